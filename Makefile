@@ -1,0 +1,25 @@
+# Thin wrapper around CMake: `make run` starts the program, `make test` runs every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all build run test perf clean
+
+all: build
+
+$(BUILD)/Makefile:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd $(BUILD)/run && ../zemtova
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+perf: build
+	@for b in $(BUILD)/perf_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,55 @@
+#include "app/program.h"
+
+#include "app/run_state.h"
+#include "bench/run_menu.h"
+#include "hwinfo/hardware_menu.h"
+#include "results/examine_menu.h"
+#include "results/result_file.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+
+namespace app {
+
+void StartUp() {
+    results::LoadResultFile(0);
+    CurrentScores.fill(0);
+    ui::InitScreen();
+    ReadMachineFacts();
+    ui::PushCursor();
+    ui::SaveScreen();
+    ShowTitleScreens();
+}
+
+void MainMenuLoop() {
+    const char* texts[] = {"Main Menu - Select Function", "Run Benchmark Tests",
+                           "Hardware Information", "Result Functions", ExitText};
+    int selected = 1;
+    for (;;) {
+        ui::CurrentHelpTopic = "MAIN MENU";
+        int choice = ui::MenuSelect(texts, 4, selected, 20, 8);
+        ui::CurrentHelpTopic = "";
+        bool leave = false;
+        switch (choice) {
+            case 0: selected = 4; break;  // ESC only moves the bar to the exit entry
+            case 1: bench::RunBenchmarksMenu(); break;
+            case 2: hwinfo::HardwareMenu(); break;
+            case 3: results::ExamineResultsMenu(); break;
+            case 4: leave = results::SaveOnExit() == 1; break;
+        }
+        if (choice != 0) selected = choice;
+        if (GroupsRun == AllGroups) texts[4] = ExitAndSaveText;
+        if (leave) return;
+    }
+}
+
+void RunProgram() {
+    ui::HideCursor();
+    StartUp();
+    MainMenuLoop();
+    ui::RestoreScreen();
+    ui::RestoreCursorShape();
+    ui::PopCursor();
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#include "app/run_state.h"
+
+#include "platform/bios.h"
+#include "platform/memory.h"
+
+namespace app {
+
+MachineFactsData MachineFacts{};
+bench::ScoreSet CurrentScores{};
+uint16_t GroupsRun = 0;
+
+bool IsAtClass() {
+    uint16_t m = MachineFacts.MachineModel;
+    return m == 0xFC || m == 0xFA || m == 0xF8;
+}
+
+void ReadMachineFacts() {
+    MachineFacts.EquipmentWord = platform::bios::EquipmentList();
+    // The carry flag is not looked at: DL holds the count either way.
+    MachineFacts.FixedDiskCount = platform::bios::GetDriveParameters(0x80).drives;
+    MachineFacts.MachineModel = platform::mem::ReadByte(0xF000, 0xFFFE);
+    uint16_t eq = MachineFacts.EquipmentWord;
+    MachineFacts.DisketteDriveCount = (eq & 1) ? uint16_t(((eq >> 6) & 3) + 1) : 0;
+}
+
+void ResetRunState() {
+    MachineFacts = {};
+    CurrentScores.fill(0);
+    GroupsRun = 0;
+}
+
+}  // namespace app

@@ -1,0 +1,113 @@
+// The title page and the notice page shown at start-up.
+#include <cstring>
+#include <string>
+
+#include "app/program.h"
+#include "ui/keyboard.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace app {
+namespace {
+
+// The product name in outline letters, eight rows high, drawn in double lines.
+const char* const BlockLetters[8] = {
+    "╔════════╗ ╔═══════╗ ╔══╗   ╔══╗ ╔═══════╗ ╔═══════╗ ╔═╗    ╔═╗ ╔═══════╗",
+    "╚══════╗ ║ ║ ╔═════╝ ║  ╚╗ ╔╝  ║ ╚══╗ ╔══╝ ║ ╔═══╗ ║ ║ ║    ║ ║ ║ ╔═══╗ ║",
+    "     ╔═╝╔╝ ║ ║       ║ ╔╗╚═╝╔╗ ║    ║ ║    ║ ║   ║ ║ ║ ║    ║ ║ ║ ║   ║ ║",
+    "   ╔═╝╔═╝  ║ ╚═══╗   ║ ║╚╗ ╔╝║ ║    ║ ║    ║ ║   ║ ║ ║ ║    ║ ║ ║ ╚═══╝ ║",
+    " ╔═╝╔═╝    ║ ╔═══╝   ║ ║ ╚═╝ ║ ║    ║ ║    ║ ║   ║ ║ ╚╗╚╗  ╔╝╔╝ ║ ╔═══╗ ║",
+    "╔╝╔═╝      ║ ║       ║ ║     ║ ║    ║ ║    ║ ║   ║ ║  ╚╗╚╗╔╝╔╝  ║ ║   ║ ║",
+    "║ ╚══════╗ ║ ╚═════╗ ║ ║     ║ ║    ║ ║    ║ ╚═══╝ ║   ╚╗╚╝╔╝   ║ ║   ║ ║",
+    "╚════════╝ ╚═══════╝ ╚═╝     ╚═╝    ╚═╝    ╚═══════╝    ╚══╝    ╚═╝   ╚═╝",
+};
+
+// The few box characters of the letters, from UTF-8 to code page 437.
+std::string ToCp437(const char* utf8) {
+    static const struct {
+        const char* u;
+        char c;
+    } map[] = {{"╔", '\xC9'}, {"═", '\xCD'}, {"╗", '\xBB'},
+               {"║", '\xBA'}, {"╚", '\xC8'}, {"╝", '\xBC'}};
+    std::string out;
+    for (const char* p = utf8; *p;) {
+        bool mapped = false;
+        for (const auto& m : map) {
+            size_t n = std::strlen(m.u);
+            if (std::strncmp(p, m.u, n) == 0) {
+                out += m.c;
+                p += n;
+                mapped = true;
+                break;
+            }
+        }
+        if (!mapped) out += *p++;
+    }
+    return out;
+}
+
+void Line(const std::string& text) {
+    ui::PutString(text.c_str(), uint8_t(ui::ColourScheme.ScreenText));
+    ui::NextLine(3);
+}
+
+void PageFrame() {
+    ui::ClearScreen(uint8_t(ui::ColourScheme.ScreenText));
+    ui::DrawFrame(0, 0, 79, 24, "ZEMTOVA V 1.3", uint8_t(ui::ColourScheme.ScreenText));
+}
+
+std::string BoxLine(const char* text) {
+    std::string s = "\xB3 ";
+    s += text;
+    s.resize(74, ' ');  // blanks up to column 76
+    return s + "\xB3";
+}
+
+void TitlePage() {
+    PageFrame();
+    ui::SetCursorPos(3, 3);
+    Line("");
+    Line("");
+    for (const char* row : BlockLetters) Line(ToCp437(row));
+    Line("");
+    Line("");
+    Line("\xDA" + std::string(73, '\xC4') + "\xBF");
+    Line(BoxLine("ZEMTOVA V 1.3A - Complete program for benchmarking and testing any IBM"));
+    Line(BoxLine("PC or compatible MSDOS computer."));
+    Line("\xC0" + std::string(73, '\xC4') + "\xD9");
+}
+
+void NoticePage() {
+    PageFrame();
+    ui::SetCursorPos(3, 2);
+    static const char* const lines[] = {
+        "PLEASE REMEMBER THE FOLLOWING POINTS WHEN USING ZEMTOVA:",
+        "",
+        "1) Remove all excessive memory resident programs! (For example such a",
+        "   little thing as a MSCDEX (CDROM driver) brings system performance down!)",
+        "   Check through HARDWARE INFORMATION menu, selection MEMORY ALLOCATION to",
+        "   get a list of current memory resident software.",
+        "",
+        "2) Remember that ZEMTOVA benchmarks only test parts of the hardware.",
+        "   Conclusions to the REAL performance of a system can not be done based",
+        "   on these benchmarks alone!",
+        "",
+        "3) PRESS F1 ANYTIME FOR HELP !!!",
+    };
+    for (const char* l : lines) Line(l);
+}
+
+}  // namespace
+
+void ShowTitleScreens() {
+    ui::CurrentHelpTopic = "LICENSE";
+    TitlePage();
+    ui::PressSpaceBox(46, 20);
+    ui::CurrentHelpTopic = "SMALL TALK";
+    NoticePage();
+    ui::PressSpaceBox(46, 20);
+    ui::CurrentHelpTopic = "";
+}
+
+}  // namespace app

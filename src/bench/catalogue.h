@@ -1,0 +1,48 @@
+#pragma once
+// The 34 benchmark tests, the four reference machines and the index against them.
+#include <array>
+#include <cstdint>
+
+namespace bench {
+
+using TestId = int;  // 0 to 33: the order of the catalogue, score sets, screens and files
+constexpr int TestCount = 34;
+using ScoreSet = std::array<uint32_t, TestCount>;  // hundredths of the test's unit; 0 = none
+
+constexpr uint32_t NoResult = 0xFFFFFFFFu;  // also means no result wherever shown
+inline bool HasValue(uint32_t v) { return v != 0 && v != NoResult; }
+
+enum class TestGroup { ProcessorMemory, FixedDisk, BiosDos };
+enum class TestUnit { Seconds, Milliseconds, Microseconds };
+
+constexpr int IndexPcCount = 4;
+struct IndexPcInfo {
+    const char* heading;    // "PC XT"
+    const char* processor;  // "8088"
+};
+extern const IndexPcInfo IndexPc[IndexPcCount];
+
+struct TestInfo {
+    const char* name;
+    TestGroup group;
+    TestUnit unit;
+    uint32_t reference[IndexPcCount];  // 0: no reference result on that machine
+};
+extern const TestInfo TestCatalogue[TestCount];
+
+struct GroupInfo {
+    TestId first, last;
+    const char* title;
+};
+const GroupInfo& GroupOf(TestGroup g);
+
+// " s ", " ms" or " µs" in code page 437.
+const char* UnitText(TestUnit u);
+
+// The unsigned 32-bit quotient (reference x 100) / value, or no index (false) when
+// either is 0 or FFFFFFFFh.
+bool IndexOf(uint32_t value, uint32_t reference, uint32_t* quotient);
+// "%2lu.%02lu" of the index, or "  --"; the buffer needs 16 bytes.
+const char* IndexText(uint32_t value, uint32_t reference, char* buffer);
+
+}  // namespace bench

@@ -1,0 +1,5 @@
+#pragma once
+namespace bench {
+// The run-benchmarks menu of the main menu.
+void RunBenchmarksMenu();
+}  // namespace bench

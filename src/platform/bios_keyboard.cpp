@@ -1,0 +1,19 @@
+#include "platform/bios_keyboard.h"
+
+#include "platform/machine.h"
+
+namespace platform::bios {
+
+uint16_t ReadKey() {
+    ShowScreen(true);
+    return GetSurroundings().readKey ? GetSurroundings().readKey() : 0;
+}
+
+bool KeyWaiting(uint16_t* key) {
+    uint16_t k = 0;
+    bool waiting = GetSurroundings().peekKey && GetSurroundings().peekKey(&k);
+    if (key) *key = waiting ? k : 0;
+    return waiting;
+}
+
+}  // namespace platform::bios

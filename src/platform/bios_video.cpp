@@ -1,0 +1,154 @@
+#include "platform/bios_video.h"
+
+#include "platform/bda.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+
+namespace platform::bios {
+namespace {
+
+uint8_t Rows() { return 25; }
+uint8_t Columns() { return uint8_t(bda::GetWord(bda::ScreenColumns)); }
+
+void PutCell(uint8_t row, uint8_t col, uint8_t ch, uint8_t attr) {
+    uint16_t off = uint16_t((row * Columns() + col) * 2);
+    mem::WriteByte(TextSegment(), off, ch);
+    mem::WriteByte(TextSegment(), uint16_t(off + 1), attr);
+}
+
+uint16_t GetCell(uint8_t row, uint8_t col) {
+    uint16_t off = uint16_t((row * Columns() + col) * 2);
+    return mem::ReadWord(TextSegment(), off);
+}
+
+void Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
+            uint8_t right) {
+    if (right >= Columns()) right = uint8_t(Columns() - 1);
+    if (bottom >= Rows()) bottom = uint8_t(Rows() - 1);
+    if (top > bottom || left > right) return;
+    int height = bottom - top + 1;
+    if (lines == 0 || lines > height) lines = uint8_t(height);
+    for (int i = 0; i < height; ++i) {
+        int row = up ? top + i : bottom - i;
+        int from = up ? row + lines : row - lines;
+        bool blank = up ? from > bottom : from < top;
+        for (int c = left; c <= right; ++c) {
+            if (blank) {
+                PutCell(uint8_t(row), uint8_t(c), ' ', attr);
+            } else {
+                uint16_t cell = GetCell(uint8_t(from), uint8_t(c));
+                PutCell(uint8_t(row), uint8_t(c), uint8_t(cell), uint8_t(cell >> 8));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool IsTextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
+
+uint16_t TextSegment() { return bda::GetByte(bda::VideoMode) == 7 ? MonoSegment : ColourSegment; }
+
+void SetVideoMode(uint8_t mode) {
+    mode &= 0x7F;
+    bda::SetByte(bda::VideoMode, mode);
+    uint16_t cols = (mode <= 1 || mode == 4 || mode == 5 || mode == 0x0D) ? 40 : 80;
+    bda::SetWord(bda::ScreenColumns, cols);
+    bda::SetWord(bda::PageSize, uint16_t(cols == 40 ? 0x0800 : 0x1000));
+    bda::SetWord(bda::PageOffset, 0);
+    bda::SetByte(bda::ActivePage, 0);
+    bda::SetWord(bda::CrtcBase, mode == 7 ? 0x3B4 : 0x3D4);
+    bda::SetByte(bda::LastScreenRow, 24);
+    for (int p = 0; p < 8; ++p) bda::SetWord(uint16_t(bda::CursorPos0 + 2 * p), 0);
+    bda::SetWord(bda::CursorShape, mode == 7 ? 0x0B0C : 0x0607);
+    // A mode set clears the whole buffer of the adapter.
+    uint16_t seg = TextSegment();
+    for (uint32_t off = 0; off < 0x8000; off += 2) {
+        mem::WriteByte(seg, uint16_t(off), IsTextMode(mode) ? ' ' : 0);
+        mem::WriteByte(seg, uint16_t(off + 1), IsTextMode(mode) ? 0x07 : 0);
+    }
+    ShowScreen();
+}
+
+void SetCursorShape(uint16_t shape) {
+    bda::SetWord(bda::CursorShape, shape);
+    ShowScreen();
+}
+
+void SetCursorPos(uint8_t page, uint16_t pos) {
+    bda::SetWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)), pos);
+    ShowScreen();
+}
+
+void GetCursorPos(uint8_t page, uint16_t* pos, uint16_t* shape) {
+    if (pos) *pos = bda::GetWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
+    if (shape) *shape = bda::GetWord(bda::CursorShape);
+}
+
+void SelectPage(uint8_t page) {
+    bda::SetByte(bda::ActivePage, page);
+    bda::SetWord(bda::PageOffset, uint16_t(page * bda::GetWord(bda::PageSize)));
+    ShowScreen();
+}
+
+void ScrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
+              uint8_t right) {
+    Scroll(true, lines, attr, top, left, bottom, right);
+    ShowScreen();
+}
+
+void ScrollDown(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
+                uint8_t right) {
+    Scroll(false, lines, attr, top, left, bottom, right);
+    ShowScreen();
+}
+
+uint16_t ReadCell(uint8_t page) {
+    uint16_t pos = bda::GetWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
+    return GetCell(uint8_t(pos >> 8), uint8_t(pos));
+}
+
+void WriteCharAttr(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count) {
+    uint16_t pos = bda::GetWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
+    uint32_t cell = uint32_t(pos >> 8) * Columns() + uint8_t(pos);
+    for (uint16_t i = 0; i < count && cell + i < uint32_t(Rows()) * Columns(); ++i) {
+        uint32_t c = cell + i;
+        PutCell(uint8_t(c / Columns()), uint8_t(c % Columns()), ch, attr);
+    }
+    ShowScreen();
+}
+
+void Teletype(uint8_t page, uint8_t ch, uint8_t colour) {
+    (void)colour;  // only used in graphics modes
+    uint16_t field = uint16_t(bda::CursorPos0 + 2 * (page & 7));
+    uint16_t pos = bda::GetWord(field);
+    int row = pos >> 8, col = uint8_t(pos);
+    switch (ch) {
+        case 0x07: break;  // bell: the speaker is not the screen's business
+        case 0x08: if (col > 0) --col; break;
+        case 0x0A: ++row; break;
+        case 0x0D: col = 0; break;
+        default:
+            PutCell(uint8_t(row), uint8_t(col), ch, uint8_t(GetCell(uint8_t(row), uint8_t(col)) >> 8));
+            if (++col >= Columns()) {
+                col = 0;
+                ++row;
+            }
+    }
+    if (row >= Rows()) {
+        // The new line takes the attribute of the cell at the cursor, as the BIOS does.
+        uint8_t attr = uint8_t(GetCell(uint8_t(Rows() - 1), uint8_t(col)) >> 8);
+        Scroll(true, 1, attr, 0, 0, uint8_t(Rows() - 1), uint8_t(Columns() - 1));
+        row = Rows() - 1;
+    }
+    bda::SetWord(field, uint16_t((row << 8) | col));
+    ShowScreen();
+}
+
+void GetVideoMode(uint8_t* mode, uint8_t* columns, uint8_t* page) {
+    if (mode) *mode = bda::GetByte(bda::VideoMode);
+    if (columns) *columns = uint8_t(bda::GetWord(bda::ScreenColumns));
+    if (page) *page = bda::GetByte(bda::ActivePage);
+}
+
+}  // namespace platform::bios

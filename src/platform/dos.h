@@ -1,0 +1,12 @@
+#pragma once
+// The model PC's DOS: its services and its boot.
+#include "platform/dos_files.h"
+#include "platform/dos_memory.h"
+#include "platform/dos_system.h"
+
+namespace platform {
+struct MachineConfig;
+// Lays out the kernel, the command interpreter, the program with its environment and
+// the free memory of the 640 KB arena as a chain of memory control blocks.
+void BootDos(const MachineConfig& config);
+}  // namespace platform

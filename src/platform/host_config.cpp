@@ -1,0 +1,17 @@
+#include <cstdlib>
+
+#include "platform/machine.h"
+#include "platform/terminal.h"
+
+namespace platform {
+
+MachineConfig HostMachineConfig() {
+    MachineConfig c;
+    const char* noColour = std::getenv("NO_COLOR");
+    bool colour = term::HasColours() && !(noColour && *noColour);
+    c.startVideoMode = colour ? 3 : 7;
+    c.equipmentWord = uint16_t((c.equipmentWord & ~0x0030) | (colour ? 0x0020 : 0x0030));
+    return c;
+}
+
+}  // namespace platform

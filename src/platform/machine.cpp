@@ -1,0 +1,42 @@
+#include "platform/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+
+namespace platform {
+namespace {
+MachineConfig Current;
+Surroundings Around;
+}  // namespace
+
+const MachineConfig& Config() { return Current; }
+
+void Boot(const MachineConfig& config) {
+    Current = config;
+    mem::Clear();
+    ports::Reset();
+    // Order matters: the BIOS lays out vectors, data area and system ROM first;
+    // devices and DOS build on them.
+    BootBios(Current);
+    BootDos(Current);
+}
+
+void SetSurroundings(const Surroundings& s) { Around = s; }
+const Surroundings& GetSurroundings() { return Around; }
+
+void ShowScreen(bool now) {
+    if (Around.present) Around.present(now);
+}
+
+void ExitProgram(int status, const char* stderrMessage) {
+    if (Around.exit) Around.exit(status, stderrMessage);
+    if (stderrMessage) std::fprintf(stderr, "%s\n", stderrMessage);
+    std::exit(status);
+}
+
+}  // namespace platform

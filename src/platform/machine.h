@@ -1,0 +1,76 @@
+#pragma once
+// The model PC as a whole: its configuration, boot, and the few hooks that tie it
+// to its surroundings (the host terminal, or the test machine).
+#include <cstdint>
+#include <string>
+
+#include "platform/cmos_config.h"
+#include "platform/country_config.h"
+#include "platform/cpu_config.h"
+#include "platform/disk_config.h"
+#include "platform/ems_config.h"
+#include "platform/mouse_config.h"
+#include "platform/printer_config.h"
+#include "platform/rom_config.h"
+#include "platform/serial_config.h"
+#include "platform/speaker_config.h"
+#include "platform/timer_config.h"
+#include "platform/video_adapter_config.h"
+
+namespace platform {
+
+struct MachineConfig {
+    uint8_t modelByte = 0xFC;             // F000:FFFE
+    uint8_t submodelByte = 0x01;          // F000:FFFD, beside it
+    char romDate[9] = "06/10/85";         // F000:FFF5, mm/dd/yy
+    // INT 11h: bit 1 coprocessor, bits 4-5 initial video mode (10b colour 80, 11b mono),
+    // bits 9-11 serial ports, bits 14-15 printers; bit 0 and 6-7 diskette drives.
+    uint16_t equipmentWord = 0x0022;
+    uint16_t baseMemoryKb = 640;          // INT 12h
+    uint8_t startVideoMode = 3;           // mode in force when the program starts
+    uint8_t fixedDiskCount = 0;           // DL of INT 13h 08h for drive 80h
+    uint8_t dosMajor = 5, dosMinor = 0;   // INT 21h 30h
+    uint16_t programParagraphs = 0x2000;  // the program's own block (PSP, code, data)
+    uint16_t environmentParagraphs = 0x10;
+
+    CpuConfig cpu;
+    TimerConfig timer;
+    EmsConfig ems;
+    RomConfig rom;
+    CmosConfig cmos;
+    VideoAdapterConfig video;
+    MouseConfig mouse;
+    CountryConfig country;
+    PortsConfig ports;
+    SpeakerConfig speaker;
+    PrinterConfig printer;
+    DiskConfig disks;
+};
+
+// The real computer: gathered once from the host (terminal colours, memory, firmware...).
+MachineConfig HostMachineConfig();
+
+// Builds memory, ROM images, BIOS data, DOS and the devices from the config.
+void Boot(const MachineConfig& config);
+const MachineConfig& Config();
+
+// What lies around the model PC.
+struct Surroundings {
+    bool (*peekKey)(uint16_t* key) = nullptr;  // a key is waiting (left in place)
+    uint16_t (*readKey)() = nullptr;            // next key, waiting for it
+    void (*present)(bool now) = nullptr;        // show the video buffer
+    [[noreturn]] void (*exit)(int status, const char* message) = nullptr;
+};
+void SetSurroundings(const Surroundings& s);
+const Surroundings& GetSurroundings();
+
+// Shows the screen as it is now; the front-end sends only changed cells. BIOS video
+// services call it on return, paced to the terminal's frame rate; `now` (key waits,
+// a status row before long work) sends at once.
+void ShowScreen(bool now = false);
+
+// Program end with an exit status. The terminal is given back first; the message,
+// if any, then goes to standard error.
+[[noreturn]] void ExitProgram(int status, const char* stderrMessage = nullptr);
+
+}  // namespace platform

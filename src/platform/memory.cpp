@@ -1,0 +1,70 @@
+#include "platform/memory.h"
+
+#include <bitset>
+#include <cstring>
+
+namespace platform::mem {
+namespace {
+uint8_t Memory[Size];
+// One flag per 2 KB of address space is fine enough for ROM images.
+constexpr uint32_t RomGrain = 2048;
+std::bitset<Size / RomGrain> RomMap;
+}  // namespace
+
+uint8_t* Base() { return Memory; }
+
+bool IsRom(uint32_t linear) { return RomMap.test((linear & (Size - 1)) / RomGrain); }
+
+void SetRom(uint32_t linear, uint32_t length, bool rom) {
+    for (uint32_t a = linear & ~(RomGrain - 1); a < linear + length && a < Size; a += RomGrain)
+        RomMap.set(a / RomGrain, rom);
+}
+
+void Clear() {
+    std::memset(Memory, 0, sizeof Memory);
+    RomMap.reset();
+}
+
+uint8_t ReadByte(uint16_t seg, uint16_t off) { return Memory[Linear(seg, off)]; }
+
+uint16_t ReadWord(uint16_t seg, uint16_t off) {
+    return uint16_t(ReadByte(seg, off) | (ReadByte(seg, uint16_t(off + 1)) << 8));
+}
+
+uint32_t ReadDword(uint16_t seg, uint16_t off) {
+    return ReadWord(seg, off) | (uint32_t(ReadWord(seg, uint16_t(off + 2))) << 16);
+}
+
+void WriteByte(uint16_t seg, uint16_t off, uint8_t v) {
+    uint32_t a = Linear(seg, off);
+    if (!IsRom(a)) Memory[a] = v;
+}
+
+void WriteWord(uint16_t seg, uint16_t off, uint16_t v) {
+    WriteByte(seg, off, uint8_t(v));
+    WriteByte(seg, uint16_t(off + 1), uint8_t(v >> 8));
+}
+
+void WriteDword(uint16_t seg, uint16_t off, uint32_t v) {
+    WriteWord(seg, off, uint16_t(v));
+    WriteWord(seg, uint16_t(off + 2), uint16_t(v >> 16));
+}
+
+void CopyOut(uint16_t seg, uint16_t off, void* dst, size_t n) {
+    auto* d = static_cast<uint8_t*>(dst);
+    for (size_t i = 0; i < n; ++i) d[i] = ReadByte(seg, uint16_t(off + i));
+}
+
+void CopyIn(uint16_t seg, uint16_t off, const void* src, size_t n) {
+    auto* s = static_cast<const uint8_t*>(src);
+    for (size_t i = 0; i < n; ++i) WriteByte(seg, uint16_t(off + i), s[i]);
+}
+
+void Poke(uint32_t linear, uint8_t v) { Memory[linear & (Size - 1)] = v; }
+
+void PokeBlock(uint32_t linear, const void* src, size_t n) {
+    auto* s = static_cast<const uint8_t*>(src);
+    for (size_t i = 0; i < n; ++i) Poke(linear + uint32_t(i), s[i]);
+}
+
+}  // namespace platform::mem

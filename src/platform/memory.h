@@ -1,0 +1,40 @@
+#pragma once
+// The 1 MB real-mode address space of the model PC.
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::mem {
+
+constexpr uint32_t Size = 0x100000;
+
+// Segment:offset to a linear address with the 20-bit wrap-around of real mode.
+constexpr uint32_t Linear(uint16_t seg, uint16_t off) {
+    return ((uint32_t(seg) << 4) + off) & (Size - 1);
+}
+
+uint8_t* Base();  // the whole 1 MB array, for devices and the front-end
+
+uint8_t ReadByte(uint16_t seg, uint16_t off);
+uint16_t ReadWord(uint16_t seg, uint16_t off);   // each byte wraps on its own
+uint32_t ReadDword(uint16_t seg, uint16_t off);
+// Program writes: ROM areas (C000h-C7FFh video BIOS, option ROMs, F000h system ROM)
+// ignore writes, as real ROM does. RAM and the video buffer take them.
+void WriteByte(uint16_t seg, uint16_t off, uint8_t v);
+void WriteWord(uint16_t seg, uint16_t off, uint16_t v);
+void WriteDword(uint16_t seg, uint16_t off, uint32_t v);
+
+// Block copies between the model memory and host buffers (byte by byte with wrap).
+void CopyOut(uint16_t seg, uint16_t off, void* dst, size_t n);
+void CopyIn(uint16_t seg, uint16_t off, const void* src, size_t n);
+
+// Writes that also reach ROM: used at boot to build ROM images and by test fixtures.
+void Poke(uint32_t linear, uint8_t v);
+void PokeBlock(uint32_t linear, const void* src, size_t n);
+
+// Marks a linear range as ROM (writes ignored) or RAM again. Boot marks the ROM images.
+void SetRom(uint32_t linear, uint32_t length, bool rom);
+bool IsRom(uint32_t linear);
+
+void Clear();  // all RAM zero, no ROM marks (boot)
+
+}  // namespace platform::mem

@@ -1,0 +1,26 @@
+#pragma once
+// The host terminal as the model PC's screen and keyboard (ncursesw). The only code
+// that knows about the terminal.
+#include <cstdint>
+#include <string>
+
+namespace platform::term {
+
+// Takes over the terminal: alternate screen, raw keys, keypad, short ESC delay,
+// colours when it has them. Fails with a one-line reason when standard input is not
+// a terminal. Installs the handlers that give the terminal back on every way out.
+bool Open(std::string* error);
+bool HasColours();  // valid after Open
+// Gives the terminal back (cursor, echo, main screen). Safe to call more than once.
+void Close();
+
+// Sends the cells of the video buffer that changed since the last call; without `now`
+// at most about 60 times a second.
+void Present(bool now);
+bool PeekKey(uint16_t* key);  // a BIOS key word is waiting (left in place)
+uint16_t ReadKey();           // waits for the next key, showing the screen first
+
+// Hooks the model PC to this terminal (keys, presenting, program end).
+void Attach();
+
+}  // namespace platform::term

@@ -1,0 +1,91 @@
+#include "ui/help.h"
+
+#include <cstring>
+
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "ui/keyboard.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace ui {
+namespace {
+
+using platform::dos::Stream;
+
+constexpr int LineBuffer = 80;  // lines are read with at most 79 characters
+
+// Reads one line and drops its line end; false at the end of the file.
+bool ReadTextLine(Stream* s, char* line) {
+    if (!platform::dos::ReadLine(s, line, LineBuffer)) return false;
+    size_t n = std::strlen(line);
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = 0;
+    return true;
+}
+
+void Message(const char* text) { MessageBox(10, 12, text); }
+
+void ShowPage() {
+    if (!CurrentHelpTopic || !*CurrentHelpTopic) return Message("No Help Available Here");
+
+    Stream* help = platform::dos::OpenStream(HelpFileName, "r+");
+    if (!help) return Message("Help File ZEMTOVA.HLP Not Found!");
+    platform::dos::CloseStream(help);
+
+    Stream* index = platform::dos::OpenStream(HelpIndexName, "r+");
+    if (!index) return Message("Help Index File ZEMTOVA.IND Not Found!");
+    char line[LineBuffer];
+    bool found = false;
+    while (ReadTextLine(index, line)) {
+        if (std::strcmp(line, CurrentHelpTopic) == 0) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        platform::dos::CloseStream(index);
+        return Message("No Help Available Here");
+    }
+    unsigned long offset = 0;
+    bool haveNumber = platform::dos::ReadUnsigned(index, &offset);
+    platform::dos::CloseStream(index);
+    if (!haveNumber) return Message("Index File ZEMTOVA.IND Is Corrupted");
+
+    help = platform::dos::OpenStream(HelpFileName, "r+");
+    if (!help) return Message("Help File ZEMTOVA.HLP Not Found!");
+    platform::dos::SeekStream(help, long(offset));
+    char title[LineBuffer] = "";
+    ReadTextLine(help, title);
+
+    const uint8_t colour = uint8_t(ColourScheme.HelpColour);
+    PushCursor();
+    OpenWindow(2, 1, 76, 22, title, colour);
+    for (int row = 3; ReadTextLine(help, line); ++row) {
+        if (std::strcmp(line, "***") == 0) break;
+        if (row > 20) continue;  // a page never reaches past the prompt row
+        SetCursorPos(5, row);
+        PutString(line, colour);
+    }
+    platform::dos::CloseStream(help);
+    SetCursorPos(5, 21);
+    PutString(PressSpaceText, Blinking(colour));
+    // The viewer reads the BIOS directly: F1 and every other key but Space do nothing.
+    DiscardTypeAhead();
+    while (CharOf(platform::bios::ReadKey()) != ' ') {
+    }
+    CloseWindow(2, 1, 76, 22);
+    PopCursor();
+}
+
+}  // namespace
+
+void ShowHelp() {
+    // A copy per call: F1 in one of the viewer's own message boxes comes back here.
+    uint8_t saved[RegionStoreBytes];
+    std::memcpy(saved, RegionStore, sizeof saved);
+    ShowPage();
+    std::memcpy(RegionStore, saved, sizeof saved);
+}
+
+}  // namespace ui

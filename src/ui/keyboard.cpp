@@ -1,0 +1,23 @@
+#include "ui/keyboard.h"
+
+#include "platform/bios.h"
+#include "ui/help.h"
+
+namespace ui {
+
+const char* CurrentHelpTopic = "";
+
+void DiscardTypeAhead() {
+    while (platform::bios::KeyWaiting(nullptr)) platform::bios::ReadKey();
+}
+
+KeyCode GetKey() {
+    DiscardTypeAhead();
+    for (;;) {
+        KeyCode k = platform::bios::ReadKey();
+        if (ScanOf(k) != scan::F1) return k;
+        ShowHelp();
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,70 @@
+#include "ui/prompts.h"
+
+#include <cstring>
+
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace ui {
+
+void WaitForSpace() {
+    while (CharOf(GetKey()) != ' ') {
+    }
+}
+
+void PressSpaceBox(int x, int y) {
+    PushCursor();
+    OpenWindow(x, y, x + 30, y + 2, "", uint8_t(ColourScheme.WindowFrame));
+    SetCursorPos(x + 2, y + 1);
+    PutString(PressSpaceText, Blinking(ColourScheme.WindowText));
+    WaitForSpace();
+    CloseWindow(x, y, x + 30, y + 2);
+    PopCursor();
+}
+
+void MessageBox(int x, int y, const char* message) {
+    const int len = int(std::strlen(message));
+    const int w = len < 28 ? 30 : len + 3;
+    PushCursor();
+    OpenWindow(x, y, x + w, y + 3, "", uint8_t(ColourScheme.WindowFrame));
+    SetCursorPos(x + 2, y + 1);
+    PutString(message, uint8_t(ColourScheme.WindowText));
+    SetCursorPos(x + 2, y + 2);
+    PutString(PressSpaceText, Blinking(ColourScheme.WindowText));
+    WaitForSpace();
+    CloseWindow(x, y, x + w, y + 3);
+    PopCursor();
+}
+
+void StatusLinePause() {
+    PushCursor();
+    SaveStatusLine();
+    SetCursorPos(23, 24);
+    PushCursor();
+    PutChar(0xB5, uint8_t(ColourScheme.ScreenText));
+    PutString(PressSpaceText, Blinking(ColourScheme.ScreenText));
+    PutChar(0xC6, uint8_t(ColourScheme.ScreenText));
+    WaitForSpace();
+    PopCursor();
+    RestoreStatusLine();
+    PopCursor();
+}
+
+int ConfirmYesNo(const char* question) {
+    OpenWindow(15, 12, 70, 15, "Are You Sure", uint8_t(ColourScheme.WindowFrame));
+    PushCursor();
+    SetCursorPos(17, 14);
+    PutString(question, uint8_t(ColourScheme.WindowText));
+    int answer = -1;
+    while (answer < 0) {
+        uint8_t c = CharOf(GetKey());
+        if (c == 'Y' || c == 'y') answer = 1;
+        if (c == 'N' || c == 'n' || c == 0x1B) answer = 0;
+    }
+    PopCursor();
+    CloseWindow(15, 12, 70, 15);
+    return answer;
+}
+
+}  // namespace ui

@@ -1,0 +1,20 @@
+// One line per subsystem that keeps global state.
+#include "tests/support/reset_all.h"
+
+#include "app/run_state.h"
+#include "bench/cpu_ident.h"
+#include "results/entry_table.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+
+namespace testmachine {
+
+void ResetProgramState() {
+    ui::ResetScreenState();
+    ui::CurrentHelpTopic = "";
+    app::ResetRunState();
+    results::ResetEntryState();
+    bench::ResetProcessorCache();
+}
+
+}  // namespace testmachine

@@ -1,0 +1,183 @@
+#include "tests/support/test_machine.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/bda.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/memory.h"
+#include "tests/support/reset_all.h"
+
+namespace testmachine {
+namespace {
+
+std::deque<uint16_t> Script;
+std::deque<uint16_t> Buffer;  // keys waiting in the BIOS buffer
+int Reads = 0;
+std::string Dir;
+
+bool PeekKey(uint16_t* k) {
+    if (Buffer.empty()) return false;
+    *k = Buffer.front();
+    return true;
+}
+
+uint16_t ReadKey() {
+    ++Reads;
+    if (!Buffer.empty()) {
+        uint16_t k = Buffer.front();
+        Buffer.pop_front();
+        return k;
+    }
+    if (Script.empty()) throw KeysExhausted{};
+    uint16_t k = Script.front();
+    Script.pop_front();
+    return k;
+}
+
+[[noreturn]] void Exit(int status, const char* message) {
+    throw ProgramEnded{status, message ? message : ""};
+}
+
+void Present(bool) {}
+
+uint16_t Segment() { return platform::bda::GetByte(platform::bda::VideoMode) == 7 ? 0xB000 : 0xB800; }
+
+}  // namespace
+
+platform::MachineConfig TestConfig() {
+    platform::MachineConfig c;
+    c.startVideoMode = 3;
+    return c;
+}
+
+void Boot(const platform::MachineConfig& config) {
+    namespace fs = std::filesystem;
+    Script.clear();
+    Buffer.clear();
+    Reads = 0;
+    platform::clock::UseVirtual(true);
+    platform::SetSurroundings({PeekKey, ReadKey, Present, Exit});
+    if (!Dir.empty()) {
+        fs::current_path(fs::temp_directory_path());
+        std::error_code ec;
+        // Files made read-only by a test must not stop the clean-up.
+        for (auto& e : fs::recursive_directory_iterator(Dir, ec))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(Dir, ec);
+    }
+    std::string templ = (fs::temp_directory_path() / "zemtova-test-XXXXXX").string();
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) std::abort();
+    Dir = buf.data();
+    fs::current_path(Dir);
+    platform::Boot(config);
+    ResetProgramState();
+}
+
+const std::string& TempDir() { return Dir; }
+
+void CopyHelpFiles() {
+    namespace fs = std::filesystem;
+    for (const char* f : {"ZEMTOVA.HLP", "ZEMTOVA.IND"})
+        fs::copy_file(fs::path(ZEMTOVA_RUN_DIR) / f, fs::path(Dir) / f,
+                      fs::copy_options::overwrite_existing);
+}
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(Dir + "/" + name, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(Dir + "/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool FileExists(const std::string& name) {
+    struct stat st{};
+    return stat((Dir + "/" + name).c_str(), &st) == 0;
+}
+
+void Keys(std::initializer_list<uint16_t> keys) { Script.insert(Script.end(), keys); }
+void Keys(const std::vector<uint16_t>& keys) { Script.insert(Script.end(), keys.begin(), keys.end()); }
+void TypeAhead(uint16_t k) { Buffer.push_back(k); }
+size_t KeysLeft() { return Script.size(); }
+int KeyReads() { return Reads; }
+
+uint8_t CharAt(int column, int row) {
+    return platform::mem::ReadByte(Segment(), uint16_t((row * 80 + column) * 2));
+}
+
+uint8_t AttrAt(int column, int row) {
+    return platform::mem::ReadByte(Segment(), uint16_t((row * 80 + column) * 2 + 1));
+}
+
+std::string RowBytes(int row, int column, int length) {
+    std::string s;
+    for (int c = column; c < column + length && c < 80; ++c) s += char(CharAt(c, row));
+    return s;
+}
+
+std::string RowText(int row, int column, int length) {
+    std::string bytes = RowBytes(row, column, length);
+    // A zero cell shows as a blank.
+    for (char& b : bytes)
+        if (b == 0) b = ' ';
+    return platform::Cp437ToUtf8(bytes);
+}
+
+std::string RowText(int row) { return RowText(row, 0, 80); }
+
+std::string ScreenDump() {
+    std::string s;
+    for (int r = 0; r < 25; ++r) s += RowText(r) + "\n";
+    return s;
+}
+
+std::vector<uint8_t> ScreenCells() {
+    std::vector<uint8_t> cells(4000);
+    platform::mem::CopyOut(Segment(), 0, cells.data(), cells.size());
+    return cells;
+}
+
+bool ScreenContains(const std::string& utf8) { return ScreenDump().find(utf8) != std::string::npos; }
+
+}  // namespace testmachine
+
+namespace key {
+
+uint16_t Char(char c) {
+    static const char* const rows[] = {
+        // scan code 02h onward for the number row, then the letter rows
+        "1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~",
+                                          "|ZXCVBNM<>?"};
+    static const int first[] = {0x02, 0x10, 0x1E, 0x2B};
+    if (c == ' ') return Space;
+    for (int r = 0; r < 4; ++r) {
+        const char* p = std::strchr(rows[r], c);
+        const char* q = std::strchr(shifted[r], c);
+        if (p && c) return uint16_t(((first[r] + (p - rows[r])) << 8) | uint8_t(c));
+        if (q && c) return uint16_t(((first[r] + (q - shifted[r])) << 8) | uint8_t(c));
+    }
+    return uint8_t(c);
+}
+
+std::vector<uint16_t> Text(const std::string& s) {
+    std::vector<uint16_t> out;
+    for (char c : s) out.push_back(Char(c));
+    return out;
+}
+
+}  // namespace key
