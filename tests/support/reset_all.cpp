@@ -3,6 +3,7 @@
 
 #include "app/run_state.h"
 #include "bench/cpu_ident.h"
+#include "hwinfo/ems_query.h"
 #include "results/entry_table.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -15,6 +16,7 @@ void ResetProgramState() {
     app::ResetRunState();
     results::ResetEntryState();
     bench::ResetProcessorCache();
+    hwinfo::ResetEmsCache();
 }
 
 }  // namespace testmachine

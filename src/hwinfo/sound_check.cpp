@@ -1,0 +1,6 @@
+#include "hwinfo/pages.h"
+
+namespace hwinfo {
+// This page comes in its own step; until then the menu item returns at once.
+void RunSoundCheck() {}
+}  // namespace hwinfo
