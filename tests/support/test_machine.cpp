@@ -19,7 +19,11 @@
 namespace testmachine {
 namespace {
 
-std::deque<uint16_t> Script;
+struct ScriptedKey {
+    uint16_t key;
+    std::vector<uint16_t> ahead;
+};
+std::deque<ScriptedKey> Script;
 std::deque<uint16_t> Buffer;  // keys waiting in the BIOS buffer
 int Reads = 0;
 std::string Dir;
@@ -38,9 +42,10 @@ uint16_t ReadKey() {
         return k;
     }
     if (Script.empty()) throw KeysExhausted{};
-    uint16_t k = Script.front();
+    ScriptedKey k = Script.front();
     Script.pop_front();
-    return k;
+    Buffer.insert(Buffer.end(), k.ahead.begin(), k.ahead.end());
+    return k.key;
 }
 
 [[noreturn]] void Exit(int status, const char* message) {
@@ -109,8 +114,15 @@ bool FileExists(const std::string& name) {
     return stat((Dir + "/" + name).c_str(), &st) == 0;
 }
 
-void Keys(std::initializer_list<uint16_t> keys) { Script.insert(Script.end(), keys); }
-void Keys(const std::vector<uint16_t>& keys) { Script.insert(Script.end(), keys.begin(), keys.end()); }
+void Keys(std::initializer_list<uint16_t> keys) {
+    for (uint16_t k : keys) Script.push_back({k, {}});
+}
+void Keys(const std::vector<uint16_t>& keys) {
+    for (uint16_t k : keys) Script.push_back({k, {}});
+}
+void KeyThenTypeAhead(uint16_t key, std::initializer_list<uint16_t> ahead) {
+    Script.push_back({key, ahead});
+}
 void TypeAhead(uint16_t k) { Buffer.push_back(k); }
 size_t KeysLeft() { return Script.size(); }
 int KeyReads() { return Reads; }

@@ -35,6 +35,9 @@ void Keys(std::initializer_list<uint16_t> keys);
 void Keys(const std::vector<uint16_t>& keys);
 // A key already in the keyboard buffer when the program next looks (type-ahead).
 void TypeAhead(uint16_t key);
+// A scripted key that, once read, leaves `ahead` waiting in the buffer: keys typed
+// while the program is busy with what that key started.
+void KeyThenTypeAhead(uint16_t key, std::initializer_list<uint16_t> ahead);
 size_t KeysLeft();
 int KeyReads();  // how many keys the program has read since boot
 

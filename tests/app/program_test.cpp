@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "app/program.h"
+#include "app/run_state.h"
+#include "platform/bios.h"
+#include "platform/memory.h"
+#include "tests/support/test_machine.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+
+namespace tmach = testmachine;
+
+namespace {
+
+void BootAndInit() {
+    tmach::Boot();
+    ui::InitScreen();
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+TEST(TitlePages, TitlePageLayout) {
+    BootAndInit();
+    tmach::Run([] { app::ShowTitleScreens(); });
+    EXPECT_NE(tmach::RowText(0).find("╡ZEMTOVA V 1.3╞"), std::string::npos);
+    EXPECT_EQ(tmach::RowText(24, 0, 1), "╚");
+    for (int row : {3, 4, 13, 14}) EXPECT_EQ(tmach::RowText(row, 1, 78), std::string(78, ' ')) << row;
+    // Block letters: rows 5 to 12, columns 3 to 77, double-line characters only.
+    const std::string allowed = "\xC9\xCD\xBB\xBA\xC8\xBC ";
+    int drawn = 0;
+    for (int row = 5; row <= 12; ++row) {
+        EXPECT_EQ(tmach::RowText(row, 1, 2), "  ");
+        EXPECT_EQ(tmach::RowText(row, 78, 1), " ");
+        for (int col = 3; col <= 77; ++col) {
+            uint8_t c = tmach::CharAt(col, row);
+            EXPECT_NE(allowed.find(char(c)), std::string::npos) << col << "," << row;
+            drawn += c != ' ';
+        }
+    }
+    EXPECT_GT(drawn, 200);
+    EXPECT_EQ(tmach::RowText(15, 3, 75), "┌" + Repeat("─", 73) + "┐");
+    auto boxed = [](std::string text) {
+        text.resize(72, ' ');  // blanks up to column 76
+        return "│ " + text + "│";
+    };
+    EXPECT_EQ(tmach::RowText(16, 3, 75),
+              boxed("ZEMTOVA V 1.3A - Complete program for benchmarking and testing any IBM"));
+    EXPECT_EQ(tmach::RowText(17, 3, 75), boxed("PC or compatible MSDOS computer."));
+    EXPECT_EQ(tmach::RowText(18, 3, 75), "└" + Repeat("─", 73) + "┘");
+    EXPECT_EQ(tmach::RowText(21, 48, 27), "Press Space Bar To Continue");
+    EXPECT_STREQ(ui::CurrentHelpTopic, "LICENSE");
+}
+
+TEST(TitlePages, NoticePageAfterSpace) {
+    BootAndInit();
+    tmach::Keys({key::Space});
+    tmach::Run([] { app::ShowTitleScreens(); });
+    auto at = [](int row, const std::string& text) {
+        EXPECT_EQ(tmach::RowText(row, 3, int(text.size()) + 1), text + " ") << row;
+    };
+    at(2, "PLEASE REMEMBER THE FOLLOWING POINTS WHEN USING ZEMTOVA:");
+    at(4, "1) Remove all excessive memory resident programs! (For example such a");
+    at(5, "   little thing as a MSCDEX (CDROM driver) brings system performance down!)");
+    at(7, "   get a list of current memory resident software.");
+    at(9, "2) Remember that ZEMTOVA benchmarks only test parts of the hardware.");
+    at(11, "   on these benchmarks alone!");
+    at(13, "3) PRESS F1 ANYTIME FOR HELP !!!");
+    EXPECT_STREQ(ui::CurrentHelpTopic, "SMALL TALK");
+}
+
+TEST(MainMenu, EscMovesTheBarToExitAndTheChoiceIsRemembered) {
+    BootAndInit();
+    // ESC twice keeps the menu up with the bar on "Exit Program".
+    bool returned = tmach::Run([] {
+        tmach::Keys({key::Esc, key::Esc});
+        app::MainMenuLoop();
+    });
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(tmach::RowText(13, 24, 12), "Exit Program");
+    EXPECT_EQ(tmach::AttrAt(24, 13), 0x74);
+    EXPECT_STREQ(ui::CurrentHelpTopic, "MAIN MENU");
+
+    // After the hardware menu returns the bar is back on its entry.
+    BootAndInit();
+    tmach::Run([] {
+        tmach::Keys({key::Digit(2), key::Enter, key::Esc});
+        app::MainMenuLoop();
+    });
+    EXPECT_EQ(tmach::AttrAt(24, 13), 0x74);
+    BootAndInit();
+    tmach::Run([] {
+        tmach::Keys({key::Digit(2), key::Enter});
+        app::MainMenuLoop();
+    });
+    EXPECT_EQ(tmach::AttrAt(24, 11), 0x74);
+    EXPECT_EQ(tmach::AttrAt(24, 10), 0x4F);
+}
+
+TEST(MainMenu, ExitEntryTextChangesOnceAllGroupsRan) {
+    BootAndInit();
+    tmach::Run([] {
+        tmach::Keys({key::Esc});
+        app::MainMenuLoop();
+    });
+    EXPECT_EQ(tmach::CharAt(57, 8), 0xBB);  // longest text 27: columns 20 to 57
+
+    BootAndInit();
+    app::GroupsRun = 3;
+    tmach::Run([] {
+        tmach::Keys({key::Esc});
+        app::MainMenuLoop();
+    });
+    EXPECT_EQ(tmach::RowText(13, 24, 13), "Exit Program ");
+
+    BootAndInit();
+    app::GroupsRun = 7;
+    tmach::Run([] {
+        tmach::Keys({key::Esc});
+        app::MainMenuLoop();
+    });
+    EXPECT_EQ(tmach::RowText(13, 24, 29), "Exit Program And Save Results");
+    EXPECT_EQ(tmach::CharAt(59, 8), 0xBB);  // two columns wider
+}
+
+TEST(Program, RunsToTheEndAndPutsTheDosScreenBack) {
+    tmach::Boot();
+    // Something on the DOS screen before the program starts.
+    platform::bios::SetCursorPos(0, ui::Position(4, 6));
+    for (int c = 0; c < 5; ++c) platform::mem::WriteByte(0xB800, uint16_t(c * 2), uint8_t('A' + c));
+    auto dos = tmach::ScreenCells();
+    uint16_t shape = 0;
+    platform::bios::GetCursorPos(0, nullptr, &shape);
+    tmach::Keys({key::Space, key::Space, key::Digit(4), key::Enter});
+    app::RunProgram();
+    EXPECT_EQ(dos, tmach::ScreenCells());
+    uint16_t pos = 0, after = 0;
+    platform::bios::GetCursorPos(0, &pos, &after);
+    EXPECT_EQ(pos, ui::Position(4, 6));
+    EXPECT_EQ(after, shape);
+    EXPECT_EQ(app::MachineFacts.MachineModel, 0xFC);
+    EXPECT_TRUE(app::IsAtClass());
+}
+
+TEST(Program, MachineFactsFromTheBios) {
+    auto cfg = tmach::TestConfig();
+    cfg.equipmentWord = 0x0063;  // diskettes installed, bits 6-7 = 1: two drives
+    cfg.fixedDiskCount = 2;
+    cfg.modelByte = 0xFE;
+    tmach::Boot(cfg);
+    app::ReadMachineFacts();
+    EXPECT_EQ(app::MachineFacts.EquipmentWord, 0x0063);
+    EXPECT_EQ(app::MachineFacts.FixedDiskCount, 2);
+    EXPECT_EQ(app::MachineFacts.MachineModel, 0xFE);
+    EXPECT_EQ(app::MachineFacts.DisketteDriveCount, 2);
+    EXPECT_FALSE(app::IsAtClass());
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "platform/bda.h"
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "tests/support/test_machine.h"
+
+namespace tmach = testmachine;
+namespace dos = platform::dos;
+namespace mem = platform::mem;
+
+namespace {
+
+TEST(Memory, SegmentOffsetWrapsAtOneMegabyte) {
+    tmach::Boot();
+    EXPECT_EQ(mem::Linear(0xFFFF, 0x0010), 0x00000u);
+    EXPECT_EQ(mem::Linear(0x1234, 0x5678), 0x179B8u);
+    mem::WriteWord(0x2000, 0xFFFF, 0xBEEF);  // the high byte lands at offset 0
+    EXPECT_EQ(mem::ReadByte(0x2000, 0xFFFF), 0xEF);
+    EXPECT_EQ(mem::ReadByte(0x2000, 0x0000), 0xBE);
+    EXPECT_EQ(mem::ReadByte(0xF000, 0xFFFE), 0xFC);  // the model byte
+    mem::WriteByte(0xF000, 0xFFFE, 0x00);             // ROM ignores writes
+    EXPECT_EQ(mem::ReadByte(0xF000, 0xFFFE), 0xFC);
+    char date[9] = {};
+    mem::CopyOut(0xF000, 0xFFF5, date, 8);
+    EXPECT_EQ(std::string(date), "06/10/85");
+    EXPECT_EQ(platform::ports::In(0x1234), 0xFF);  // nothing behind the port
+}
+
+TEST(DosMemory, AllocateSplitsAndFreeJoins) {
+    tmach::Boot();
+    uint16_t a = 0, b = 0, largest = 0;
+    ASSERT_EQ(dos::Allocate(4096, &a), 0);
+    ASSERT_EQ(dos::Allocate(4096, &b), 0);
+    EXPECT_EQ(b, a + 4097);
+    dos::Mcb m = dos::ReadMcb(uint16_t(a - 1));
+    EXPECT_EQ(m.kind, 'M');
+    EXPECT_EQ(m.owner, dos::ProgramPsp());
+    EXPECT_EQ(m.size, 4096);
+    EXPECT_EQ(dos::Allocate(0xFFFF, &a, &largest), dos::ErrNoMemory);
+    EXPECT_GT(largest, 4096);
+    EXPECT_EQ(dos::Free(b), 0);
+    EXPECT_EQ(dos::Free(a), 0);
+    EXPECT_EQ(dos::Free(0x1234), dos::ErrBadBlock);
+    // Everything after the program is one free block again once DOS joins them.
+    uint16_t again = 0;
+    ASSERT_EQ(dos::Allocate(largest, &again), 0);
+    EXPECT_EQ(again, a);
+    // The chain still ends in a 'Z' block at the top of 640 KB.
+    uint16_t seg = dos::FirstMcb();
+    for (int i = 0; i < 50 && dos::ReadMcb(seg).kind == 'M'; ++i) seg = uint16_t(seg + 1 + dos::ReadMcb(seg).size);
+    EXPECT_EQ(dos::ReadMcb(seg).kind, 'Z');
+    EXPECT_EQ(seg + 1 + dos::ReadMcb(seg).size, 0xA000);
+}
+
+TEST(DosFiles, NamesMatchWithoutRegardToCase) {
+    tmach::Boot();
+    tmach::WriteFile("testresu.lts", "abc");
+    uint16_t h = 0, got = 0;
+    ASSERT_EQ(dos::Open("TESTRESU.LTS", dos::OpenReadWrite, &h), 0);
+    char buf[8] = {};
+    EXPECT_EQ(dos::Read(h, buf, 8, &got), 0);
+    EXPECT_EQ(got, 3);
+    EXPECT_TRUE(dos::AtEnd(h));
+    EXPECT_EQ(dos::Close(h), 0);
+    EXPECT_EQ(dos::Open("MISSING.TXT", dos::OpenRead, &h), dos::ErrFileNotFound);
+    EXPECT_EQ(dos::Rename("TESTRESU.LTS", "TESTRESU.BAK"), 0);
+    EXPECT_TRUE(tmach::FileExists("TESTRESU.BAK"));
+}
+
+TEST(DosFiles, ReadOnlyFilesRefuseWritingEvenForRoot) {
+    tmach::Boot();
+    tmach::WriteFile("RO.DAT", "x");
+    chmod((tmach::TempDir() + "/RO.DAT").c_str(), 0444);
+    uint16_t h = 0;
+    EXPECT_EQ(dos::Open("RO.DAT", dos::OpenReadWrite, &h), dos::ErrAccessDenied);
+    EXPECT_EQ(dos::Create("RO.DAT", 0, &h), dos::ErrAccessDenied);
+    EXPECT_EQ(dos::Delete("RO.DAT"), dos::ErrAccessDenied);
+    EXPECT_EQ(dos::OpenStream("RO.DAT", "r+"), nullptr);
+    ASSERT_EQ(dos::Open("RO.DAT", dos::OpenRead, &h), 0);
+    dos::Close(h);
+    EXPECT_EQ(tmach::ReadFile("RO.DAT"), "x");
+}
+
+TEST(DosFiles, CreateNewIsExclusive) {
+    tmach::Boot();
+    uint16_t h = 0, written = 0;
+    ASSERT_EQ(dos::CreateNew("NEW.TMP", 0, &h), 0);
+    EXPECT_EQ(dos::Write(h, "hello", 5, &written), 0);
+    EXPECT_EQ(written, 5);
+    EXPECT_EQ(dos::Commit(h), 0);
+    EXPECT_EQ(dos::Close(h), 0);
+    EXPECT_EQ(dos::CreateNew("new.tmp", 0, &h), dos::ErrFileExists);
+    EXPECT_EQ(tmach::ReadFile("NEW.TMP"), "hello");
+}
+
+TEST(DosFiles, TextStreamsWriteCrLfAndReadLines) {
+    tmach::Boot();
+    dos::Stream* s = dos::OpenStream("SHEET.TXT", "wt");
+    ASSERT_NE(s, nullptr);
+    dos::StreamPrintf(s, "a%d\nb\n\f", 1);
+    EXPECT_EQ(dos::CloseStream(s), 0);
+    EXPECT_EQ(tmach::ReadFile("SHEET.TXT"), "a1\r\nb\r\n\f");
+    s = dos::OpenStream("sheet.txt", "r+");
+    ASSERT_NE(s, nullptr);
+    char line[80];
+    ASSERT_NE(dos::ReadLine(s, line, sizeof line), nullptr);
+    EXPECT_STREQ(line, "a1\n");
+    dos::CloseStream(s);
+    EXPECT_EQ(dos::OpenStream("NOFILE.TXT", "r+"), nullptr);
+    s = dos::OpenStream("NUL", "wt");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(dos::CloseStream(s), 0);
+    EXPECT_FALSE(tmach::FileExists("NUL"));
+}
+
+TEST(BiosVideo, ScrollAndTeletype) {
+    tmach::Boot();
+    namespace bios = platform::bios;
+    bios::SetCursorPos(0, 0x1800);  // row 24
+    for (char c : std::string("ab\r\ncd")) bios::Teletype(0, uint8_t(c), 0);
+    EXPECT_EQ(mem::ReadByte(0xB800, (23 * 80) * 2), 'a');  // scrolled up by one line
+    EXPECT_EQ(mem::ReadByte(0xB800, (24 * 80) * 2), 'c');
+    uint16_t pos = 0;
+    bios::GetCursorPos(0, &pos, nullptr);
+    EXPECT_EQ(pos, 0x1802);
+    bios::ScrollDown(0, 0x1F, 0, 0, 24, 79);
+    EXPECT_EQ(mem::ReadWord(0xB800, 0), 0x1F20);
+    EXPECT_EQ(mem::ReadWord(0xB800, 3998), 0x1F20);
+    bios::SetVideoMode(7);
+    EXPECT_EQ(bios::TextSegment(), 0xB000);
+    EXPECT_EQ(platform::bda::GetWord(platform::bda::CrtcBase), 0x3B4);
+}
+
+}  // namespace

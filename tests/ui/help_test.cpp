@@ -1,0 +1,166 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_machine.h"
+#include "ui/help.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace tmach = testmachine;
+
+namespace {
+
+// A help file of two topics; the index is made from the real offsets.
+const std::string Help =
+    "First Title\n"
+    "line one\n"
+    "line two\n"
+    "***\n"
+    "Second Title\r\n"
+    "only line\r\n";  // the last block ends with the file, not with ***
+
+void WriteHelp(const std::string& index) {
+    tmach::WriteFile("ZEMTOVA.HLP", Help);
+    tmach::WriteFile("ZEMTOVA.IND", index);
+}
+
+std::string GoodIndex() {
+    return "FIRST\n0\nSECOND\n" + std::to_string(Help.find("Second")) + "\n";
+}
+
+void StartScreen() {
+    tmach::Boot();
+    ui::InitScreen();
+    ui::ClearScreen(0x1F);
+}
+
+// Shows help for a topic and returns what the screen said while it waited.
+std::string HelpScreen(const char* topic) {
+    ui::CurrentHelpTopic = topic;
+    tmach::Run([] { ui::ShowHelp(); });
+    return tmach::ScreenDump();
+}
+
+TEST(Help, ShowsTheTopicsPageInItsWindow) {
+    StartScreen();
+    WriteHelp(GoodIndex());
+    HelpScreen("FIRST");
+    EXPECT_EQ(tmach::RowText(1, 33, 13), "╡First Title╞");  // centred on column 39
+    EXPECT_NE(tmach::RowText(1).find("╡First Title╞"), std::string::npos);
+    EXPECT_EQ(tmach::RowText(3, 5, 8), "line one");
+    EXPECT_EQ(tmach::RowText(4, 5, 8), "line two");
+    EXPECT_EQ(tmach::RowText(5, 5, 8), "        ");
+    EXPECT_EQ(tmach::RowText(21, 5, 27), "Press Space Bar To Continue");
+    EXPECT_EQ(tmach::AttrAt(5, 3), 0x70);
+    EXPECT_EQ(tmach::AttrAt(5, 21), 0xF0);
+    EXPECT_EQ(tmach::AttrAt(35, 1), 0x78);
+    EXPECT_EQ(tmach::AttrAt(10, 1), 0x70);  // title with the intensity bit
+
+    StartScreen();
+    WriteHelp(GoodIndex());
+    HelpScreen("SECOND");
+    EXPECT_NE(tmach::RowText(1).find("╡Second Title╞"), std::string::npos);
+    EXPECT_EQ(tmach::RowText(3, 5, 9), "only line");
+}
+
+TEST(Help, MessagesForEverySituation) {
+    struct Case {
+        const char* name;
+        const char* topic;
+        bool helpFile, indexFile;
+        std::string index;
+        const char* message;
+    } cases[] = {
+        {"empty topic", "", true, true, GoodIndex(), "No Help Available Here"},
+        {"no help file", "FIRST", false, true, GoodIndex(), "Help File ZEMTOVA.HLP Not Found!"},
+        {"no index", "FIRST", true, false, GoodIndex(), "Help Index File ZEMTOVA.IND Not Found!"},
+        {"both missing", "FIRST", false, false, GoodIndex(), "Help File ZEMTOVA.HLP Not Found!"},
+        {"unknown topic", "THIRD", true, true, GoodIndex(), "No Help Available Here"},
+        {"case differs", "FIRST", true, true, "first\n0\n", "No Help Available Here"},
+        {"no number", "FIRST", true, true, "FIRST\nabc\n", "Index File ZEMTOVA.IND Is Corrupted"},
+        {"topic last line", "FIRST", true, true, "X\n1\nFIRST\n", "Index File ZEMTOVA.IND Is Corrupted"},
+    };
+    for (const Case& c : cases) {
+        StartScreen();
+        if (c.helpFile) tmach::WriteFile("ZEMTOVA.HLP", Help);
+        if (c.indexFile) tmach::WriteFile("ZEMTOVA.IND", c.index);
+        auto before = tmach::ScreenCells();
+        std::string screen = HelpScreen(c.topic);
+        EXPECT_EQ(tmach::RowText(13, 12, int(strlen(c.message))), c.message) << c.name;
+        // The message box waits for Space and then leaves everything as it was.
+        StartScreen();
+        if (c.helpFile) tmach::WriteFile("ZEMTOVA.HLP", Help);
+        if (c.indexFile) tmach::WriteFile("ZEMTOVA.IND", c.index);
+        ui::CurrentHelpTopic = c.topic;
+        tmach::Keys({key::Space});
+        ui::ShowHelp();
+        EXPECT_EQ(before, tmach::ScreenCells()) << c.name;
+    }
+}
+
+TEST(Help, ReadOnlyHelpFileCannotBeOpened) {
+    StartScreen();
+    WriteHelp(GoodIndex());
+    chmod((tmach::TempDir() + "/ZEMTOVA.HLP").c_str(), 0444);
+    HelpScreen("FIRST");
+    EXPECT_EQ(tmach::RowText(13, 12, 32), "Help File ZEMTOVA.HLP Not Found!");
+}
+
+TEST(Help, OnlyAFreshSpaceClosesAndF1DoesNothingInside) {
+    StartScreen();
+    WriteHelp(GoodIndex());
+    ui::CurrentHelpTopic = "FIRST";
+    auto before = tmach::ScreenCells();
+    // A Space typed while the page builds up is thrown away; F1 inside does nothing.
+    tmach::Keys({key::F1, key::Enter, key::Space});
+    tmach::TypeAhead(key::Space);
+    ui::ShowHelp();
+    EXPECT_EQ(tmach::KeysLeft(), 0u);
+    EXPECT_EQ(before, tmach::ScreenCells());
+}
+
+TEST(Help, F1InAMenuOpensHelpAndTheMenuCarriesOn) {
+    StartScreen();
+    WriteHelp(GoodIndex());
+    const char* texts[] = {"Menu", "One", "Two"};
+    ui::CurrentHelpTopic = "FIRST";
+    auto before = tmach::ScreenCells();
+    // Down, then F1 opens help over the menu; Space closes it; the bar is still on 2.
+    bool returned = tmach::Run([&] {
+        tmach::Keys({key::Down, key::F1});
+        ui::MenuSelect(texts, 2, 1, 20, 8);
+    });
+    EXPECT_FALSE(returned);
+    EXPECT_NE(tmach::ScreenDump().find("First Title"), std::string::npos);
+
+    StartScreen();
+    WriteHelp(GoodIndex());
+    ui::CurrentHelpTopic = "FIRST";
+    tmach::Keys({key::Down, key::F1, key::Space});
+    std::vector<uint8_t> menuBeforeHelp, menuAfterHelp;
+    returned = tmach::Run([&] { ui::MenuSelect(texts, 2, 1, 20, 8); });
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(tmach::AttrAt(21, 11), 0x74);  // bar on entry 2 again, waiting
+    EXPECT_EQ(tmach::ScreenDump().find("First Title"), std::string::npos);
+
+    StartScreen();
+    WriteHelp(GoodIndex());
+    ui::CurrentHelpTopic = "FIRST";
+    tmach::Keys({key::Down, key::F1, key::Space, key::Enter});
+    EXPECT_EQ(ui::MenuSelect(texts, 2, 1, 20, 8), 2);
+    EXPECT_EQ(before, tmach::ScreenCells());  // the menu closed cleanly after help
+}
+
+TEST(Help, ShippedFilesHaveTheMainMenuPage) {
+    StartScreen();
+    tmach::CopyHelpFiles();
+    HelpScreen("MAIN MENU");
+    EXPECT_EQ(tmach::RowText(21, 5, 27), "Press Space Bar To Continue");
+    EXPECT_EQ(tmach::ScreenDump().find("No Help Available Here"), std::string::npos);
+    EXPECT_EQ(tmach::ScreenDump().find("Not Found"), std::string::npos);
+}
+
+}  // namespace
