@@ -54,6 +54,8 @@ uint16_t NewHandle(int fd, uint16_t* handle) {
 
 int FdOf(uint16_t h) { return h < MaxHandles ? HostFd[h] : -1; }
 
+int WritesUntilFault = 0;  // tests: counts down to a write that stops half-way
+
 uint16_t CreateWith(const char* name, uint16_t attributes, uint16_t* handle, bool exclusive) {
     std::string path = HostPath(name);
     if (Exists(path) && ReadOnlyOnDisk(path)) return exclusive ? ErrFileExists : ErrAccessDenied;
@@ -135,9 +137,11 @@ uint16_t Read(uint16_t h, void* buffer, uint16_t count, uint16_t* got) {
 uint16_t Write(uint16_t h, const void* buffer, uint16_t count, uint16_t* written) {
     int fd = FdOf(h);
     if (fd < 0) return ErrBadHandle;
+    size_t want = count;
+    if (WritesUntilFault > 0 && --WritesUntilFault == 0) want = count / 2;
     size_t total = 0;
-    while (total < count) {
-        ssize_t n = write(fd, static_cast<const char*>(buffer) + total, count - total);
+    while (total < want) {
+        ssize_t n = write(fd, static_cast<const char*>(buffer) + total, want - total);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // disk full or a write fault: report what went out
         total += size_t(n);
@@ -145,6 +149,8 @@ uint16_t Write(uint16_t h, const void* buffer, uint16_t count, uint16_t* written
     if (written) *written = uint16_t(total);
     return 0;
 }
+
+void FailWriteAfter(int nthWrite) { WritesUntilFault = nthWrite; }
 
 uint16_t Seek(uint16_t h, int32_t offset, uint8_t whence, uint32_t* position) {
     int fd = FdOf(h);

@@ -31,6 +31,9 @@ uint16_t Close(uint16_t handle);   // 3Eh
 uint16_t Delete(const char* name);                 // 41h
 uint16_t Rename(const char* from, const char* to);  // 56h
 bool AtEnd(uint16_t handle);  // the runtime's eof(): position at or past the length
+// Tests only: the nth handle write from now on (1 = the next) stops half-way, as on a
+// full disk; 0 turns it off.
+void FailWriteAfter(int nthWrite);
 uint16_t GetAttributes(const char* name, uint16_t* attributes);  // 43h, 00h
 
 // The runtime's text streams. Modes as fopen takes them; without "b" the stream is a

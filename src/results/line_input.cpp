@@ -1,6 +1,104 @@
 #include "results/line_input.h"
 
+#include <cstring>
+#include <string>
+
+#include "results/entry_table.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
 namespace results {
-// The line input comes with the result file.
-int LineInput(LineInputKind, char*) { return 1; }
+namespace {
+
+enum class OnEsc { Ignored, Restores, Empties };
+
+struct Instance {
+    int x1, y1, x2, y2;  // the caller's window, closed at the end
+    int promptColumn;
+    int maximum;
+    OnEsc esc;
+    bool cutTrailingBlanks;
+};
+
+constexpr int PromptRow = 14;
+
+const Instance& InstanceOf(LineInputKind kind) {
+    static const Instance instances[] = {
+        {15, 12, 65, 15, 17, 29, OnEsc::Ignored, true},   // computer name
+        {15, 12, 65, 15, 17, 29, OnEsc::Restores, true},  // rename
+        {15, 10, 73, 15, 17, 50, OnEsc::Ignored, true},   // output device
+        {10, 12, 70, 15, 12, 69, OnEsc::Empties, false},  // import path
+    };
+    return instances[int(kind)];
+}
+
+void CutTrailingBlanks(char* text) {
+    size_t n = std::strlen(text);
+    while (n > 0 && text[n - 1] == ' ') --n;
+    text[n] = 0;
+}
+
+}  // namespace
+
+int LineInputMaximum(LineInputKind kind) { return InstanceOf(kind).maximum; }
+
+int LineInput(LineInputKind kind, char* text) {
+    const Instance& in = InstanceOf(kind);
+    const uint8_t attr = uint8_t(ui::ColourScheme.WindowText);
+    const std::string before = text;  // for ESC in the rename input
+    const uint16_t changedBefore = TableChanged;
+    const int textColumn = in.promptColumn + 2;
+
+    ui::PushCursor();
+    ui::RestoreCursorShape();
+    ui::SetCursorPos(in.promptColumn, PromptRow);
+    ui::PrintAttr(attr, "> %s", text);
+    int length = int(std::strlen(text));
+    int result = 1;
+
+    for (bool done = false; !done;) {
+        const uint8_t c = ui::CharOf(ui::GetKey());
+        if (c == 13) {
+            text[length] = 0;
+            done = true;
+        } else if (c >= 32 && c <= 127) {
+            if (length < in.maximum) {
+                text[length++] = char(c);
+                text[length] = 0;
+                ui::PutChar(c, attr);
+                ui::SetCursorPos(textColumn + length, PromptRow);
+                if (kind == LineInputKind::Rename) TableChanged = 1;
+            }
+        } else if (c == 8) {
+            if (length > 0) {
+                text[--length] = 0;
+                ui::SetCursorPos(textColumn + length, PromptRow);
+                ui::PutChar(' ', attr);
+                ui::SetCursorPos(textColumn + length, PromptRow);
+                if (kind == LineInputKind::Rename) TableChanged = 1;
+            }
+        } else if (c == 27) {
+            if (in.esc == OnEsc::Restores) {
+                std::memcpy(text, before.c_str(), before.size() + 1);
+                TableChanged = changedBefore;
+                result = 0;
+                done = true;
+            } else if (in.esc == OnEsc::Empties) {
+                text[0] = 0;
+                length = 0;
+                result = 0;
+                done = true;
+            }
+        }
+    }
+    // The old name comes back as it was, blanks and all.
+    if (in.cutTrailingBlanks && result == 1) CutTrailingBlanks(text);
+
+    ui::HideCursor();
+    ui::PopCursor();
+    ui::CloseWindow(in.x1, in.y1, in.x2, in.y2);
+    return result;
+}
+
 }  // namespace results

@@ -10,8 +10,19 @@ enum class LineInputKind {
     ImportPath,    // (10,12)-(70,15), prompt at column 12, 69 characters, ESC empties
 };
 
-// Edits `text` in place (room for the kind's maximum and a terminator) and closes the
-// caller's window at the end. Returns 1 when Enter ended the input, 0 for ESC.
+// The longest text of a kind; `text` needs room for it and a terminator.
+int LineInputMaximum(LineInputKind kind);
+
+// Edits `text` in place, starting from what it holds, and closes the caller's window
+// (the kind's rectangle above) at the end. Returns 1 when Enter ended the input, 0 for
+// ESC (only the Rename and ImportPath kinds can end that way).
+//
+// Trailing blanks are cut for every kind except ImportPath, where a path is taken as
+// typed.
+//
+// Rename keeps TableChanged itself, so the caller needs no bookkeeping: every accepted
+// character and every Backspace that removes one sets it to 1; ESC puts the text back
+// as it was when the input began and TableChanged back to its value from then.
 int LineInput(LineInputKind kind, char* text);
 
 }  // namespace results

@@ -4,7 +4,9 @@
 #include "app/run_state.h"
 #include "bench/cpu_ident.h"
 #include "hwinfo/ems_query.h"
+#include "platform/dos_files.h"
 #include "results/entry_table.h"
+#include "results/result_file.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -15,6 +17,8 @@ void ResetProgramState() {
     ui::CurrentHelpTopic = "";
     app::ResetRunState();
     results::ResetEntryState();
+    results::ResetResultFileState();
+    platform::dos::FailWriteAfter(0);
     bench::ResetProcessorCache();
     hwinfo::ResetEmsCache();
 }

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/bios_video.h"
+#include "results/entry_table.h"
+#include "results/line_input.h"
+#include "tests/support/test_machine.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace tmach = testmachine;
+using results::LineInputKind;
+
+namespace {
+
+struct Window {
+    int x1, y1, x2, y2;
+    int promptColumn;
+};
+
+Window WindowOf(LineInputKind kind) {
+    switch (kind) {
+        case LineInputKind::ComputerName:
+        case LineInputKind::Rename: return {15, 12, 65, 15, 17};
+        case LineInputKind::OutputDevice: return {15, 10, 73, 15, 17};
+        case LineInputKind::ImportPath: return {10, 12, 70, 15, 12};
+    }
+    return {};
+}
+
+struct Outcome {
+    int result = -1;
+    std::string text;
+    bool returned = false;
+};
+
+// Opens the kind's window over a known screen and runs the input on `initial`.
+Outcome Edit(LineInputKind kind, const std::string& initial, const std::vector<uint16_t>& keys) {
+    tmach::Boot();
+    ui::InitScreen();
+    Window w = WindowOf(kind);
+    ui::OpenWindow(w.x1, w.y1, w.x2, w.y2, "Field", uint8_t(ui::ColourScheme.WindowFrame));
+    tmach::Keys(keys);
+    Outcome o;
+    char text[80] = {};
+    std::strcpy(text, initial.c_str());
+    o.returned = tmach::Run([&] { o.result = results::LineInput(kind, text); });
+    o.text = text;
+    return o;
+}
+
+std::vector<uint16_t> Typed(const std::string& s, uint16_t last = key::Enter) {
+    auto k = key::Text(s);
+    k.push_back(last);
+    return k;
+}
+
+TEST(LineInput, MaximumLengthPerKind) {
+    const struct {
+        LineInputKind kind;
+        size_t maximum;
+    } cases[] = {{LineInputKind::ComputerName, 29},
+                 {LineInputKind::Rename, 29},
+                 {LineInputKind::OutputDevice, 50},
+                 {LineInputKind::ImportPath, 69}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        EXPECT_EQ(results::LineInputMaximum(c.kind), int(c.maximum));
+        std::string typed(c.maximum, 'x');
+        typed += "YZ";  // refused: the field is full
+        Outcome o = Edit(c.kind, "", Typed(typed));
+        ASSERT_TRUE(o.returned);
+        EXPECT_EQ(o.result, 1);
+        EXPECT_EQ(o.text, std::string(c.maximum, 'x'));
+        // Backspace makes room again.
+        o = Edit(c.kind, "", Typed(std::string(c.maximum, 'a') + "Q\bB"));
+        EXPECT_EQ(o.text, std::string(c.maximum - 1, 'a') + "B");
+    }
+}
+
+TEST(LineInput, EscPerKind) {
+    const struct {
+        LineInputKind kind;
+        bool ends;
+        int result;
+        const char* text;
+    } cases[] = {
+        {LineInputKind::ComputerName, false, -1, ""},
+        {LineInputKind::Rename, true, 0, "Old name"},
+        {LineInputKind::OutputDevice, false, -1, ""},
+        {LineInputKind::ImportPath, true, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        Outcome o = Edit(c.kind, "Old name", {key::Backspace, key::Char('X'), key::Esc});
+        EXPECT_EQ(o.returned, c.ends);
+        if (c.ends) {
+            EXPECT_EQ(o.result, c.result);
+            EXPECT_EQ(o.text, c.text);
+        }
+    }
+    // ESC does not leave the name input: Enter afterwards still takes the text.
+    Outcome o = Edit(LineInputKind::ComputerName, "Old name",
+                     {key::Backspace, key::Esc, key::Char('X'), key::Enter});
+    EXPECT_TRUE(o.returned);
+    EXPECT_EQ(o.text, "Old namX");
+}
+
+TEST(LineInput, BlanksAndIgnoredKeys) {
+    // Two leading and three trailing blanks: the leading ones stay.
+    Outcome o = Edit(LineInputKind::ComputerName, "", Typed("  My PC   "));
+    EXPECT_EQ(o.text, "  My PC");
+    o = Edit(LineInputKind::Rename, "", Typed("    "));
+    EXPECT_EQ(o.text, "");
+    o = Edit(LineInputKind::OutputDevice, "PRN", Typed("  "));
+    EXPECT_EQ(o.text, "PRN");
+    o = Edit(LineInputKind::ImportPath, "", Typed("A:\\X.LTS  "));
+    EXPECT_EQ(o.text, "A:\\X.LTS  ");  // a path is taken as typed
+    // Backspace at length 0 does nothing; keys without a character and control codes
+    // are ignored; code 127 is a character.
+    o = Edit(LineInputKind::ComputerName, "",
+             {key::Backspace, key::Backspace, key::Left, key::F5, key::Tab, 0x0001, 0x0E7F,
+              key::Char('a'), key::Enter});
+    EXPECT_EQ(o.text, "\x7F" "a");
+}
+
+TEST(LineInput, ScreenAndCursor) {
+    for (LineInputKind kind : {LineInputKind::ComputerName, LineInputKind::ImportPath}) {
+        Window w = WindowOf(kind);
+        SCOPED_TRACE(w.promptColumn);
+        tmach::Boot();
+        ui::InitScreen();
+        ui::SetCursorPos(3, 4);
+        const auto before = tmach::ScreenCells();
+        ui::OpenWindow(w.x1, w.y1, w.x2, w.y2, "Field", uint8_t(ui::ColourScheme.WindowFrame));
+        char text[80] = "abc";
+        tmach::Keys({key::Char('d'), key::Char('e'), key::Backspace});
+        EXPECT_FALSE(tmach::Run([&] { results::LineInput(kind, text); }));
+        const int c = w.promptColumn;
+        EXPECT_EQ(tmach::RowText(14, c, 8), "> abcd  ");
+        EXPECT_EQ(tmach::AttrAt(c, 14), ui::ColourScheme.WindowText);
+        EXPECT_EQ(tmach::AttrAt(c + 6, 14), ui::ColourScheme.WindowText);  // the erased cell
+        EXPECT_EQ(ui::GetCursorPos(), ui::Position(c + 6, 14));
+        uint16_t shape = 0;
+        platform::bios::GetCursorPos(0, nullptr, &shape);
+        EXPECT_NE(shape & 0x2000, 0x2000) << "the cursor shows while typing";
+
+        // Enter: the window is gone, the cursor is back where it was, and hidden.
+        tmach::Boot();
+        ui::InitScreen();
+        ui::SetCursorPos(3, 4);
+        ui::OpenWindow(w.x1, w.y1, w.x2, w.y2, "Field", uint8_t(ui::ColourScheme.WindowFrame));
+        tmach::Keys({key::Char('d'), key::Enter});
+        EXPECT_TRUE(tmach::Run([&] { results::LineInput(kind, text); }));
+        EXPECT_EQ(tmach::ScreenCells(), before);
+        EXPECT_EQ(ui::GetCursorPos(), ui::Position(3, 4));
+        platform::bios::GetCursorPos(0, nullptr, &shape);
+        EXPECT_EQ(shape, 0x2000);
+    }
+}
+
+TEST(LineInput, RenameKeepsTableChanged) {
+    const struct {
+        const char* what;
+        uint16_t before;
+        std::vector<uint16_t> keys;
+        uint16_t after;
+        const char* name;
+    } cases[] = {
+        {"a character", 0, {key::Char('2'), key::Enter}, 1, "Old2"},
+        {"a Backspace", 0, {key::Backspace, key::Enter}, 1, "Ol"},
+        {"Enter alone", 0, {key::Enter}, 0, "Old"},
+        {"refused character", 0, {key::Left, key::Enter}, 0, "Old"},
+        {"typing then ESC", 0, {key::Char('2'), key::Backspace, key::Backspace, key::Esc}, 0, "Old"},
+        {"ESC after an earlier deletion", 1, {key::Char('2'), key::Esc}, 1, "Old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tmach::Boot();
+        ui::InitScreen();
+        ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
+        results::TableChanged = c.before;
+        char* name = results::EntryTable.entries[0].name;
+        std::strcpy(name, "Old");
+        tmach::Keys(c.keys);
+        ASSERT_TRUE(tmach::Run([&] { results::LineInput(LineInputKind::Rename, name); }));
+        EXPECT_EQ(results::TableChanged, c.after);
+        EXPECT_STREQ(name, c.name);
+    }
+    // Backspace at length 0 is not accepted, so it changes nothing.
+    tmach::Boot();
+    ui::InitScreen();
+    ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
+    char empty[30] = "";
+    tmach::Keys({key::Backspace, key::Enter});
+    ASSERT_TRUE(tmach::Run([&] { results::LineInput(LineInputKind::Rename, empty); }));
+    EXPECT_EQ(results::TableChanged, 0);
+    // Other kinds never touch it.
+    Outcome o = Edit(LineInputKind::ComputerName, "", Typed("x"));
+    EXPECT_EQ(results::TableChanged, 0);
+}
+
+}  // namespace
