@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "platform/bios.h"
+#include "platform/cmos.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
+#include "platform/rom_images.h"
 
 namespace platform {
 namespace {
@@ -24,6 +26,8 @@ void Boot(const MachineConfig& config) {
     // devices and DOS build on them.
     BootBios(Current);
     BootDos(Current);
+    rom::BootRoms(Current);
+    cmos::BootCmos(Current);
 }
 
 void SetSurroundings(const Surroundings& s) { Around = s; }
