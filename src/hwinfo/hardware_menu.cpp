@@ -1,6 +1,33 @@
 #include "hwinfo/hardware_menu.h"
 
+#include "hwinfo/pages.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+
 namespace hwinfo {
-// The hardware pages come in their own step; until then the entry returns at once.
-void HardwareMenu() {}
+
+void HardwareMenu() {
+    static const char* const Texts[] = {
+        "Hardware Information Menu", "RAM/ROM Setup", "CRT Adapter", "CRT Performance",
+        "Communication Adapters", "Mass Memory", "Miscellaneous", "Memory Allocation",
+        "Sound Check",
+    };
+    using Page = void (*)();
+    static const Page Pages[] = {
+        ShowRamRomConfiguration, ShowVideoAdapterInfo, RunCrtTest, ShowCommunicationAdapters,
+        ShowMassStorage, ShowMiscellaneousInfo, ShowMemoryAllocation, RunSoundCheck,
+    };
+    // Each visit from the main menu starts on the first item; within a visit the bar
+    // comes back to the page just left.
+    int current = 1;
+    for (;;) {
+        ui::CurrentHelpTopic = "HARDWARE MENU";
+        int choice = ui::MenuSelect(Texts, 8, current, 18, 10);
+        ui::CurrentHelpTopic = "";
+        current = choice;
+        if (choice == 0) return;
+        Pages[choice - 1]();
+    }
+}
+
 }  // namespace hwinfo

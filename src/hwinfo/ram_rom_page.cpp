@@ -1,6 +1,154 @@
+#include <cstring>
+
+#include "hwinfo/ems_query.h"
+#include "hwinfo/memory_queries.h"
 #include "hwinfo/pages.h"
+#include "hwinfo/report_frame.h"
+#include "platform/memory.h"
+#include "ui/keyboard.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
 
 namespace hwinfo {
-// This page comes in its own step; until then the menu item returns at once.
-void ShowRamRomConfiguration() {}
+namespace {
+
+const char MemoryHeader[] =
+    "\xC7\xC4Type Of RAM Memory\xC4\xC4\xC4\xC4\xC4\xC2\xC4Total Size\xC4\xC2\xC4"
+    "Available\xC4\xC2\xC4\xC4Notes\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
+const char MemoryRow[] =
+    "\xBA                        \xB3            \xB3           \xB3                            \xBA";
+const char MemoryClose[] =
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
+const char RomHeader[] =
+    "\xC7\xC4ROM At\xC4\xC2\xC4Size\xC4\xC4\xC2\xC4"
+    "Function\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4"
+    "Copyright\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4"
+    "Date\xC4\xC4\xC4\xC4\xC4\xB6";
+const char RomRow[] =
+    "\xBA        \xB3       \xB3                    \xB3                             \xB3          \xBA";
+const char RomClose[] =
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
+
+uint8_t Text() { return uint8_t(ui::ColourScheme.ScreenText); }
+
+// A full-width row would leave the cursor on the next row; the row's fields go on this one.
+void FullRow(const char* row) {
+    const uint16_t at = ui::GetCursorPos();
+    ui::PutString(row, Text());
+    ui::SetCursorPos(uint16_t(at & 0xFF00));
+}
+
+void PrintSize(int column, uint16_t kb) {
+    if (kb == NoFigure)
+        ui::PrintAtColumn(column, "   --");
+    else
+        ui::PrintAtColumn(column, "%5u kb", unsigned(kb));
+}
+
+void MemoryLine(const char* name, uint16_t total, uint16_t available, const char* note) {
+    ui::NextLine(0);
+    FullRow(MemoryRow);
+    ui::PrintAtColumn(2, "%s", name);
+    PrintSize(28, total);
+    PrintSize(40, available);
+    ui::PrintAtColumn(52, "%s", note);
+}
+
+void EmsLine() {
+    ui::NextLine(3);
+    ui::Print("(*) LIM version ");
+    PrintEmsVersion();
+    uint16_t handles = EmsHandleCount();
+    if (handles == 0)
+        ui::Print(". No open LIM handles.");
+    else if (handles == 1)
+        ui::Print(". One open LIM handle.");
+    else
+        ui::Print(". %i open LIM handles.", int(handles));
+    ui::Print(" First page is at %04X0h.", unsigned(EmsPageFrame()));
+    ui::NextLine(0);
+    FullRow(SeparatorRow);
+}
+
+void RomLine(uint16_t segment) {
+    const uint16_t size = uint16_t(platform::mem::ReadByte(segment, 2) * 512);
+    char copyright[300];
+    char date[9];
+    RomCopyrightText(segment, size, copyright, sizeof copyright);
+    RomDateText(segment, size, date);
+    ui::NextLine(0);
+    FullRow(RomRow);
+    ui::PrintAtColumn(2, "%04X0h", unsigned(segment));
+    ui::PrintAtColumn(11, "%04Xh", unsigned(size));
+    ui::PrintAtColumn(19, "%s", RomFunctionName(segment));
+    if (std::strlen(copyright) <= 27)
+        ui::PrintAtColumn(40, "%s", copyright);
+    else
+        ui::PrintAtColumn(40, "%.24s...", copyright);
+    ui::PrintAtColumn(70, "%s", date);
+}
+
+}  // namespace
+
+void ShowRamRomConfiguration() {
+    ReportScreen("RAM / ROM Configuration", ui::Position(0, 2));
+    ui::CurrentHelpTopic = "RAMROM";
+    FullRow(MemoryHeader);
+
+    MemoryLine("Base Memory", BaseMemoryKb(), ProgramFreeKb(), "Starting At 00000h");
+    const bool ems = EmsPresent() == 1;
+    if (ems)
+        MemoryLine("LIM Memory", EmsTotalKb(), EmsFreeKb(), "(*)");
+    else
+        MemoryLine("LIM Memory", NoFigure, NoFigure, "No LIM Memory");
+    MemoryLine("Extended Memory", ExtendedMemoryKb(), NoFigure, "Memory above FFFFFh");
+    ui::NextLine(0);
+    FullRow(MemoryClose);
+    if (ems) EmsLine();
+    ui::NextLine(0);
+    ui::NextLine(0);
+
+    if (FindOptionRoms() > 0) {
+        FullRow(RomHeader);
+        // The table's closing row, the BIOS lines and their separators take seven rows
+        // below the last ROM, and the last must stay above the frame's bottom line: more
+        // ROMs than fit are left off the page rather than written over the frame.
+        const int headerRow = ui::GetCursorPos() >> 8;
+        const int room = 16 - headerRow;
+        for (int i = 0; i < OptionRomTable.count && i < room; ++i) RomLine(OptionRomTable.segments[i]);
+        ui::NextLine(0);
+        FullRow(RomClose);
+        ui::NextLine(0);
+    }
+    FullRow(SeparatorRow);
+
+    char copyright[300];
+    RomCopyrightText(0xFC00, 0x4000, copyright, sizeof copyright);
+    ui::NextLine(3);
+    ui::Print("BIOS ROM is copyrighted by \"");
+    if (std::strlen(copyright) <= 44)
+        ui::Print("%s\"", copyright);
+    else
+        ui::Print("%.41s...\"", copyright);
+    char date[9];
+    RomDateText(0xFE00, 0x2000, date);
+    ui::NextLine(3);
+    ui::Print("It is dated \"%s\".", date);
+    ui::NextLine(3);
+    ui::Print(BasicInRom() ? "There is BASIC in ROM (wow!)." : "There is no BASIC in ROM.");
+    ui::NextLine(3);
+    ui::Print("The BIOS ROM indicates %s compatibility.", ModelName(platform::mem::ReadByte(0xF000, 0xFFFE)));
+    ui::NextLine(0);
+    FullRow(SeparatorRow);
+    ui::StatusLinePause();
+    ui::CurrentHelpTopic = "";
+}
+
 }  // namespace hwinfo
