@@ -87,13 +87,13 @@ TEST(MainMenu, EscMovesTheBarToExitAndTheChoiceIsRemembered) {
     // After the hardware menu returns the bar is back on its entry.
     BootAndInit();
     tmach::Run([] {
-        tmach::Keys({key::Digit(2), key::Enter, key::Esc});
+        tmach::Keys({key::Digit(2), key::Enter, key::Esc, key::Esc});
         app::MainMenuLoop();
     });
     EXPECT_EQ(tmach::AttrAt(24, 13), 0x74);
     BootAndInit();
     tmach::Run([] {
-        tmach::Keys({key::Digit(2), key::Enter});
+        tmach::Keys({key::Digit(2), key::Enter, key::Esc});
         app::MainMenuLoop();
     });
     EXPECT_EQ(tmach::AttrAt(24, 11), 0x74);
