@@ -12,13 +12,6 @@ namespace {
 
 const char* const Four[] = {"Title", "One", "Two", "Three", "Four"};
 
-int Choose(std::initializer_list<uint16_t> keys, int start = 1) {
-    tmach::Boot();
-    ui::InitScreen();
-    tmach::Keys(keys);
-    return ui::MenuSelect(Four, 4, start, 20, 8);
-}
-
 TEST(Menu, KeysMoveTheBarAndChoose) {
     struct Case {
         std::vector<uint16_t> keys;
