@@ -5,8 +5,10 @@
 #include "bench/cpu_ident.h"
 #include "hwinfo/ems_query.h"
 #include "platform/dos_files.h"
+#include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"
+#include "results/result_sheet.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -19,6 +21,8 @@ void ResetProgramState() {
     results::ResetEntryState();
     results::ResetResultFileState();
     platform::dos::FailWriteAfter(0);
+    results::ResetPickerState();
+    results::ResetSheetState();
     bench::ResetProcessorCache();
     hwinfo::ResetEmsCache();
 }

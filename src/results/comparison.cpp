@@ -1,0 +1,96 @@
+#include "results/comparison.h"
+
+#include "bench/result_screens.h"
+#include "results/entry_picker.h"
+#include "results/entry_table.h"
+#include "results/result_sheet.h"
+#include "ui/help.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace results {
+namespace {
+
+const char* const TypeMenu[] = {
+    "Comparison Type",
+    "Compare Two Database Entries",
+    "Compare Database With Index-PC's",
+};
+
+void ShowScreen(int screen) {
+    switch (screen) {
+        case 1: bench::ShowProcessorMemoryResults(0); break;
+        case 2: bench::ShowFixedDiskResults(0); break;
+        case 3: bench::ShowBiosDosResults(0); break;
+    }
+}
+
+void HelpOn(const char* topic) {
+    ui::CurrentHelpTopic = topic;
+    ui::ShowHelp();
+    ui::CurrentHelpTopic = "";
+}
+
+}  // namespace
+
+void SelectComparison() {
+    const char* topic = ui::CurrentHelpTopic;
+    ui::CurrentHelpTopic = "COMPARISON TYPE";
+    const int type = ui::MenuSelect(TypeMenu, 2, 1, 15, 12);
+    ui::CurrentHelpTopic = topic;
+    if (type == 0) return;
+    CompareTwoEntries = type == 1 ? 1 : 0;
+
+    const uint16_t selectedBefore = SelectedEntry;
+    ui::OpenWindow(6, 5, 69, 21, "Select FIRST Computer For Comparison",
+                   uint8_t(ui::ColourScheme.WindowFrame));
+    int escaped = PickEntry(PickFirst);
+    const uint16_t first = SelectedEntry;
+    uint16_t second = first;
+    if (escaped == 0 && CompareTwoEntries == 1) {
+        // The second picker starts on the first computer; choosing it again is allowed.
+        ui::OpenWindow(6, 5, 69, 21, "Select SECOND Computer For Comparison",
+                       uint8_t(ui::ColourScheme.WindowFrame));
+        escaped = PickEntry(PickSecond);
+        second = SelectedEntry;
+    }
+    if (escaped == 0) CompareView(first, second);
+    SelectedEntry = selectedBefore;
+    CompareTwoEntries = 1;
+}
+
+void CompareView(uint16_t first, uint16_t second) {
+    const uint16_t selectedBefore = SelectedEntry;
+    SelectedEntry = second;
+    FirstEntry = first;
+    ComparisonActive = 1;
+    int screen = 1;
+    bool done = false;
+    while (!done) {
+        ShowScreen(screen);
+        ui::SetCursorPos(7, 24);
+        ui::Print("Use %c %c to change screens. F10 to print results. ESC to go back", 0x19, 0x18);
+        const int shown = screen;
+        while (!done && screen == shown) {
+            ui::CurrentHelpTopic = "COMPARE ENTRIES";
+            const ui::KeyCode k = ui::GetKey();
+            ui::CurrentHelpTopic = "";
+            switch (ui::ScanOf(k)) {
+                case ui::scan::Esc: done = true; break;
+                case ui::scan::F5: HelpOn("PROC AND MEM"); break;
+                case ui::scan::F6: HelpOn("FIXED DISK"); break;
+                case ui::scan::F7: HelpOn("BIOS AND DOS"); break;
+                case ui::scan::F10: PrintChoices(first, second); break;
+                case ui::scan::Up: screen = screen == 1 ? 3 : screen - 1; break;
+                case ui::scan::Down: screen = screen == 3 ? 1 : screen + 1; break;
+                default: break;
+            }
+        }
+    }
+    ComparisonActive = 0;
+    SelectedEntry = selectedBefore;
+}
+
+}  // namespace results

@@ -1,0 +1,175 @@
+#include "results/entry_picker.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "bench/cpu_ident.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace results {
+
+uint16_t ImportMarks[EntryCapacity];
+
+namespace {
+
+constexpr int ListColumn = 9;
+constexpr int FirstListRow = 8;
+constexpr int ListRows = 11;
+constexpr int MiddleRow = 5;
+constexpr int BarWidth = 57;  // PaintMenuRow covers columns 10..65
+
+constexpr const char* TopBorder =
+    "\xDA\xC4""Computer Name\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC2\xC4""CPU\xC4\xC4\xC4\xC2\xC4""CoCPU\xC4\xC2\xC4ID\xC4\xC4\xC4\xC4\xBF";
+constexpr const char* TopBorderImport =
+    "\xDA\xC4""Computer Name\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC2\xC4""CPU\xC4\xC4\xC4\xC2\xC4""CoCPU\xC4\xC2\xC4IMPORT\xBF";
+constexpr const char* BottomBorder =
+    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9";
+constexpr const char* KeyHint = "Use \x18 \x19 \x1A \x1B ESC ENTER";
+constexpr const char* KeyHintImport = "Use \x18 \x19 \x1A \x1B ESC ENTER SPACE";
+
+uint8_t TextColour() { return uint8_t(ui::ColourScheme.WindowText); }
+uint8_t FrameColour() { return uint8_t(ui::ColourScheme.WindowFrame); }
+
+}  // namespace
+
+const char* EntryName(const ResultEntry& e, char* buffer) {
+    size_t n = strnlen(e.name, sizeof e.name);
+    std::memcpy(buffer, e.name, n);
+    buffer[n] = 0;
+    return buffer;
+}
+
+const char* ProcessorLabel(uint16_t code) {
+    return code < bench::ProcessorTypeCount ? bench::ProcessorNames[code] : "-?-";
+}
+
+const char* CoprocessorLabel(uint16_t code) {
+    return code < bench::CoprocessorTypeCount ? bench::CoprocessorNames[code] : "-?-";
+}
+
+const char* ModelLabel(uint16_t modelByte) {
+    switch (modelByte) {
+        case 0xFF: return "PC";
+        case 0xFE: return "PC XT";
+        case 0xFD: return "PC jr";
+        case 0xFC: return "PC AT";
+        case 0xFB: return "PC XT";
+        case 0xFA: return "PS 30";
+        case 0xF9: return "Cnvrt";
+        case 0xF8: return "PS 70";
+        default: return "-?-";
+    }
+}
+
+void DrawEntryList(int centre, int mode) {
+    ui::PushCursor();
+    ui::SetCursorPos(ListColumn, FirstListRow);
+    for (int i = centre - MiddleRow; i <= centre + MiddleRow; ++i) {
+        char line[96];
+        if (i < 0 || i >= EntryTable.count) {
+            std::snprintf(line, sizeof line, "\xB3 %30s \xB3       \xB3       \xB3       \xB3", "");
+        } else {
+            const ResultEntry& e = EntryTable.entries[i];
+            char name[31];
+            const char* last = mode == PickImport ? (ImportMarks[i] == 1 ? " YES " : "  NO ")
+                                                  : ModelLabel(e.modelByte);
+            std::snprintf(line, sizeof line, "\xB3 %-30s \xB3 %5s \xB3 %5s \xB3 %5s \xB3",
+                          EntryName(e, name), ProcessorLabel(e.processorType),
+                          CoprocessorLabel(e.coprocessorType), last);
+        }
+        ui::ToColumn(ListColumn);
+        ui::PutString(line, TextColour());
+        ui::NextLine(ListColumn);
+    }
+    ui::PopCursor();
+}
+
+int PickEntry(int mode) {
+    ui::PushCursor();
+    const int count = EntryTable.count;
+    int start = SelectedEntry < count ? SelectedEntry : count - 1;
+    if (start < 0) start = 0;
+
+    if (mode == PickSecond) {
+        char name[31] = "";
+        if (SelectedEntry < count) EntryName(EntryTable.entries[SelectedEntry], name);
+        ui::SetCursorPos(ListColumn, 6);
+        ui::PrintAttr(FrameColour(), "COMPUTER SELECTED FIRST IS \"%s\".", name);
+    } else if (mode == PickImport) {
+        ui::SetCursorPos(ListColumn, 6);
+        ui::PutString("USE SPACE BAR TO SELECT AND UNSELECT ENTRIES FOR IMPORT", FrameColour());
+    }
+    ui::SetCursorPos(ListColumn, 7);
+    ui::PutString(mode == PickImport ? TopBorderImport : TopBorder, TextColour());
+    ui::SetCursorPos(ListColumn, 19);
+    ui::PutString(BottomBorder, TextColour());
+    ui::SetCursorPos(ListColumn + 1, 20);
+    ui::PutString(mode == PickImport ? KeyHintImport : KeyHint, FrameColour());
+
+    int centre = start;
+    int bar = MiddleRow;
+    DrawEntryList(centre, mode);
+    int result = 1;
+    for (;;) {
+        ui::PaintMenuRow(bar, ListColumn, FirstListRow - 1, BarWidth, ui::Inverse(ui::ColourScheme.WindowText));
+        ui::KeyCode k = ui::GetKey();
+        ui::PaintMenuRow(bar, ListColumn, FirstListRow - 1, BarWidth, TextColour());
+        const uint8_t s = ui::ScanOf(k);
+        if (s == ui::scan::Esc) {
+            result = 1;
+            break;
+        }
+        if (s == ui::scan::Enter) {
+            result = 0;
+            break;
+        }
+        if (s == 0x39) {  // Space
+            const int under = centre + bar - MiddleRow;
+            if (mode == PickImport && under >= 0 && under < count) {
+                ImportMarks[under] = ImportMarks[under] == 1 ? 0 : 1;
+                DrawEntryList(centre, mode);
+            }
+        } else if (s == ui::scan::Up) {
+            --bar;
+        } else if (s == ui::scan::Down) {
+            ++bar;
+        } else if (s == ui::scan::PgUp) {
+            centre -= 10;
+            if (centre + bar - MiddleRow < 0) centre = MiddleRow - bar;
+            DrawEntryList(centre, mode);
+        } else if (s == ui::scan::PgDn) {
+            centre += 10;
+            if (centre + bar - MiddleRow >= count) centre = count + MiddleRow - 1 - bar;
+            DrawEntryList(centre, mode);
+        }
+        // The bar never leaves the entries, and rests on rows 1 to 9: at the edges the
+        // list scrolls under it instead.
+        if (centre + bar - MiddleRow < 0) ++bar;
+        if (centre + bar - MiddleRow >= count) --bar;
+        if (bar == 0) {
+            --centre;
+            DrawEntryList(centre, mode);
+            ++bar;
+        }
+        if (bar == ListRows - 1) {
+            ++centre;
+            DrawEntryList(centre, mode);
+            --bar;
+        }
+    }
+    if (result == 0 && count > 0) SelectedEntry = uint16_t(centre + bar - MiddleRow);
+    ui::CloseWindow(6, 5, 69, 21);
+    ui::PopCursor();
+    return result;
+}
+
+void ResetPickerState() { std::memset(ImportMarks, 0, sizeof ImportMarks); }
+
+}  // namespace results

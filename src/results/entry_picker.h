@@ -1,0 +1,38 @@
+#pragma once
+// The scrolling entry list every result function picks its entries from.
+#include <cstdint>
+
+#include "results/entry_table.h"
+
+namespace results {
+
+enum PickerMode : int {
+    PickBrowse = 1,
+    PickFirst = 2,   // first computer of a comparison
+    PickRename = 3,
+    PickDelete = 4,
+    PickSecond = 5,  // second computer of a comparison
+    PickImport = 6,  // entries of another file, marked with Space
+};
+
+// One flag per entry shown by the import picker: 1 = to be imported.
+extern uint16_t ImportMarks[EntryCapacity];
+
+// The caller has opened the list window (6,5)-(69,21); it is closed here. Returns 0 on
+// Enter (SelectedEntry is then the chosen entry) and 1 on ESC (SelectedEntry unchanged).
+int PickEntry(int mode);
+// The eleven list rows around `centre`, from row 8 at column 9.
+void DrawEntryList(int centre, int mode);
+
+// The five-character texts of the CPU, CoCPU and ID columns; "-?-" for codes that have
+// no name (files made elsewhere).
+const char* ProcessorLabel(uint16_t code);
+const char* CoprocessorLabel(uint16_t code);
+const char* ModelLabel(uint16_t modelByte);
+
+// The entry's name as a terminated text, whatever its 30 bytes hold.
+const char* EntryName(const ResultEntry& e, char* buffer /* 31 bytes */);
+
+void ResetPickerState();
+
+}  // namespace results

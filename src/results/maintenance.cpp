@@ -1,0 +1,125 @@
+#include "results/maintenance.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/run_state.h"
+#include "results/entry_picker.h"
+#include "results/entry_table.h"
+#include "results/line_input.h"
+#include "results/result_file.h"
+#include "ui/keyboard.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace results {
+namespace {
+
+constexpr int NameBytes = sizeof(ResultEntry::name);
+
+// Names compare as texts (the bytes behind the terminator mean nothing), each byte
+// unsigned, so upper case sorts before lower case and the placeholder last.
+int CompareNames(const char* a, const char* b) { return std::strncmp(a, b, NameBytes); }
+
+char SortNames[EntryCapacity][NameBytes];
+
+}  // namespace
+
+void RenameEntry() {
+    if (SelectedEntry >= EntryTable.count) return;
+    ResultEntry& e = EntryTable.entries[SelectedEntry];
+    ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
+    char oldName[NameBytes];
+    std::memcpy(oldName, e.name, NameBytes);
+    const uint16_t changedBefore = TableChanged;
+    e.name[NameBytes - 1] = 0;  // a name from elsewhere may lack its terminator
+    if (LineInput(LineInputKind::Rename, e.name) == 0) {
+        std::memcpy(e.name, oldName, NameBytes);
+        TableChanged = changedBefore;
+    } else if (std::memcmp(e.name, oldName, strnlen(oldName, NameBytes) + 1) != 0) {
+        TableChanged = 1;
+    }
+}
+
+void DeleteEntry() {
+    if (SelectedEntry >= EntryTable.count) return;
+    char name[31];
+    char question[80];
+    std::snprintf(question, sizeof question, "DELETE ENTRY \"%s\"? Yes/No? ",
+                  EntryName(EntryTable.entries[SelectedEntry], name));
+    if (ui::ConfirmYesNo(question) == 0) return;
+    const int behind = EntryTable.count - SelectedEntry - 1;
+    std::memmove(&EntryTable.entries[SelectedEntry], &EntryTable.entries[SelectedEntry + 1],
+                 size_t(behind) * sizeof(ResultEntry));
+    --EntryTable.count;
+    if (SelectedEntry > 0) --SelectedEntry;
+    TableChanged = 1;
+}
+
+void UndoAllChanges() {
+    if (ui::ConfirmYesNo("Do You want to UNDO ALL CHANGES to entries? Yes/No? ") == 0) return;
+    ui::CurrentHelpTopic = "";
+    LoadResultFile(1);
+    // This run's scores are not in the file yet: they come back as a new last entry.
+    if (app::GroupsRun == app::AllGroups) {
+        AddThisRun();
+        ThisComputerAdded = 1;
+    }
+}
+
+void SortEntries() {
+    if (ui::ConfirmYesNo("Do You want to sort entries alphabetically? Yes/No? ") == 0) return;
+    const int count = EntryTable.count;
+    if (count == 0) {
+        ui::MessageBox(10, 15, "No Entries To Sort");
+        return;
+    }
+    // Equal names would make the order of those entries ambiguous below.
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            if (CompareNames(EntryTable.entries[i].name, EntryTable.entries[j].name) == 0) {
+                ui::MessageBox(10, 15, "Can Not Sort With Two Entries Having Same Name!");
+                return;
+            }
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        std::memset(SortNames[i], 0, NameBytes);
+        std::memcpy(SortNames[i], EntryTable.entries[i].name, strnlen(EntryTable.entries[i].name, NameBytes));
+    }
+    // Insertion sort: at most 170 names.
+    for (int i = 1; i < count; ++i) {
+        char key[NameBytes];
+        std::memcpy(key, SortNames[i], NameBytes);
+        int j = i - 1;
+        while (j >= 0 && CompareNames(SortNames[j], key) > 0) {
+            std::memcpy(SortNames[j + 1], SortNames[j], NameBytes);
+            --j;
+        }
+        std::memcpy(SortNames[j + 1], key, NameBytes);
+    }
+    if (SelectedEntry < count) {
+        for (int i = 0; i < count; ++i) {
+            if (CompareNames(SortNames[i], EntryTable.entries[SelectedEntry].name) == 0) {
+                SelectedEntry = uint16_t(i);
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        for (int j = i; j < count; ++j) {
+            if (CompareNames(EntryTable.entries[j].name, SortNames[i]) == 0) {
+                if (j != i) {
+                    EntryTable.swap = EntryTable.entries[i];
+                    EntryTable.entries[i] = EntryTable.entries[j];
+                    EntryTable.entries[j] = EntryTable.swap;
+                }
+                break;
+            }
+        }
+    }
+    ui::MessageBox(10, 15, "Entries Sorted.");
+}
+
+}  // namespace results

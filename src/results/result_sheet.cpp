@@ -1,0 +1,305 @@
+#include "results/result_sheet.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "bench/catalogue.h"
+#include "platform/dos_files.h"
+#include "results/entry_picker.h"
+#include "results/entry_table.h"
+#include "results/line_input.h"
+#include "results/result_file.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace results {
+
+char OutputDevice[OutputDeviceLength + 1] = "PRN";
+
+namespace {
+
+using platform::dos::Stream;
+using platform::dos::StreamPrintf;
+
+// The sheet's units are two characters wide.
+const char* SheetUnit(int t) {
+    if (t <= 14) return "\xE6s";
+    if (t <= 17 || (t >= 21 && t <= 23)) return "ms";
+    return "s ";
+}
+
+bool IsPlaceholder(uint16_t entry) {
+    return entry < EntryTable.count &&
+           std::strncmp(EntryTable.entries[entry].name, PlaceholderName, sizeof(ResultEntry::name)) == 0;
+}
+
+constexpr const char* DoubleTop =
+    " \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xBB\n";
+constexpr const char* DoubleEmpty = " \xBA%75s\xBA\n";
+constexpr const char* TitleLine =
+    " \xBA              ZEMTOVA V 1.3 BENCHMARK RESULT SHEET                         \xBA\n";
+constexpr const char* DoubleBottom =
+    " \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xBC\n";
+constexpr const char* TableTop =
+    " \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xBF\n";
+
+// The layout of two computers side by side, and of one against the index PCs.
+struct Layout {
+    const char* heading[6];
+    const char* separator;
+    const char* diskHeading;
+    const char* biosHeading;
+    const char* bottom;
+};
+
+const Layout TwoComputers = {
+    {
+        " \xB3 %30s\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+        "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB               \xB3\n",
+        " \xB3                                                           \xBA               \xB3\n",
+        " \xB3 %30s\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB              \xBA"
+        "               \xB3\n",
+        " \xB3                                            \xBA              \xBA               \xB3\n",
+        " \xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD0"
+        "\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD0\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xB4"
+        "Ratio\xC3\xC4\xB4\n",
+        " \xB3 PROCESSOR AND MEMORY BENCHMARKS    \xB3%14s\xB3%14s\xB3%8s\xB3\n",
+    },
+    " \xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xB4\n",
+    " \xB3 FIXED DISK BENCHMARKS%14s\xB3%14s\xB3%14s\xB3%8s\xB3\n",
+    " \xB3 BIOS AND DOS BENCHMARKS%12s\xB3%14s\xB3%14s\xB3%8s\xB3\n",
+    " \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xD9\n",
+};
+
+const Layout AgainstIndexPcs = {
+    {
+        " \xB3                                                 Index relative to IBM     \xB3\n",
+        " \xB3                                                                           \xB3\n",
+        " \xB3 %30s\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB       PC XT  PS 30  PS 80  PS 70\xB3\n",
+        " \xB3                                         \xBA       8088   80286  80386  80486\xB3\n",
+        " \xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xD0\xC4\xC4\xC4"
+        "\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4"
+        "\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xB4\n",
+        " \xB3 PROCESSOR AND MEMORY BENCHMARKS   \xB3%12s\xB3      \xB3      \xB3      \xB3     \xB3\n",
+    },
+    " \xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4"
+    "\xC4\xC4\xC4\xC4\xB4\n",
+    " \xB3 FIXED DISK BENCHMARKS%13s\xB3%12s\xB3      \xB3      \xB3      \xB3     \xB3\n",
+    " \xB3 BIOS AND DOS BENCHMARKS%11s\xB3%12s\xB3      \xB3      \xB3      \xB3     \xB3\n",
+    " \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4"
+    "\xC4\xC4\xC4\xC4\xD9\n",
+};
+
+void ValueCell(Stream* s, uint32_t v, const char* unit) {
+    if (!bench::HasValue(v)) {
+        StreamPrintf(s, "    --       \xB3 ");
+    } else {
+        StreamPrintf(s, "%6lu.%02lu %2s \xB3 ", (unsigned long)(v / 100), (unsigned long)(v % 100), unit);
+    }
+}
+
+void TwoComputerRow(Stream* s, int t, uint32_t a, uint32_t b) {
+    StreamPrintf(s, " \xB3 %-34s \xB3 ", bench::TestCatalogue[t].name);
+    ValueCell(s, a, SheetUnit(t));
+    ValueCell(s, b, SheetUnit(t));
+    if (bench::HasValue(a) && bench::HasValue(b)) {
+        StreamPrintf(s, "%5lu  \xB3\n", (unsigned long)(uint32_t(b * 100u) / a));
+    } else {
+        StreamPrintf(s, "   --  \xB3\n");
+    }
+}
+
+void IndexCell(Stream* s, uint32_t v, uint32_t r) {
+    uint32_t q = 0;
+    if (!bench::IndexOf(v, r, &q)) {
+        StreamPrintf(s, "  -- ");
+    } else {
+        StreamPrintf(s, "%2lu.%02lu", (unsigned long)(q / 100), (unsigned long)(q % 100));
+    }
+}
+
+void IndexPcRow(Stream* s, int t, uint32_t v) {
+    const bench::TestInfo& test = bench::TestCatalogue[t];
+    StreamPrintf(s, " \xB3 %-33s \xB3", test.name);
+    if (!bench::HasValue(v)) {
+        StreamPrintf(s, "     --     \xB3   -- \xB3   -- \xB3   -- \xB3   --\xB3\n");
+        return;
+    }
+    StreamPrintf(s, "%5lu.%02lu %s \xB3 ", (unsigned long)(v / 100), (unsigned long)(v % 100), SheetUnit(t));
+    static const char* const After[bench::IndexPcCount] = {"\xB3 ", "\xB3 ", "\xB3", "\xB3\n"};
+    for (int pc = 0; pc < bench::IndexPcCount; ++pc) {
+        IndexCell(s, v, test.reference[pc]);
+        StreamPrintf(s, "%s", After[pc]);
+    }
+}
+
+void GraphicsSheet(Stream* s, const ResultEntry& first, const ResultEntry& second) {
+    const bool two = CompareTwoEntries == 1;
+    const Layout& l = two ? TwoComputers : AgainstIndexPcs;
+    char firstName[31], secondName[31];
+    EntryName(first, firstName);
+    EntryName(second, secondName);
+
+    StreamPrintf(s, "%s", DoubleTop);
+    StreamPrintf(s, DoubleEmpty, "");
+    StreamPrintf(s, "%s", TitleLine);
+    StreamPrintf(s, DoubleEmpty, "");
+    StreamPrintf(s, "%s", DoubleBottom);
+    StreamPrintf(s, "%s", TableTop);
+    if (two) {
+        StreamPrintf(s, l.heading[0], secondName);
+        StreamPrintf(s, "%s", l.heading[1]);
+        StreamPrintf(s, l.heading[2], firstName);
+        StreamPrintf(s, "%s", l.heading[3]);
+        StreamPrintf(s, "%s", l.heading[4]);
+        StreamPrintf(s, l.heading[5], "", "", "");
+    } else {
+        StreamPrintf(s, "%s", l.heading[0]);
+        StreamPrintf(s, "%s", l.heading[1]);
+        StreamPrintf(s, l.heading[2], firstName);
+        StreamPrintf(s, "%s", l.heading[3]);
+        StreamPrintf(s, "%s", l.heading[4]);
+        StreamPrintf(s, l.heading[5], "");
+    }
+    auto rows = [&](int from, int to) {
+        for (int t = from; t <= to; ++t) {
+            if (two) {
+                TwoComputerRow(s, t, first.scores[t], second.scores[t]);
+            } else {
+                IndexPcRow(s, t, first.scores[t]);
+            }
+        }
+    };
+    rows(0, 14);
+    StreamPrintf(s, "%s", l.separator);
+    if (two) {
+        StreamPrintf(s, l.diskHeading, "", "", "", "");
+    } else {
+        StreamPrintf(s, l.diskHeading, "", "");
+    }
+    rows(15, 26);
+    StreamPrintf(s, "%s", l.separator);
+    if (two) {
+        StreamPrintf(s, l.biosHeading, "", "", "", "");
+    } else {
+        StreamPrintf(s, l.biosHeading, "", "");
+    }
+    rows(27, 33);
+    StreamPrintf(s, "%s", l.bottom);
+}
+
+void AsciiSheet(Stream* s, const ResultEntry& first) {
+    char name[31];
+    StreamPrintf(s, "ZEMTOVA V 1.3 BENCHMARK RESULT SHEET\n");
+    StreamPrintf(s, "====================================\n\n");
+    StreamPrintf(s, "COMPUTER: %s\n\nMEMORY AND PROCESSOR BENCHMARKS\n", EntryName(first, name));
+    auto rows = [&](int from, int to) {
+        for (int t = from; t <= to; ++t) {
+            const uint32_t v = first.scores[t];
+            StreamPrintf(s, "%s: %lu.%02lu %2s\n", bench::TestCatalogue[t].name, (unsigned long)(v / 100),
+                         (unsigned long)(v % 100), SheetUnit(t));
+        }
+    };
+    rows(0, 14);
+    StreamPrintf(s, "\nFIXED DISK BENCHMARKS\n");
+    rows(15, 26);
+    StreamPrintf(s, "\nDOS AND BIOS BENCHMARKS\n");
+    rows(27, 33);
+}
+
+}  // namespace
+
+void PrintResultSheet(int style, uint16_t first, uint16_t second) {
+    if (first >= EntryTable.count) return;
+    if (second >= EntryTable.count) second = first;
+    Stream* s = platform::dos::OpenStream(OutputDevice, "wt");
+    if (!s) s = platform::dos::OpenStream(OutputDevice, "w+t");
+    if (!s) {
+        ui::MessageBox(15, 12, "Error Opening Output Device!");
+        return;
+    }
+    if (style == SheetAscii) {
+        AsciiSheet(s, EntryTable.entries[first]);
+    } else {
+        GraphicsSheet(s, EntryTable.entries[first], EntryTable.entries[second]);
+    }
+    StreamPrintf(s, "\f");
+    // A full disk or a printer that refused the job must not read as printed.
+    const bool written = platform::dos::CloseStream(s) == 0;
+    ui::CurrentHelpTopic = "";
+    if (written) {
+        ui::MessageBox(20, 14, "Results Are Printed.");
+    } else {
+        ui::MessageBox(15, 12, "Error Writing To Output Device!");
+    }
+}
+
+void AskOutputDevice() {
+    ui::OpenWindow(15, 10, 73, 15, "Where Should Information Be Printed",
+                   uint8_t(ui::ColourScheme.WindowFrame));
+    ui::PushCursor();
+    const uint8_t text = uint8_t(ui::ColourScheme.WindowText);
+    ui::SetCursorPos(17, 11);
+    ui::PutString("Select destination device for the printable sheet.", text);
+    ui::SetCursorPos(17, 12);
+    ui::PutString("A filename can be specified. Existing files will be", text);
+    ui::SetCursorPos(17, 13);
+    ui::PutString("written over. Choose \"PRN\" for output to printer.", text);
+    char edited[OutputDeviceLength + 1];
+    std::memcpy(edited, OutputDevice, sizeof edited);
+    LineInput(LineInputKind::OutputDevice, edited);
+    edited[OutputDeviceLength] = 0;
+    std::memcpy(OutputDevice, edited, sizeof edited);
+    ui::PopCursor();
+}
+
+void PrintChoices(uint16_t first, uint16_t second) {
+    const uint16_t selectedBefore = SelectedEntry;
+    // The sheet never shows the placeholder: this run's entry gets its name first.
+    if (ThisComputerAdded == 1 && (IsPlaceholder(first) || (CompareTwoEntries == 1 && IsPlaceholder(second))))
+        AskComputerName();
+    int item = 1;
+    for (;;) {
+        char deviceItem[64];
+        std::snprintf(deviceItem, sizeof deviceItem, "Output Device - %-.42s", OutputDevice);
+        const char* const texts[] = {"Select Output Menu", "Print Standard With Graphics",
+                                     "Print With ASCII Only", deviceItem};
+        ui::CurrentHelpTopic = "PRINT CHOICES";
+        const int choice = ui::MenuSelect(texts, 3, item, 10, 14);
+        ui::CurrentHelpTopic = "";
+        if (choice == 0) break;
+        item = choice;
+        if (choice == 1) PrintResultSheet(SheetGraphics, first, second);
+        if (choice == 2) PrintResultSheet(SheetAscii, first, second);
+        if (choice == 3) AskOutputDevice();
+    }
+    SelectedEntry = selectedBefore;
+}
+
+void ResetSheetState() { std::strcpy(OutputDevice, "PRN"); }
+
+}  // namespace results
