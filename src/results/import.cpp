@@ -115,10 +115,14 @@ void ImportEntries() {
             std::memset(&record, 0, sizeof record);
             uint16_t got = 0;
             dos::Read(handle, &record, sizeof record, &got);
-            if (got == 0) break;
+            if (got < sizeof record) break;  // a record cut short was not listed either
             if (i >= listed || ImportMarks[i] != 1) continue;
             // A full table takes the marked records in file order; the rest are counted.
             if (EntryTable.count < EntryCapacity) {
+                // As on loading: nothing but zeros behind the name.
+                record.name[sizeof record.name - 1] = 0;
+                const size_t n = std::strlen(record.name);
+                std::memset(record.name + n, 0, sizeof record.name - n);
                 EntryTable.entries[EntryTable.count++] = record;
             } else {
                 ++notImported;

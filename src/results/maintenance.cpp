@@ -28,18 +28,9 @@ char SortNames[EntryCapacity][NameBytes];
 
 void RenameEntry() {
     if (SelectedEntry >= EntryTable.count) return;
-    ResultEntry& e = EntryTable.entries[SelectedEntry];
     ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
-    char oldName[NameBytes];
-    std::memcpy(oldName, e.name, NameBytes);
-    const uint16_t changedBefore = TableChanged;
-    e.name[NameBytes - 1] = 0;  // a name from elsewhere may lack its terminator
-    if (LineInput(LineInputKind::Rename, e.name) == 0) {
-        std::memcpy(e.name, oldName, NameBytes);
-        TableChanged = changedBefore;
-    } else if (std::memcmp(e.name, oldName, strnlen(oldName, NameBytes) + 1) != 0) {
-        TableChanged = 1;
-    }
+    // The rename input keeps TableChanged and gives name and flag back on ESC itself.
+    LineInput(LineInputKind::Rename, EntryTable.entries[SelectedEntry].name);
 }
 
 void DeleteEntry() {

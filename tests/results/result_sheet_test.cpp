@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "results/entry_table.h"
+#include "results/result_sheet.h"
+#include "tests/results/entries_fixture.h"
+#include "tests/support/test_machine.h"
+#include "ui/screen.h"
+
+namespace tmach = testmachine;
+using results::EntryTable;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(ZEMTOVA_SOURCE_DIR) + "/tests/results/fixtures/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A 29-character first computer with values, gaps, FFFFFFFFh and a 0.01 s result; a
+// second computer with a short name.
+void SheetTable() {
+    fixture::SetTable({
+        fixture::Entry("ABCDEFGHIJKLMNOPQRSTUVWXYZabc", 3, 3, 0xFC,
+                       {{0, 21966}, {1, 0}, {2, 1050}, {3, 0xFFFFFFFF}, {6, 500}, {15, 1658},
+                        {18, 275}, {27, 485}, {33, 1}}),
+        fixture::Entry("B", 2, 0, 0xFA,
+                       {{0, 21966}, {1, 300}, {2, 1575}, {3, 5}, {15, 829}, {18, 275},
+                        {27, 970}, {33, 2}}),
+    });
+}
+
+void BootForSheet(platform::MachineConfig cfg = tmach::TestConfig()) {
+    tmach::Boot(cfg);
+    ui::InitScreen();
+    SheetTable();
+    std::strcpy(results::OutputDevice, "SHEET.TXT");
+}
+
+TEST(ResultSheet, EachLayoutMatchesTheExpectedBytes) {
+    struct Case {
+        int style;
+        int compareTwo;
+        const char* expected;
+    } cases[] = {
+        {results::SheetGraphics, 1, "sheet_two.txt"},
+        {results::SheetGraphics, 0, "sheet_index.txt"},
+        {results::SheetAscii, 1, "sheet_ascii.txt"},  // the first computer only
+        {results::SheetAscii, 0, "sheet_ascii.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        BootForSheet();
+        results::CompareTwoEntries = uint16_t(c.compareTwo);
+        tmach::Keys({key::Space});
+        EXPECT_TRUE(tmach::Run([&] { results::PrintResultSheet(c.style, 0, 1); }));
+        const std::string expected = Fixture(c.expected);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(tmach::ReadFile("SHEET.TXT"), expected);
+    }
+}
+
+// Runs a print until its message box waits, and returns the box's text row.
+std::string MessageAfterPrint() {
+    EXPECT_FALSE(tmach::Run([] { results::PrintResultSheet(results::SheetGraphics, 0, 1); }));
+    return tmach::ScreenDump();
+}
+
+TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
+    BootForSheet();
+    EXPECT_NE(MessageAfterPrint().find("Results Are Printed."), std::string::npos);
+
+    // A full disk must not read as printed.
+    BootForSheet();
+    std::strcpy(results::OutputDevice, "/dev/full");
+    std::string screen = MessageAfterPrint();
+    EXPECT_EQ(screen.find("Results Are Printed."), std::string::npos);
+    EXPECT_NE(screen.find("Error Writing To Output Device!"), std::string::npos);
+
+    // Nothing to open: an empty name, a directory that is not there.
+    for (const char* device : {"", "NOSUCHDIR/SHEET.TXT"}) {
+        BootForSheet();
+        std::strcpy(results::OutputDevice, device);
+        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos) << device;
+    }
+
+    // NUL swallows the sheet.
+    BootForSheet();
+    std::strcpy(results::OutputDevice, "NUL");
+    EXPECT_NE(MessageAfterPrint().find("Results Are Printed."), std::string::npos);
+}
+
+TEST(ResultSheet, PrinterDevice) {
+    // Captured into a file: the same bytes as a file sheet.
+    auto cfg = tmach::TestConfig();
+    cfg.printer.captureFile = "PRINTER.OUT";
+    for (const char* device : {"PRN", "lpt1"}) {
+        BootForSheet(cfg);
+        std::strcpy(results::OutputDevice, device);
+        results::CompareTwoEntries = 1;
+        tmach::Keys({key::Space});
+        EXPECT_TRUE(tmach::Run([] { results::PrintResultSheet(results::SheetGraphics, 0, 1); }));
+        EXPECT_EQ(tmach::ReadFile("PRINTER.OUT"), Fixture("sheet_two.txt")) << device;
+    }
+
+    // No printer system: the device cannot be opened.
+    for (bool absent : {false, true}) {
+        cfg = tmach::TestConfig();
+        cfg.printer.spooler = "no-such-spooler-here";
+        cfg.printer.absent = absent;
+        BootForSheet(cfg);
+        std::strcpy(results::OutputDevice, "PRN");
+        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos);
+    }
+}
+
+void WriteSpooler(const std::string& body) {
+    const std::string path = tmach::TempDir() + "/fake-lp";
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+}
+
+TEST(ResultSheet, PrinterSpoolerGetsTheJobAndItsVerdictCounts) {
+    auto cfg = tmach::TestConfig();
+    cfg.printer.spooler = "./fake-lp";
+    BootForSheet(cfg);
+    // What the spooler says must not reach the screen.
+    WriteSpooler("cat > JOB.OUT; echo 'request id is x'; echo warning >&2");
+    std::strcpy(results::OutputDevice, "PRN");
+    results::CompareTwoEntries = 0;
+    tmach::Keys({key::Space});
+    EXPECT_TRUE(tmach::Run([] { results::PrintResultSheet(results::SheetGraphics, 0, 1); }));
+    EXPECT_EQ(tmach::ReadFile("JOB.OUT"), Fixture("sheet_index.txt"));
+
+    // A spooler that refuses the job, or dies before reading it, is an error.
+    for (const char* body : {"cat > /dev/null; exit 1", "kill -9 $$"}) {
+        BootForSheet(cfg);
+        WriteSpooler(body);
+        std::strcpy(results::OutputDevice, "PRN");
+        std::string screen = MessageAfterPrint();
+        EXPECT_NE(screen.find("Error Writing To Output Device!"), std::string::npos) << body;
+        EXPECT_EQ(screen.find("Results Are Printed."), std::string::npos) << body;
+    }
+}
+
+}  // namespace
