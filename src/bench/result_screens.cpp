@@ -1,14 +1,188 @@
 #include "bench/result_screens.h"
 
-namespace bench {
+#include <string>
 
-// The result screens come with the benchmark engine.
-void RunAllBenchmarks() {}
-void ShowProcessorMemoryResults(int) {}
-void ShowFixedDiskResults(int) {}
-void ShowBiosDosResults(int) {}
-void DrawResultScreen(const char*) {}
-void ShowResultRow(TestId, uint32_t, uint32_t, const char*) {}
-void FormatIndex(uint32_t, uint32_t, uint8_t) {}
+#include "app/run_state.h"
+#include "bench/sequencer.h"
+#include "platform/machine.h"
+#include "results/entry_table.h"
+#include "ui/keyboard.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace bench {
+namespace {
+
+using results::EntryTable;
+
+// Box characters of code page 437.
+constexpr char H = '\xC4', HH = '\xCD', V = '\xB3', VV = '\xBA';
+constexpr char Down = '\xC2', DownFromDouble = '\xD0', Join = '\xCF';
+
+std::string Run(char c, int n) { return std::string(size_t(n), c); }
+
+// Row 5: the line under the headings, with the tops of the column rules.
+std::string HeadingRule(const std::string& middle) {
+    return "\xC7" + Run(H, 38) + Down + middle + "\xB6";
+}
+
+bool TwoComputerForm() { return results::ComparisonActive == 1 && results::CompareTwoEntries == 1; }
+bool StoredEntryForm() { return results::ComparisonActive == 1 && results::CompareTwoEntries == 0; }
+
+const char* NameOf(int entry) { return EntryTable.entries[entry].name; }
+
+void AtRow(int column, int row, const std::string& text) {
+    ui::SetCursorPos(column, row);
+    ui::PutString(text.c_str(), uint8_t(ui::ColourScheme.ScreenText));
+}
+
+void ColumnRules(const std::string& rules, std::initializer_list<int> joins) {
+    for (int row = 6; row <= 23; ++row) AtRow(39, row, rules);
+    for (int column : joins) AtRow(column, 24, std::string(1, Join));
+}
+
+// "%6lu.%02lu" and the unit, or dashes: a value column of the two-computer form.
+void TwoFormValue(int column, uint32_t v, bool shown, const char* unit, uint8_t attr) {
+    ui::ToColumn(column);
+    if (!shown || !HasValue(v))
+        ui::PrintAttr(attr, "    --");
+    else
+        ui::PrintAttr(attr, "%6lu.%02lu%s", (unsigned long)(v / 100), (unsigned long)(v % 100), unit);
+}
+
+struct ScreenInfo {
+    const char* title;
+    TestId first, last;
+    const char* topic;
+    uint16_t bit;
+};
+
+void ShowResults(const ScreenInfo& s, int pause) {
+    DrawResultScreen(s.title);
+    ui::SetCursorPos(0, 6);
+    const bool twoForm = TwoComputerForm();
+    const bool measuring = results::ComparisonActive == 0;
+    for (TestId t = s.first; t <= s.last; ++t) {
+        const uint32_t v = GetScore(t);
+        const uint32_t w = twoForm ? EntryTable.entries[results::SelectedEntry].scores[t] : 0;
+        ShowResultRow(t, v, w, UnitText(TestCatalogue[t].unit));
+        // The row shows at once: the next test may take a while.
+        if (measuring) platform::ShowScreen(true);
+        if (t == 20) ui::NextLine(0);  // an empty row between the two fixed disks
+    }
+    if (measuring) app::GroupsRun |= s.bit;
+    ui::CurrentHelpTopic = s.topic;
+    if (pause == 1) ui::StatusLinePause();
+    ui::CurrentHelpTopic = "";
+}
+
+}  // namespace
+
+void FormatIndex(uint32_t value, uint32_t base, uint8_t attr) {
+    uint32_t q = 0;
+    if (!IndexOf(value, base, &q))
+        ui::PrintAttr(attr, "  --");
+    else
+        ui::PrintAttr(attr, "%2lu.%02lu", (unsigned long)(q / 100), (unsigned long)(q % 100));
+}
+
+void DrawResultScreen(const char* title) {
+    const uint8_t text = uint8_t(ui::ColourScheme.ScreenText);
+    ui::PushCursor();
+    ui::ClearScreen(text);
+    ui::DrawFrame(0, 0, 79, 24, title, text);
+    if (TwoComputerForm()) {
+        if (EntryTable.count != 0) {
+            ui::SetCursorPos(8, 2);
+            ui::PrintAttr(text, "%37s%s", NameOf(results::SelectedEntry),
+                          ("\xC6" + Run(HH, 14) + "\xBB").c_str());
+        }
+        AtRow(60, 3, std::string(1, VV));
+        ui::SetCursorPos(8, 4);
+        ui::PrintAttr(text, "%30s%s", NameOf(results::FirstEntry),
+                      ("\xC6" + Run(HH, 7) + "\xBB" + Run(' ', 13) + VV).c_str());
+        const std::string dropped = Run(H, 6) + DownFromDouble + Run(H, 6);
+        AtRow(0, 5, HeadingRule(dropped + Down + dropped + Down + Run(H, 3) + "Ratio" + Run(H, 3)));
+        ColumnRules(V + Run(' ', 13) + V + Run(' ', 13) + V, {39, 53, 67});
+    } else {
+        std::string middle;
+        if (StoredEntryForm()) {
+            ui::SetCursorPos(8, 4);
+            ui::PrintAttr(text, "%30s%s", NameOf(results::FirstEntry),
+                          ("\xC6" + Run(HH, 7) + "\xBB").c_str());
+            AtRow(53, 2, "Index relative to IBM");
+            AtRow(53, 3, "PC XT  PS 30  PS 80  PS 70");
+            AtRow(53, 4, "8088   80286  80386  80486");
+            middle = Run(H, 6) + DownFromDouble + Run(H, 5);
+        } else {
+            AtRow(41, 2, "Result      Index relative to");
+            AtRow(41, 3, "for this    PC XT  PS 30  PS 80  PS 70");
+            AtRow(41, 4, "Computer    8088   80286  80386  80486");
+            middle = Run(H, 12);
+        }
+        const std::string six = Run(H, 6);
+        AtRow(0, 5, HeadingRule(middle + Down + six + Down + six + Down + six + Down + Run(H, 5)));
+        ColumnRules(V + Run(' ', 12) + V + Run(' ', 6) + V + Run(' ', 6) + V + Run(' ', 6) + V,
+                    {39, 52, 59, 66, 73});
+    }
+    ui::PopCursor();
+}
+
+void ShowResultRow(TestId test, uint32_t value, uint32_t second, const char* unit) {
+    const int row = ui::GetCursorPos() >> 8;
+    const uint8_t attr = uint8_t(row % 2 == 0 ? ui::ColourScheme.TableRowBright
+                                              : ui::ColourScheme.TableRowDim);
+    const TestInfo& info = TestCatalogue[test];
+    ui::ToColumn(2);
+    ui::PrintAttr(attr, "%-36s", info.name);
+    if (TwoComputerForm()) {
+        const bool entries = EntryTable.count != 0;
+        TwoFormValue(40, value, true, unit, attr);
+        TwoFormValue(54, second, entries, unit, attr);
+        ui::ToColumn(70);
+        if (value != 0 && second != 0 && entries)
+            FormatIndex(value, second, attr);
+        else
+            ui::PrintAttr(attr, "    --");
+    } else if (!HasValue(value)) {
+        ui::ToColumn(40);
+        ui::PrintAttr(attr, "     --");
+        for (int column : {53, 60, 67, 74}) {
+            ui::ToColumn(column);
+            ui::PrintAttr(attr, "  --");
+        }
+    } else {
+        ui::ToColumn(40);
+        ui::PrintAttr(attr, "%5lu.%02lu%s", (unsigned long)(value / 100), (unsigned long)(value % 100),
+                      unit);
+        const int columns[IndexPcCount] = {53, 60, 67, 74};
+        for (int k = 0; k < IndexPcCount; ++k) {
+            ui::ToColumn(columns[k]);
+            FormatIndex(value, info.reference[k], attr);
+        }
+    }
+    // Straight to the next row, also when a wide index ran past the last column.
+    ui::SetCursorPos(0, row + 1);
+}
+
+void ShowProcessorMemoryResults(int pause) {
+    ShowResults({"Processor And Memory Benchmarks", 0, 14, "PROC AND MEM", app::GroupProcessorMemory},
+                pause);
+}
+
+void ShowFixedDiskResults(int pause) {
+    ShowResults({"Fixed Disk Benchmarks", 15, 26, "FIXED DISK", app::GroupFixedDisk}, pause);
+}
+
+void ShowBiosDosResults(int pause) {
+    ShowResults({"BIOS And DOS Benchmarks", 27, 33, "BIOS AND DOS", app::GroupBiosDos}, pause);
+}
+
+void RunAllBenchmarks() {
+    ShowProcessorMemoryResults(0);
+    ShowFixedDiskResults(0);
+    ShowBiosDosResults(0);
+}
 
 }  // namespace bench

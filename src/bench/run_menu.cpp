@@ -1,6 +1,49 @@
 #include "bench/run_menu.h"
 
+#include "app/run_state.h"
+#include "bench/result_screens.h"
+#include "results/entry_table.h"
+#include "results/result_file.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+
 namespace bench {
-// The benchmarks come in their own step; until then the entry returns at once.
-void RunBenchmarksMenu() {}
+
+void RunBenchmarksMenu() {
+    int selected = 1;
+    for (;;) {
+        const char* texts[] = {"Run Benchmarks Menu", "Run All Benchmarks",
+                               "Run Processor/Memory Benchmarks", "Run Fixed Disk Benchmarks",
+                               "Run BIOS/DOS Benchmarks"};
+        const uint16_t groups = app::GroupsRun;
+        if (groups & app::GroupProcessorMemory) texts[2] = "View Processor/Memory Benchmark Results";
+        if (groups & app::GroupFixedDisk) texts[3] = "View Fixed Disk Benchmark Results";
+        if (groups & app::GroupBiosDos) texts[4] = "View BIOS/DOS Benchmark Results";
+
+        // Once every group has run, this computer joins the table (once), and only the
+        // three view entries are left.
+        const bool allRun = groups == app::AllGroups;
+        if (allRun) {
+            if (results::ThisComputerAdded == 0) results::AddThisRun();
+            results::ThisComputerAdded = 1;
+        }
+        ui::CurrentHelpTopic = "RUN BENCHMARKS";
+        if (allRun && selected == 4) selected = 3;
+        const char* viewTexts[] = {texts[0], texts[2], texts[3], texts[4]};
+        const int choice = allRun ? ui::MenuSelect(viewTexts, 3, selected, 18, 10)
+                                  : ui::MenuSelect(texts, 4, selected, 18, 10);
+        ui::CurrentHelpTopic = "";
+        selected = choice;
+        const int entry = allRun && choice != 0 ? choice + 1 : choice;
+
+        switch (entry) {
+            case 0: return;
+            case 1: RunAllBenchmarks(); break;
+            case 2: ShowProcessorMemoryResults(1); break;
+            case 3: ShowFixedDiskResults(1); break;
+            case 4: ShowBiosDosResults(1); break;
+        }
+    }
+}
+
 }  // namespace bench
