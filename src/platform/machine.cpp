@@ -9,6 +9,9 @@
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "platform/rom_images.h"
+#include "platform/lpt.h"
+#include "platform/speaker.h"
+#include "platform/uart.h"
 
 namespace platform {
 namespace {
@@ -28,6 +31,9 @@ void Boot(const MachineConfig& config) {
     BootDos(Current);
     rom::BootRoms(Current);
     cmos::BootCmos(Current);
+    uart::Boot(Current);
+    lpt::Boot(Current);
+    speaker::Boot(Current);
 }
 
 void SetSurroundings(const Surroundings& s) { Around = s; }
