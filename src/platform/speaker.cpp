@@ -1,0 +1,48 @@
+#include "platform/speaker.h"
+
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "platform/speaker_alsa.h"
+
+namespace platform::speaker {
+namespace {
+bool Host = false;
+uint32_t Sounding = 0;   // Hz; 0 while off
+uint64_t StartedNs = 0;
+std::vector<Tone> Recorded;
+
+void EndTone() {
+    if (!Sounding) return;
+    if (!Host) Recorded.push_back(Tone{Sounding, StartedNs, clock::NowNs() - StartedNs});
+    Sounding = 0;
+}
+}  // namespace
+
+void Boot(const MachineConfig& c) {
+    if (Host) alsa::Play(0);
+    Host = c.speaker.hostSound;
+    if (Host) alsa::Use(c.speaker.device);
+    Sounding = 0;
+    Recorded.clear();
+}
+
+void On(uint32_t hertz) {
+    // Timer 2 cannot divide below 19 Hz (reload 65535); 0 would be a reload of 65536.
+    if (hertz < 19) hertz = 19;
+    if (hertz == Sounding) return;
+    EndTone();
+    Sounding = hertz;
+    StartedNs = clock::NowNs();
+    if (Host) alsa::Play(hertz);
+}
+
+void Off() {
+    EndTone();
+    if (Host) alsa::Play(0);
+}
+
+bool IsOn() { return Sounding != 0; }
+uint32_t Frequency() { return Sounding; }
+const std::vector<Tone>& RecordedTones() { return Recorded; }
+
+}  // namespace platform::speaker
