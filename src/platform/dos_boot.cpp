@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/dos_kernel.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 
@@ -78,6 +79,7 @@ void BootDos(const MachineConfig& c) {
     // The program's data segment: behind its prefix and 16 KB of code.
     const uint16_t data = uint16_t(programPsp + 0x10 + 0x400);
     dos::BootMemory(FirstMcbSegment, KernelData, commandPsp, programPsp, data);
+    BootDosKernel(c);
 }
 
 }  // namespace platform

@@ -1,0 +1,9 @@
+#pragma once
+// What the DOS kernel leaves in low memory for those who look: the far jump of its
+// CP/M-style entry at 0000:00C0h, the command interpreter's INT 2Eh vector, and the
+// first memory control block where that version's kernel data keeps it.
+namespace platform {
+struct MachineConfig;
+// Runs after the memory chain exists (BootDos).
+void BootDosKernel(const MachineConfig& config);
+}  // namespace platform
