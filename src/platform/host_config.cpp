@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "platform/host_facts_hw2.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 
@@ -11,6 +12,7 @@ MachineConfig HostMachineConfig() {
     bool colour = term::HasColours() && !(noColour && *noColour);
     c.startVideoMode = colour ? 3 : 7;
     c.equipmentWord = uint16_t((c.equipmentWord & ~0x0030) | (colour ? 0x0020 : 0x0030));
+    host::AddPortAndSoundFacts(&c);
     return c;
 }
 

@@ -1,0 +1,142 @@
+#include "platform/host_facts_hw2.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/machine.h"
+
+#ifndef LPGETSTATUS
+#define LPGETSTATUS 0x060b  // the printer driver's ioctl for the status register
+#endif
+
+namespace platform::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadLine(const fs::path& p) {
+    std::ifstream in(p);
+    std::string s;
+    std::getline(in, s);
+    return s;
+}
+
+// Directory entries <prefix><n>, sorted by n.
+std::vector<std::pair<int, fs::path>> Numbered(const std::string& dir, const std::string& prefix) {
+    std::vector<std::pair<int, fs::path>> out;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        out.emplace_back(std::atoi(digits.c_str()), e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A value of a /sys or /proc file; false when the file is missing or holds no number.
+bool ReadNumber(const fs::path& p, int base, unsigned long* v) {
+    const std::string s = ReadLine(p);
+    if (s.empty()) return false;
+    char* end = nullptr;
+    *v = std::strtoul(s.c_str(), &end, base);
+    return end != s.c_str();
+}
+
+struct Speed {
+    speed_t code;
+    unsigned long baud;
+};
+constexpr Speed Speeds[] = {
+    {B50, 50},       {B75, 75},       {B110, 110},     {B134, 134},       {B150, 150},
+    {B200, 200},     {B300, 300},     {B600, 600},     {B1200, 1200},     {B1800, 1800},
+    {B2400, 2400},   {B4800, 4800},   {B9600, 9600},   {B19200, 19200},   {B38400, 38400},
+    {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+};
+
+}  // namespace
+
+bool LineSettings(const termios& t, uint8_t* lcr, uint16_t* divisor) {
+    const speed_t code = cfgetospeed(&t);
+    unsigned long baud = 0;
+    for (const Speed& s : Speeds)
+        if (s.code == code) baud = s.baud;
+    if (baud == 0) return false;
+    // A PC UART's clock gives 115200 baud at divisor 1 and nothing faster.
+    unsigned long d = (115200 + baud / 2) / baud;
+    *divisor = uint16_t(d ? d : 1);
+    uint8_t v = 0;
+    switch (t.c_cflag & CSIZE) {
+        case CS5: v = 0; break;
+        case CS6: v = 1; break;
+        case CS7: v = 2; break;
+        default: v = 3; break;
+    }
+    if (t.c_cflag & CSTOPB) v |= 0x04;
+    if (t.c_cflag & PARENB) {
+        v |= 0x08;
+        if (!(t.c_cflag & PARODD)) v |= 0x10;
+#ifdef CMSPAR
+        if (t.c_cflag & CMSPAR) v |= 0x20;  // stick parity
+#endif
+    }
+    *lcr = v;
+    return true;
+}
+
+void ReadSerialPorts(const std::string& sysTty, const std::string& dev, PortsConfig* ports) {
+    int n = 0;
+    for (auto& [index, dir] : Numbered(sysTty, "ttyS")) {
+        if (n == 4) break;
+        unsigned long type = 0, port = 0;
+        if (!ReadNumber(dir / "type", 10, &type) || type == 0) continue;
+        if (!ReadNumber(dir / "port", 0, &port) || port == 0 || port > 0xFFF8) continue;
+        UartConfig& u = ports->com[n++];
+        u.base = uint16_t(port);
+        u.lcr = 0x03;
+        u.divisor = 0;  // unless the device tells us better
+        const std::string path = dev + "/ttyS" + std::to_string(index);
+        int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) continue;
+        termios t{};
+        if (tcgetattr(fd, &t) == 0) LineSettings(t, &u.lcr, &u.divisor);
+        close(fd);
+    }
+}
+
+void ReadParallelPorts(const std::string& procParport, const std::string& dev, PortsConfig* ports) {
+    int n = 0;
+    for (auto& [index, dir] : Numbered(procParport, "parport")) {
+        if (n == 3) break;
+        unsigned long base = 0;  // "888\t1912": base and extended base, in decimal
+        if (!ReadNumber(dir / "base-addr", 10, &base) || base == 0 || base > 0xFFFD) continue;
+        ParallelConfig& p = ports->lpt[n++];
+        p.base = uint16_t(base);
+        p.status = 0x7F;  // nothing attached, unless the driver says otherwise
+        const std::string path = dev + "/lp" + std::to_string(index);
+        int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) continue;
+        int status = 0;
+        if (ioctl(fd, LPGETSTATUS, &status) == 0) p.status = uint8_t(status);
+        close(fd);
+    }
+}
+
+void AddPortAndSoundFacts(MachineConfig* c) {
+    ReadSerialPorts("/sys/class/tty", "/dev", &c->ports);
+    ReadParallelPorts("/proc/sys/dev/parport", "/dev", &c->ports);
+    c->speaker.hostSound = true;
+    c->speaker.device = "default";
+}
+
+}  // namespace platform::host
