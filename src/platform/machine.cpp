@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "platform/bios.h"
+#include "platform/bios_video_info.h"
 #include "platform/cmos.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
+#include "platform/mouse.h"
 #include "platform/ports.h"
 #include "platform/rom_images.h"
 #include "platform/lpt.h"
@@ -34,6 +36,8 @@ void Boot(const MachineConfig& config) {
     uart::Boot(Current);
     lpt::Boot(Current);
     speaker::Boot(Current);
+    bios::BootVideoInfo(Current);
+    mouse::BootMouse(Current);
 }
 
 void SetSurroundings(const Surroundings& s) { Around = s; }
