@@ -2,6 +2,7 @@
 // The host terminal as the model PC's screen and keyboard (ncursesw). The only code
 // that knows about the terminal.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace platform::term {
@@ -22,5 +23,12 @@ uint16_t ReadKey();           // waits for the next key, showing the screen firs
 
 // Hooks the model PC to this terminal (keys, presenting, program end).
 void Attach();
+
+// Forgets what the terminal shows and paints the whole screen again.
+void Redraw();
+
+// For tests and benchmarks: the front-end on the given streams (a pseudo-terminal)
+// with the given terminal type; the locale is left as it is, no signal handlers.
+bool OpenOn(FILE* out, FILE* in, const char* terminalType, std::string* error);
 
 }  // namespace platform::term

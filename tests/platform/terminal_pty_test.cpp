@@ -1,0 +1,178 @@
+// The front-end on a pseudo-terminal: what it sends for screen changes, its pacing,
+// the keys it reads back, and the notice for a too small window.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/bda.h"
+#include "platform/memory.h"
+#include "platform/terminal.h"
+#include "tests/support/test_machine.h"
+
+using namespace platform;
+
+namespace {
+
+int Master = -1;
+
+std::string Drain() {
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        pollfd p{Master, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) break;
+        ssize_t n = read(Master, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, size_t(n));
+    }
+    return out;
+}
+
+void SetSize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = uint16_t(rows);
+    ws.ws_col = uint16_t(cols);
+    ioctl(Master, TIOCSWINSZ, &ws);
+    raise(SIGWINCH);
+}
+
+void Cell(int col, int row, uint16_t cell) { mem::WriteWord(0xB800, uint16_t(2 * (row * 80 + col)), cell); }
+
+void Fill(uint16_t cell) {
+    for (int i = 0; i < 2000; ++i) Cell(i % 80, i / 80, cell);
+}
+
+// Keys the front-end reads after the terminal sent `bytes`.
+std::vector<uint16_t> KeysFor(const std::string& bytes) {
+    EXPECT_EQ(write(Master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    std::vector<uint16_t> keys;
+    auto quietSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(150)) {
+        uint16_t k;
+        if (term::PeekKey(&k)) {
+            EXPECT_EQ(term::ReadKey(), k);
+            keys.push_back(k);
+            quietSince = std::chrono::steady_clock::now();
+        }
+    }
+    return keys;
+}
+
+class TerminalPty : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+        winsize ws{};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        int slave = -1;
+        ASSERT_EQ(openpty(&Master, &slave, nullptr, nullptr, &ws), 0);
+        FILE* out = fdopen(dup(slave), "w");
+        FILE* in = fdopen(slave, "r");
+        testmachine::Boot();
+        std::string error;
+        ASSERT_TRUE(term::OpenOn(out, in, "xterm-256color", &error)) << error;
+        ASSERT_TRUE(term::HasColours());
+    }
+    static void TearDownTestSuite() {
+        term::Close();
+        Drain();
+    }
+    void SetUp() override {
+        testmachine::Boot();
+        bda::SetWord(bda::CursorShape, 0x2000);
+        Fill(0x1F20);
+        term::Redraw();
+        Drain();
+    }
+};
+
+TEST_F(TerminalPty, SendsOnlyWhatChanged) {
+    term::Present(true);
+    EXPECT_EQ(Drain(), "");  // nothing changed, nothing sent
+
+    Cell(40, 12, 0x1F5A);  // 'Z'
+    term::Present(true);
+    std::string sent = Drain();
+    EXPECT_NE(sent.find('Z'), std::string::npos);
+    EXPECT_LT(sent.size(), 40u) << sent;
+
+    Cell(0, 0, 0x4EC9);  // ╔ yellow on red: CGA 14 and 4 are curses 11 and 1
+    term::Present(true);
+    sent = Drain();
+    EXPECT_NE(sent.find("\u2554"), std::string::npos);
+    EXPECT_NE(sent.find("\x1b[93m"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\x1b[41m"), std::string::npos) << sent;
+}
+
+TEST_F(TerminalPty, PacedUpdateIsSentBeforeTheNextKeyCheck) {
+    Cell(1, 1, 0x1F41);
+    term::Present(true);
+    Cell(2, 1, 0x1F51);  // 'Q' right after an update: held back
+    term::Present(false);
+    EXPECT_EQ(Drain().find('Q'), std::string::npos);
+    uint16_t k;
+    EXPECT_FALSE(term::PeekKey(&k));
+    EXPECT_NE(Drain().find('Q'), std::string::npos);
+}
+
+TEST_F(TerminalPty, CursorFollowsTheBiosShape) {
+    bda::SetWord(bda::CursorShape, 0x0607);
+    bda::SetWord(bda::CursorPos0, 0x0A05);
+    term::Present(true);
+    EXPECT_NE(Drain().find("\x1b[?25h"), std::string::npos);  // shown
+    bda::SetWord(bda::CursorShape, 0x2607);
+    term::Present(true);
+    EXPECT_NE(Drain().find("\x1b[?25l"), std::string::npos);  // hidden
+}
+
+TEST_F(TerminalPty, TerminalInputBecomesKeyWords) {
+    const std::pair<std::string, std::vector<uint16_t>> cases[] = {
+        {"q", {0x1071}},
+        {"\x03", {0x2E03}},  // Ctrl-C is a key
+        {"\r", {0x1C0D}},
+        {"\x7f", {0x0E08}},
+        {"\x1b[A", {0x4800}},
+        {"\x1bOP", {0x3B00}},
+        {"\x1b[6~", {0x5100}},
+        {"\x1b[1;5C", {0x4D00}},
+        {"\x1b" "1", {0x3B00}},
+        {"\x1b", {0x011B}},
+        {"\xc3\xa9", {0x0082}},  // é
+        {"ab", {0x1E61, 0x3062}},
+    };
+    for (const auto& [bytes, words] : cases) EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
+}
+
+TEST_F(TerminalPty, SmallWindowShowsOnlyTheNoticeAndIgnoresKeys) {
+    Cell(20, 10, 0x1F50);  // 'P', shown before the window shrinks
+    term::Present(true);
+    SetSize(24, 76);
+    EXPECT_TRUE(KeysFor("").empty());
+    EXPECT_TRUE(KeysFor("q").empty());
+    std::string sent = Drain();
+    EXPECT_NE(sent.find("ZEMTOVA needs a terminal of at least 80 x 25 - please enlarge the window"),
+              std::string::npos)
+        << sent;
+    Cell(3, 3, 0x1F58);  // 'X' while small: not drawn
+    term::Present(true);
+    EXPECT_EQ(Drain().find('X'), std::string::npos);
+
+    SetSize(25, 80);
+    EXPECT_TRUE(KeysFor("").empty());
+    sent = Drain();
+    EXPECT_NE(sent.find('X'), std::string::npos);  // everything painted again
+    EXPECT_NE(sent.find('P'), std::string::npos);
+    EXPECT_EQ(KeysFor("w"), std::vector<uint16_t>{0x1177});
+}
+
+}  // namespace
