@@ -1,0 +1,65 @@
+# How the terminal front-end copes with its surroundings: no terminal, signals, a
+# small window, keys that stand in for others.
+source "$(dirname "$0")/lib.sh"
+
+# Not a terminal: one line on stderr, non-zero status, at once.
+out="$E2E_WORK/out"
+err="$E2E_WORK/err"
+(cd "$E2E_RUN_SOURCE" && timeout 5 "$E2E_BIN" </dev/null >"$out" 2>"$err")
+status=$?
+[ "$status" != 0 ] && [ "$status" != 124 ] || fail "status $status without a terminal"
+[ "$(wc -l <"$err")" = 1 ] || fail "stderr is not one line: $(cat "$err")"
+grep -q "not a terminal" "$err" || fail "unclear reason: $(cat "$err")"
+[ ! -s "$out" ] || fail "wrote to stdout"
+pass "no terminal: $(cat "$err")"
+
+# SIGTERM gives the terminal back and ends with 128 + 15.
+start
+wait_for "Press Space Bar To Continue"
+pid=$(program_pid)
+[ -n "$pid" ] || fail "no program process"
+kill -TERM "$pid"
+status=$(wait_exit)
+[ "$status" = 143 ] || fail "status $status after SIGTERM"
+expect_terminal_restored
+pass "SIGTERM restores the terminal"
+
+# A crash signal: terminal back first, then the default action still ends the process.
+start
+wait_for "Press Space Bar To Continue"
+kill -SEGV "$(program_pid)"
+status=$(wait_exit)
+[ "$status" = 139 ] || fail "status $status after SIGSEGV (not re-raised?)"
+expect_terminal_restored
+pass "SIGSEGV restores the terminal and still ends by the signal"
+
+# Too small a window: only the notice, keys ignored, full screen once enlarged.
+start 70 20
+wait_for "ZEMTOVA needs a terminal of at least 80 x 25"
+screen_text | grep -qF "ZEMTOVA V 1.3" && fail "page drawn into a small window"
+keys Space
+e2e_tmux resize-window -t e2e -x 80 -y 25
+wait_for "╡ZEMTOVA V 1.3╞"
+wait_for "Press Space Bar To Continue"
+wait_gone "ZEMTOVA needs a terminal"
+screen_text | grep -qF "PLEASE REMEMBER" && fail "a key typed into the small window was taken"
+pass "small window notice, then full redraw"
+
+# Ctrl-C is a key, not the end; Alt+1 gives F1.
+to_main_menu
+keys C-c
+keys M-1
+wait_for "This is where every part of ZEMTOVA starts:"
+[ ! -s "$E2E_WORK/status" ] || fail "ended on Ctrl-C"
+keys Space
+wait_gone "This is where every part of ZEMTOVA starts:"
+pass "Ctrl-C is a key, Alt+1 opens help"
+
+# ESC moves the bar to the exit entry; Enter leaves.
+keys Escape
+wait_styled "Exit Program" "[47m"
+keys Enter
+status=$(wait_exit)
+[ "$status" = 0 ] || fail "exit status $status"
+expect_terminal_restored
+pass "ESC then Enter leaves"

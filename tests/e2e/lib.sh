@@ -1,0 +1,142 @@
+# Drives the real zemtova binary in a private tmux server.
+# Source it from a test script run as: bash script <path-to-zemtova> <run-dir>
+# The program runs in a temporary copy of the run directory (help files), in an
+# 80 x 25 pane with a UTF-8 locale; each test waits for screen text, never sleeps.
+
+set -u
+
+if [ $# -lt 2 ]; then
+    echo "usage: $0 <path-to-zemtova> <run-dir>" >&2
+    exit 2
+fi
+E2E_BIN=$(realpath "$1")
+E2E_RUN_SOURCE=$(realpath "$2")
+E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/zemtova-e2e.XXXXXX")
+E2E_SOCKET="zemtova-e2e-$$-$RANDOM"
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_TERM=${E2E_TERM:-xterm-256color}
+E2E_STARTED=0
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
+
+e2e_cleanup() {
+    e2e_tmux kill-server >/dev/null 2>&1
+    rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
+
+if ! command -v tmux >/dev/null; then
+    echo "SKIP: tmux is not installed"
+    exit 0
+fi
+
+screen_text() { e2e_tmux capture-pane -p -t e2e 2>/dev/null; }
+screen_styled() { e2e_tmux capture-pane -p -e -t e2e 2>/dev/null; }
+pane_format() { e2e_tmux display -p -t e2e "$1"; }
+
+fail() {
+    echo "FAIL: $*"
+    if [ "$E2E_STARTED" = 1 ]; then
+        echo "--- screen ---"
+        screen_text
+        echo "--------------"
+    fi
+    exit 1
+}
+
+pass() { echo "ok: $*"; }
+
+# start [columns rows]: zemtova in a fresh server; its exit status goes to $E2E_WORK/status.
+start() {
+    local cols=${1:-80} rows=${2:-25}
+    e2e_tmux kill-server >/dev/null 2>&1
+    rm -rf "$E2E_WORK/run" "$E2E_WORK/status"
+    cp -r "$E2E_RUN_SOURCE" "$E2E_WORK/run"
+    # No status line (it would take a row of the 25). After the program, cat keeps the
+    # pane alive, as a shell would, so the terminal it was left with can be inspected.
+    printf 'set -g status off\n' >"$E2E_WORK/tmux.conf"
+    e2e_tmux -f "$E2E_WORK/tmux.conf" new-session -d -s e2e -x "$cols" -y "$rows" \
+        "ulimit -c 0; cd '$E2E_WORK/run' && env TERM=$E2E_TERM LANG=C.UTF-8 LC_ALL=C.UTF-8 '$E2E_BIN'; echo \$? >'$E2E_WORK/status'; exec cat" ||
+        fail "tmux did not start"
+    E2E_STARTED=1
+}
+
+# wait_for TEXT [seconds]: until the screen shows TEXT (fixed string).
+wait_for() {
+    local text=$1 limit=$(((${2:-$E2E_TIMEOUT}) * 10)) i
+    for ((i = 0; i < limit; i++)); do
+        screen_text | grep -qF -- "$text" && return 0
+        sleep 0.1
+    done
+    fail "timed out waiting for: $text"
+}
+
+# wait_gone TEXT [seconds]: until the screen no longer shows TEXT.
+wait_gone() {
+    local text=$1 limit=$(((${2:-$E2E_TIMEOUT}) * 10)) i
+    for ((i = 0; i < limit; i++)); do
+        screen_text | grep -qF -- "$text" || return 0
+        sleep 0.1
+    done
+    fail "timed out waiting for this to go: $text"
+}
+
+# wait_styled LINE_TEXT SGR: until the screen line holding LINE_TEXT also holds the
+# escape sequence SGR (e.g. "[47m") in tmux's styled capture.
+wait_styled() {
+    local text=$1 sgr=$2 i limit=$((E2E_TIMEOUT * 10))
+    for ((i = 0; i < limit; i++)); do
+        screen_styled | grep -F -- "$text" | grep -qF -- "$sgr" && return 0
+        sleep 0.1
+    done
+    fail "timed out waiting for '$sgr' on the line of: $text"
+}
+
+# wait_exit [seconds]: until the program has ended; prints its exit status.
+wait_exit() {
+    local limit=$(((${1:-$E2E_TIMEOUT}) * 10)) i
+    for ((i = 0; i < limit; i++)); do
+        if [ -s "$E2E_WORK/status" ]; then
+            cat "$E2E_WORK/status"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the program did not end"
+}
+
+keys() { e2e_tmux send-keys -t e2e "$@"; }
+
+# The process id of zemtova itself (the child of the pane's shell).
+program_pid() {
+    local shell
+    shell=$(pane_format '#{pane_pid}')
+    ps -o pid= --ppid "$shell" | tr -d ' ' | head -n 1
+}
+
+# The terminal after the program: main screen, cursor visible, typed lines echoed
+# and handed over whole (so the line shows twice: the echo, then cat's copy).
+expect_terminal_restored() {
+    [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+    [ "$(pane_format '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
+    keys "sane" Enter
+    local i
+    for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
+        [ "$(screen_text | grep -c '^sane$')" = 2 ] && return 0
+        sleep 0.1
+    done
+    fail "the terminal does not echo typed lines"
+}
+
+# Title page, then notice page, then the main menu. Each screen's last text is awaited
+# before the key, as the program drops keys typed ahead.
+to_main_menu() {
+    wait_for "ZEMTOVA V 1.3"
+    wait_for "Press Space Bar To Continue"
+    keys Space
+    wait_for "PLEASE REMEMBER THE FOLLOWING POINTS WHEN USING ZEMTOVA:"
+    wait_for "Press Space Bar To Continue"
+    keys Space
+    wait_for "Main Menu - Select Function"
+    wait_styled "Run Benchmark Tests" "[47m"  # the bar: the menu waits for keys
+}
