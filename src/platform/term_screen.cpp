@@ -34,6 +34,32 @@ CellStyle StyleOf(uint8_t attribute, Palette palette) {
     return s;
 }
 
+NarrowGlyph NarrowGlyphOf(uint8_t code) {
+    // Line drawing for B0h-DFh, double and mixed lines drawn as single ones; then the
+    // few other symbols the terminal's alternate set has.
+    static const char boxes[] =
+        "aaaxuuukkuxkjjjkmvwtqntt" "mlvwtqnvvwwmmllnnjl0000" "0";
+    static const struct {
+        uint8_t code;
+        char acs;
+    } symbols[] = {{0x04, '`'}, {0x07, '~'}, {0x18, '-'}, {0x19, '.'}, {0x1A, '+'},
+                   {0x1B, ','}, {0x9C, '}'}, {0xE3, '{'}, {0xF1, 'g'}, {0xF2, 'z'},
+                   {0xF3, 'y'}, {0xF8, 'f'}, {0xF9, '~'}, {0xFE, '0'}};
+    static const char low[] = " OO*+**.oOo??!!*><|!PS_|^v><L-^v";
+    static const char high[] =
+        "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?++24!<>"
+        "................" "................" "................"
+        "aBGpSsutFTOd8fen" "=+><()/~o..Vn2# ";
+    static_assert(sizeof boxes == 0x30 + 1 && sizeof low == 0x20 + 1 && sizeof high == 0x80 + 1);
+    if (code >= 0xB0 && code <= 0xDF) return {boxes[code - 0xB0], true};
+    for (const auto& s : symbols)
+        if (s.code == code) return {s.acs, true};
+    if (code < 0x20) return {low[code], false};
+    if (code < 0x7F) return {char(code), false};
+    if (code == 0x7F) return {'^', false};
+    return {high[code - 0x80], false};
+}
+
 std::vector<CellRun> ChangedRuns(const CellBuffer& shown, const CellBuffer& wanted) {
     std::vector<CellRun> runs;
     for (int r = 0; r < ScreenHeight; ++r) {

@@ -32,6 +32,16 @@ struct CellStyle {
 };
 CellStyle StyleOf(uint8_t attribute, Palette palette);
 
+// How a code page 437 character is drawn where the locale is not UTF-8: a line-drawing
+// character of the terminal (the curses alternate-set letter, e.g. 'l' for a top left
+// corner) or a plain ASCII look-alike.
+struct NarrowGlyph {
+    char ch = ' ';
+    bool lineDrawing = false;
+    bool operator==(const NarrowGlyph&) const = default;
+};
+NarrowGlyph NarrowGlyphOf(uint8_t code);
+
 // Runs of consecutive changed cells, row by row, left to right.
 struct CellRun {
     int row = 0;

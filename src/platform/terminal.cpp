@@ -5,6 +5,7 @@
 
 #include <curses.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <exception>
 
@@ -34,6 +36,7 @@ constexpr char SizeNotice[] = "ZEMTOVA needs a terminal of at least 80 x 25 - pl
 FILE* InFile = nullptr;
 volatile sig_atomic_t IsOpen = 0;
 bool Colours = false;
+bool Utf8 = true;  // the locale can write every glyph; else line drawing and ASCII
 Palette ColourPalette = Palette::Mono;
 
 CellBuffer Shown;          // what the terminal shows, valid when ShownValid
@@ -79,7 +82,15 @@ cchar_t CellOf(uint16_t cell, Palette palette) {
     if (s.blink) a |= A_BLINK;
     if (s.reverse) a |= A_REVERSE;
     if (s.underline) a |= A_UNDERLINE;
-    wchar_t text[2] = {s.invisible ? L' ' : wchar_t(Cp437ToUnicode(uint8_t(cell))), 0};
+    wchar_t text[2] = {L' ', 0};
+    if (s.invisible) {
+    } else if (Utf8) {
+        text[0] = wchar_t(Cp437ToUnicode(uint8_t(cell)));
+    } else {
+        NarrowGlyph g = NarrowGlyphOf(uint8_t(cell));
+        text[0] = wchar_t(g.ch);
+        if (g.lineDrawing) a |= A_ALTCHARSET;
+    }
     cchar_t cc;
     setcchar(&cc, text, a, PairOf(s), nullptr);
     return cc;
@@ -274,6 +285,7 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
     }
     set_term(s);
     InFile = in;
+    Utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     set_escdelay(EscDelayMs);
     raw();  // Ctrl-C and Ctrl-Z are keys
     noecho();

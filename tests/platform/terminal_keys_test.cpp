@@ -136,6 +136,22 @@ TEST(TerminalGlyphs, EveryCodeIsOneColumnWideAndDistinct) {
     EXPECT_EQ(blanks, 3);  // 00h, 20h and FFh
 }
 
+TEST(TerminalGlyphs, WithoutUtf8LinesUseTheTerminalsLineDrawing) {
+    const std::pair<uint8_t, NarrowGlyph> cases[] = {
+        {0xC9, {'l', true}}, {0xBB, {'k', true}}, {0xC8, {'m', true}}, {0xBC, {'j', true}},
+        {0xCD, {'q', true}}, {0xBA, {'x', true}}, {0xB5, {'u', true}}, {0xC6, {'t', true}},
+        {0xDA, {'l', true}}, {0xC5, {'n', true}}, {0xB1, {'a', true}}, {0xDB, {'0', true}},
+        {0x18, {'-', true}}, {0x19, {'.', true}}, {0x1A, {'+', true}}, {0x1B, {',', true}},
+        {0x00, {' ', false}}, {'A', {'A', false}}, {'~', {'~', false}}, {0x82, {'e', false}},
+        {0x9A, {'U', false}}, {0x10, {'>', false}}, {0xFF, {' ', false}},
+    };
+    for (auto [code, glyph] : cases) EXPECT_EQ(NarrowGlyphOf(code), glyph) << std::hex << int(code);
+    for (int code = 0x80; code < 0x100; ++code) {
+        NarrowGlyph g = NarrowGlyphOf(uint8_t(code));
+        EXPECT_TRUE(g.ch > 0x20 || code == 0xFF) << std::hex << code;  // nothing vanishes
+    }
+}
+
 TEST(TerminalColours, CgaOrderBecomesCursesNumbers) {
     const int expected[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN,   COLOR_CYAN,
                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
