@@ -13,6 +13,11 @@ MachineConfig HostMachineConfig() {
     c.startVideoMode = colour ? 3 : 7;
     c.equipmentWord = uint16_t((c.equipmentWord & ~0x0030) | (colour ? 0x0020 : 0x0030));
     host::AddPortAndSoundFacts(&c);
+    // The processor probes run on the host processor, the timer runs on the host clock,
+    // and an expanded memory manager with 4 MB at E000h is loaded.
+    c.cpu = CpuConfig{};
+    c.timer = TimerConfig{};
+    c.ems = EmsConfig{};
     return c;
 }
 

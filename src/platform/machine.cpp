@@ -6,9 +6,14 @@
 #include "platform/bios.h"
 #include "platform/bios_video_info.h"
 #include "platform/cmos.h"
+#include "platform/bios_time.h"
+#include "platform/cpu.h"
 #include "platform/dos.h"
+#include "platform/ems.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
+#include "platform/pit.h"
+#include "platform/port61.h"
 #include "platform/ports.h"
 #include "platform/rom_images.h"
 #include "platform/lpt.h"
@@ -38,6 +43,11 @@ void Boot(const MachineConfig& config) {
     speaker::Boot(Current);
     bios::BootVideoInfo(Current);
     mouse::BootMouse(Current);
+    pit::Boot(Current);
+    port61::Boot();
+    bios::BootTime(Current);
+    cpu::Boot(Current);
+    ems::Boot(Current);
 }
 
 void SetSurroundings(const Surroundings& s) { Around = s; }

@@ -1,10 +1,22 @@
 #pragma once
 // Configuration of the model PC: interval timer (scripted burst counts in tests).
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
 struct TimerConfig {
+    // Counts that channel 2 steps down during successive gated intervals (gate on to
+    // gate off), in place of the time the clock measures. Once they are used up the
+    // clock decides again. Values above 65,535 wrap as the counter does.
+    std::vector<uint32_t> burstCounts;
+    // Tick counts INT 1Ah 00h returns in turn, in place of the clock's.
+    std::vector<uint32_t> tickReadings;
+    // The virtual clock stands still by itself: this is how long the work of one gated
+    // interval takes there, and how long one INT 1Ah call takes (so that a wait for the
+    // next tick ends). The host clock ignores both.
+    uint32_t virtualBurstNs = 20000;
+    uint32_t virtualTickReadNs = 1000000;
 };
 
 }  // namespace platform
