@@ -1,0 +1,376 @@
+#include "platform/cpu.h"
+
+#include <sys/resource.h>
+
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+
+namespace platform::cpu {
+namespace {
+
+std::vector<bool> ScriptedSwitches;
+size_t NextSwitch = 0;
+long SwitchesAtDisable = 0;
+bool LastSpanSwitched = false;
+
+const CpuConfig& Cfg() { return Config().cpu; }
+
+long ContextSwitches() {
+    rusage u{};
+    if (getrusage(RUSAGE_THREAD, &u) != 0) return 0;
+    return u.ru_nvcsw + u.ru_nivcsw;
+}
+
+uint16_t Stored(const std::optional<int32_t>& outcome, uint16_t slot) {
+    return *outcome == CpuConfig::NoStore ? slot : uint16_t(*outcome);
+}
+
+#if defined(__x86_64__)
+// Each coprocessor probe leaves the host's own coprocessor state as it found it:
+// FNSAVE takes it (and initialises), FRSTOR puts it back afterwards.
+struct alignas(16) FpuState {
+    uint8_t bytes[112];
+};
+
+// REP LODSB reads this much from it.
+uint8_t StringSource[65536];
+#endif
+
+// Writes into ROM are lost, and a move that would run past 1 MB stays inside this.
+uint8_t Scratch[65536 * 4];
+
+}  // namespace
+
+void Boot(const MachineConfig& config) {
+    ScriptedSwitches = config.cpu.switchedAway;
+    NextSwitch = 0;
+    LastSpanSwitched = false;
+}
+
+bool PushSpKeepsValue() {
+    if (Cfg().pushSpKeepsValue) return *Cfg().pushSpKeepsValue;
+#if defined(__x86_64__)
+    uint64_t pushed, sp;
+    // The red zone below the stack pointer may hold the compiler's data: step over it.
+    asm volatile(
+        "sub $128, %%rsp\n\t"
+        "mov %%rsp, %1\n\t"
+        "push %%rsp\n\t"
+        "pop %0\n\t"
+        "add $128, %%rsp"
+        : "=&r"(pushed), "=&r"(sp)
+        :
+        : "memory");
+    return pushed == sp;
+#else
+    return true;
+#endif
+}
+
+uint16_t FlagsHighBits() {
+    if (Cfg().flagsHighBits) return *Cfg().flagsHighBits;
+#if defined(__x86_64__)
+    uint64_t flags;
+    asm volatile(
+        "sub $128, %%rsp\n\t"
+        "pushfq\n\t"
+        "pushq $0x7000\n\t"
+        "popfq\n\t"
+        "pushfq\n\t"
+        "popq %0\n\t"
+        "popfq\n\t"
+        "add $128, %%rsp"
+        : "=r"(flags)
+        :
+        : "memory", "cc");
+    return uint16_t(flags & 0x7000);
+#else
+    return 0x4000;
+#endif
+}
+
+uint16_t ShiftResult() {
+    if (Cfg().shiftResult) return *Cfg().shiftResult;
+#if defined(__x86_64__)
+    uint16_t v = 0xFFFF;
+    asm volatile("shlw %%cl, %0" : "+r"(v) : "c"(uint8_t(33)) : "cc");
+    return v;
+#else
+    return 0xFFFE;  // counts masked to 5 bits, as every processor since the 80186 does
+#endif
+}
+
+uint16_t StringRemaining() {
+    if (Cfg().stringRemaining) return *Cfg().stringRemaining;
+#if defined(__x86_64__)
+    uint64_t cx = 65535;
+    const uint8_t* si = StringSource;
+    asm volatile(
+        ".byte 0x26\n\t"  // ES:
+        "rep lodsb"
+        : "+c"(cx), "+S"(si)
+        :
+        : "rax", "memory", "cc");
+    return uint16_t(cx);
+#else
+    return 0;
+#endif
+}
+
+uint16_t PrefetchQueueCx() {
+    if (Cfg().prefetchCx) return *Cfg().prefetchCx;
+    // Needs writable code and STI, neither of which user mode has. The answer stands for
+    // the host's bus, which is wider than 8 bits.
+    return 1;
+}
+
+bool AlignmentCheckKept() {
+    if (Cfg().alignmentCheckKept) return *Cfg().alignmentCheckKept;
+#if defined(__x86_64__)
+    uint64_t flags;
+    asm volatile(
+        "sub $128, %%rsp\n\t"
+        "pushfq\n\t"
+        "pushfq\n\t"
+        "popq %0\n\t"
+        "orq $0x40000, %0\n\t"
+        "pushq %0\n\t"
+        "popfq\n\t"
+        "pushfq\n\t"
+        "popq %0\n\t"
+        "popfq\n\t"
+        "add $128, %%rsp"
+        : "=&r"(flags)
+        :
+        : "memory", "cc");
+    return (flags >> 18) & 1;
+#else
+    return true;
+#endif
+}
+
+void FpuWaitInit() {
+#if defined(__x86_64__)
+    FpuState s{};
+    asm volatile("fnsave %0\n\tfwait\n\tfninit\n\tfrstor %0" : "+m"(s) : : "memory");
+#endif
+}
+
+uint16_t FpuEniStoreControl(uint16_t slot) {
+    if (Cfg().controlWordFeni) return Stored(Cfg().controlWordFeni, slot);
+#if defined(__x86_64__)
+    FpuState s{};
+    asm volatile(
+        "fnsave %0\n\t"
+        "frstor %0\n\t"
+        ".byte 0xDB, 0xE0\n\t"  // FENI (a no-op from the 80287 on)
+        "fnstcw %1\n\t"
+        "frstor %0"
+        : "+m"(s), "+m"(slot)
+        :
+        : "memory");
+#endif
+    return slot;
+}
+
+uint16_t FpuStoreStatus(uint16_t slot) {
+    if (Cfg().statusWord) return Stored(Cfg().statusWord, slot);
+#if defined(__x86_64__)
+    FpuState s{};
+    asm volatile("fnsave %0\n\tfrstor %0\n\tfstsw %1\n\tfrstor %0" : "+m"(s), "+m"(slot) : : "memory");
+#endif
+    return slot;
+}
+
+uint16_t FpuInitStoreControl(uint16_t slot) {
+    if (Cfg().controlWordFinit) return Stored(Cfg().controlWordFinit, slot);
+#if defined(__x86_64__)
+    FpuState s{};
+    asm volatile("fnsave %0\n\tfinit\n\tfnstcw %1\n\tfrstor %0" : "+m"(s), "+m"(slot) : : "memory");
+#endif
+    return slot;
+}
+
+uint16_t FpuDisiStoreControl(uint16_t slot) {
+    if (Cfg().fdisiSetsMask) return *Cfg().fdisiSetsMask ? uint16_t(slot | 0x80) : slot;
+#if defined(__x86_64__)
+    FpuState s{};
+    asm volatile(
+        "fnsave %0\n\t"
+        "fldcw %1\n\t"
+        ".byte 0xDB, 0xE1\n\t"  // FDISI
+        "fnstcw %1\n\t"
+        "frstor %0"
+        : "+m"(s), "+m"(slot)
+        :
+        : "memory");
+#endif
+    return slot;
+}
+
+bool FpuInfinitiesEqual() {
+    if (Cfg().infinitiesEqual) return *Cfg().infinitiesEqual;
+#if defined(__x86_64__)
+    FpuState s{};
+    uint8_t zero;
+    asm volatile(
+        "fnsave %0\n\t"
+        "finit\n\t"
+        "fld1\n\t"
+        "fldz\n\t"
+        ".byte 0xDE, 0xF9\n\t"  // FDIVP ST(1),ST(0): 1 / 0, popped
+        "fld %%st(0)\n\t"
+        "fchs\n\t"
+        "fcompp\n\t"
+        "fnstsw %%ax\n\t"
+        "sahf\n\t"
+        "setz %1\n\t"
+        "frstor %0"
+        : "+m"(s), "=q"(zero)
+        :
+        : "rax", "memory", "cc");
+    return zero;
+#else
+    return false;  // affine infinity, as every coprocessor since the 80387
+#endif
+}
+
+void DelayLoop(uint32_t iterations) {
+    for (uint32_t i = 0; i < iterations; ++i) asm volatile("");
+}
+
+void DisableInterrupts() {
+    if (NextSwitch < ScriptedSwitches.size() || clock::IsVirtual()) return;
+    SwitchesAtDisable = ContextSwitches();
+}
+
+void EnableInterrupts() {
+    if (NextSwitch < ScriptedSwitches.size()) {
+        LastSpanSwitched = ScriptedSwitches[NextSwitch++];
+    } else if (clock::IsVirtual()) {
+        LastSpanSwitched = false;
+    } else {
+        LastSpanSwitched = ContextSwitches() != SwitchesAtDisable;
+    }
+}
+
+bool SwitchedAway() { return LastSpanSwitched; }
+
+void ClcLoop() {
+#if defined(__x86_64__)
+    asm volatile(
+        "mov $500, %%ecx\n\t"
+        "1:\n\t"
+        "clc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\t"
+        "clc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\t"
+        "loop 1b"
+        :
+        :
+        : "rcx", "cc");
+#else
+    for (int i = 0; i < 500 * 21; ++i) asm volatile("");
+#endif
+}
+
+void ImulLoop(uint16_t* ax, uint16_t* dx) {
+#if defined(__x86_64__)
+    uint16_t a = *ax, d = *dx;
+    asm volatile(
+        "mov $500, %%ecx\n\t"
+        "1:\n\t"
+        "imulw %%dx\n\t"
+        "loop 1b"
+        : "+a"(a), "+d"(d)
+        :
+        : "rcx", "cc");
+    *ax = a;
+    *dx = d;
+#else
+    uint16_t a = *ax, d = *dx;
+    for (int i = 0; i < 500; ++i) {
+        int32_t p = int32_t(int16_t(a)) * int32_t(int16_t(d));
+        a = uint16_t(p);
+        d = uint16_t(uint32_t(p) >> 16);
+        asm volatile("" : "+r"(a), "+r"(d));
+    }
+    *ax = a;
+    *dx = d;
+#endif
+}
+
+#if defined(__x86_64__)
+namespace {
+FpuState HostFpu;
+bool HostFpuSaved = false;
+}  // namespace
+#endif
+
+void FpuDivideSetup() {
+#if defined(__x86_64__)
+    // The stack is left holding the two ones for the timed loop: only integer code runs
+    // between here and FpuDivideDone. A burst measured again sets up again on top.
+    if (!HostFpuSaved) {
+        asm volatile("fnsave %0" : "=m"(HostFpu) : : "memory");
+        HostFpuSaved = true;
+    }
+    asm volatile("fninit\n\tfld1\n\tfld1" : : : "memory");
+#endif
+}
+
+void FpuDivideLoop() {
+#if defined(__x86_64__)
+    asm volatile(
+        "mov $100, %%ecx\n\t"
+        "1:\n\t"
+        "fwait\n\t"
+        ".byte 0xDC, 0xF9\n\t"  // FDIV ST(1),ST(0)
+        "loop 1b"
+        :
+        :
+        : "rcx", "memory");
+#else
+    volatile double top = 1.0, next = 1.0;
+    for (int i = 0; i < 100; ++i) next = next / top;
+#endif
+}
+
+void FpuDivideDone() {
+#if defined(__x86_64__)
+    if (!HostFpuSaved) return;
+    asm volatile("frstor %0" : : "m"(HostFpu) : "memory");
+    HostFpuSaved = false;
+#endif
+}
+
+StringMove PrepareMove(int width, uint16_t dstSeg, uint16_t srcSeg, uint16_t offset, uint32_t count) {
+    uint32_t bytes = count * uint32_t(width / 8);
+    uint32_t dst = mem::Linear(dstSeg, offset), src = mem::Linear(srcSeg, offset);
+    StringMove m{mem::Base() + dst, mem::Base() + src, count, width};
+    if (dst + bytes > mem::Size || mem::IsRom(dst) || mem::IsRom(dst + bytes - 1)) m.destination = Scratch;
+    if (src + bytes > mem::Size) m.source = Scratch;
+    return m;
+}
+
+void RepMove(const StringMove& m) {
+#if defined(__x86_64__)
+    uint8_t* d = m.destination;
+    const uint8_t* s = m.source;
+    uint64_t c = m.count;
+    if (m.width == 8) {
+        asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(c) : : "memory");
+    } else if (m.width == 16) {
+        asm volatile("rep movsw" : "+D"(d), "+S"(s), "+c"(c) : : "memory");
+    } else {
+        asm volatile("rep movsl" : "+D"(d), "+S"(s), "+c"(c) : : "memory");
+    }
+#else
+    uint32_t bytes = m.count * uint32_t(m.width / 8);
+    for (uint32_t i = 0; i < bytes; ++i) m.destination[i] = m.source[i];
+    asm volatile("" ::: "memory");
+#endif
+}
+
+}  // namespace platform::cpu
