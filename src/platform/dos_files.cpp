@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ems.h"
 #include "platform/printer.h"
 
 namespace platform::dos {
@@ -101,6 +102,13 @@ std::string HostPath(const char* name) {
 }
 
 uint16_t Open(const char* name, uint8_t mode, uint16_t* handle) {
+    // The expanded memory manager's device: there only while the manager is loaded.
+    if (IsDeviceName(name, "EMMXXXX0")) {
+        if (!ems::DeviceInstalled()) return ErrFileNotFound;
+        int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return ErrAccessDenied;
+        return NewHandle(fd, handle);
+    }
     std::string path = HostPath(name);
     if ((mode & 3) != OpenRead && ReadOnlyOnDisk(path)) return ErrAccessDenied;
     int flags = (mode & 3) == OpenRead ? O_RDONLY : (mode & 3) == OpenWrite ? O_WRONLY : O_RDWR;

@@ -1,8 +1,19 @@
 #pragma once
 // The expanded memory manager (INT 67h) and its device EMMXXXX0. AH = 0 is success.
+// Its pages live in host memory; mapping a page copies it into the page frame of the
+// model's 1 MB (and the page that was there back to its own store).
 #include <cstdint>
 
+namespace platform {
+struct MachineConfig;
+}
+
 namespace platform::ems {
+
+constexpr uint16_t PageBytes = 16384;
+constexpr int PhysicalPages = 4;
+
+void Boot(const MachineConfig& config);
 
 bool DeviceInstalled();                                    // EMMXXXX0 opens by name
 uint8_t GetStatus();                                       // INT 67h, 40h
