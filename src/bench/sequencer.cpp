@@ -3,14 +3,72 @@
 #include <cstddef>
 
 #include "app/run_state.h"
+#include "bench/cpu_tests.h"
+#include "bench/memory_tests.h"
+#include "platform/machine.h"
 #include "results/entry_table.h"
+#include "ui/screen.h"
 
 namespace bench {
+namespace {
 
-// The tests come with the benchmark engine; until then nothing is measured.
+uint16_t RetryPending = 0;
+
+uint32_t ClcLoop(int) { return CpuLoopTest(1); }
+uint32_t ImulLoop(int) { return CpuLoopTest(2); }
+uint32_t Coprocessor(int) { return CoprocessorTest(); }
+// The fixed-disk and screen-output tests are not measured by this version yet.
+uint32_t NotMeasuredYet(int) { return 0; }
+
+}  // namespace
+
+TestOperation DispatchTable[TestCount] = {
+    {ClcLoop, 0},          {ImulLoop, 0},         {Coprocessor, 0},
+    {RamAccessTest, 3},    {RamAccessTest, 4},    {RamAccessTest, 5},
+    {EmsAccessTest, 6},    {EmsAccessTest, 7},    {EmsAccessTest, 8},
+    {VideoRamWriteTest, 9}, {VideoRamWriteTest, 10}, {VideoRamWriteTest, 11},
+    {RomReadTest, 12},     {RomReadTest, 13},     {RomReadTest, 14},
+    // 15-20 first fixed disk, 21-26 second: track to track, average and full stroke
+    // seek, DMA speed, outer and inner tracks.
+    {NotMeasuredYet, 0},   {NotMeasuredYet, 0},   {NotMeasuredYet, 0},
+    {NotMeasuredYet, 0},   {NotMeasuredYet, 0},   {NotMeasuredYet, 0},
+    {NotMeasuredYet, 1},   {NotMeasuredYet, 1},   {NotMeasuredYet, 1},
+    {NotMeasuredYet, 1},   {NotMeasuredYet, 1},   {NotMeasuredYet, 1},
+    // 27-33: BIOS scroll up and down, BIOS output, teletype, DOS output with and
+    // without scrolling, ANSI driver.
+    {NotMeasuredYet, 0},   {NotMeasuredYet, 1},   {NotMeasuredYet, 0},
+    {NotMeasuredYet, 0},   {NotMeasuredYet, 0},   {NotMeasuredYet, 0},
+    {NotMeasuredYet, 0},
+};
+
 uint32_t GetScore(TestId test) {
+    RetryPending = 0;
     if (results::ComparisonActive) return results::EntryTable.entries[results::FirstEntry].scores[test];
-    return app::CurrentScores[std::size_t(test)];
+    uint32_t& stored = app::CurrentScores[std::size_t(test)];
+    if (stored != 0) return stored;
+    const uint8_t attr = ui::Blinking(ui::ColourScheme.ScreenText);
+    ui::ToColumn(2);
+    ui::PrintAttr(attr, "Testing %-.27s", TestCatalogue[test].name);
+    // The user sees what is being measured before the measurement holds everything up.
+    platform::ShowScreen(true);
+    uint32_t v;
+    for (;;) {
+        if (RetryPending == 1) {
+            ui::ToColumn(2);
+            ui::PrintAttr(attr, "Problems.. Testing again");
+            platform::ShowScreen(true);
+        }
+        v = DispatchTable[test].run(DispatchTable[test].argument);
+        if (v <= ScoreLimit) break;
+        if (RetryPending == 0) {
+            RetryPending = 1;
+            continue;
+        }
+        v = 0;
+        break;
+    }
+    stored = v;
+    return v;
 }
 
 }  // namespace bench

@@ -7,7 +7,15 @@
 
 namespace bench {
 
-constexpr uint32_t ScoreLimit = 1000000;
+constexpr uint32_t ScoreLimit = 1000000;  // a result above it is a failed measurement
 uint32_t GetScore(TestId test);
+
+// What measures each test: one row per TestId, the operation and its argument (the
+// TestId, a kind or a drive). The tests of later versions take their rows here.
+struct TestOperation {
+    uint32_t (*run)(int argument);
+    int argument;
+};
+extern TestOperation DispatchTable[TestCount];
 
 }  // namespace bench

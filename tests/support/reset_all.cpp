@@ -3,6 +3,7 @@
 
 #include "app/run_state.h"
 #include "bench/cpu_ident.h"
+#include "bench/timing.h"
 #include "hwinfo/ems_query.h"
 #include "platform/dos_files.h"
 #include "results/entry_picker.h"
@@ -24,6 +25,7 @@ void ResetProgramState() {
     results::ResetPickerState();
     results::ResetSheetState();
     bench::ResetProcessorCache();
+    bench::ResetTimerState();
     hwinfo::ResetEmsCache();
 }
 

@@ -1,0 +1,127 @@
+#include "bench/memory_tests.h"
+
+#include "bench/cpu_ident.h"
+#include "hwinfo/ems_query.h"
+#include "platform/dos_memory.h"
+#include "platform/ems.h"
+#include "platform/memory.h"
+#include "ui/screen.h"
+
+namespace bench {
+namespace {
+
+constexpr uint32_t Divisor = 119;
+
+// Tests 3, 6, 9, 12 move bytes, the next words, the third double words.
+int WidthOf(TestId test) { return 8 << ((test - 3) % 3); }
+
+bool Is32BitTest(TestId test) { return WidthOf(test) == 32; }
+
+// The 32-bit moves need an 80386 or 80486.
+bool CanRun(TestId test) {
+    if (!Is32BitTest(test)) return true;
+    uint16_t p = DetectProcessor();
+    return p == Cpu80386 || p == Cpu80486;
+}
+
+bool GetWorkBlock(uint16_t* segment) {
+    return platform::dos::Allocate(WorkBlockParagraphs, segment) == 0;
+}
+
+}  // namespace
+
+BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uint16_t offset) {
+    uint32_t count = MoveBlockSize / uint32_t(width / 8);
+    platform::cpu::StringMove move{};
+    return TimedBurst([&] { move = platform::cpu::PrepareMove(width, destination, source, offset, count); },
+                      [&] { platform::cpu::RepMove(move); });
+}
+
+uint32_t RamAccessTest(TestId test) {
+    uint16_t block;
+    if (!GetWorkBlock(&block)) return 0;
+    uint32_t sum = 0;
+    if (CanRun(test)) {
+        const uint16_t data = platform::dos::ProgramDataSegment();
+        const int width = WidthOf(test);
+        for (int j = 0; j < 100; ++j) {
+            uint16_t offset = uint16_t(j * MoveBlockSize);
+            sum += TimedMove(width, block, data, offset);
+            sum += TimedMove(width, block, data, offset);
+        }
+    }
+    platform::dos::Free(block);
+    return sum / Divisor;
+}
+
+uint32_t EmsAccessTest(TestId test) {
+    if (!hwinfo::EmsPresent()) return 0;
+    uint16_t block;
+    if (!GetWorkBlock(&block)) return 0;
+    uint16_t handle;
+    if (platform::ems::AllocatePages(1, &handle) != 0) {
+        // The manager has no page for us: this test has no value, like any other test
+        // whose memory is refused, and the run goes on.
+        platform::dos::Free(block);
+        return 0;
+    }
+    platform::ems::MapPage(0, 0, handle);  // the status is of no interest
+    const uint16_t frame = hwinfo::EmsPageFrame();
+    uint32_t sum = 0;
+    if (CanRun(test)) {
+        const int width = WidthOf(test);
+        for (int pass = 1; pass <= 4; ++pass) {
+            for (int j = 0; j < 25; ++j) {
+                uint16_t offset = uint16_t(j * MoveBlockSize);
+                sum += TimedMove(width, frame, block, offset);
+                // The 32-bit test writes twice and reads nothing.
+                if (Is32BitTest(test)) sum += TimedMove(width, frame, block, offset);
+                else sum += TimedMove(width, block, frame, offset);
+            }
+        }
+    }
+    platform::ems::ReleasePages(handle);
+    platform::dos::Free(block);
+    return sum / Divisor;
+}
+
+uint32_t VideoRamWriteTest(TestId test) {
+    uint16_t block;
+    if (!GetWorkBlock(&block)) return 0;
+    // The block gets the screen first, so writing it back leaves the screen as it was.
+    uint8_t cells[4000];
+    platform::mem::CopyOut(ui::ScreenSegment, 0, cells, sizeof cells);
+    platform::mem::CopyIn(block, 0, cells, sizeof cells);
+    uint32_t sum = 0;
+    if (CanRun(test)) {
+        const int width = WidthOf(test);
+        for (int pass = 1; pass <= 20; ++pass) {
+            for (int j = 0; j < 5; ++j) {
+                uint16_t offset = uint16_t(j * MoveBlockSize);
+                sum += TimedMove(width, ui::ScreenSegment, block, offset);
+                sum += TimedMove(width, ui::ScreenSegment, block, offset);
+            }
+        }
+    }
+    platform::dos::Free(block);
+    return sum / Divisor;
+}
+
+uint32_t RomReadTest(TestId test) {
+    uint16_t block;
+    if (!GetWorkBlock(&block)) return 0;
+    uint32_t sum = 0;
+    if (CanRun(test)) {
+        const int width = WidthOf(test);
+        for (int pass = 1; pass <= 20; ++pass) {
+            for (int j = 0; j < 10; ++j) {
+                uint16_t offset = uint16_t(j * MoveBlockSize);
+                sum += TimedMove(width, block, RomTestSegment, offset);
+            }
+        }
+    }
+    platform::dos::Free(block);
+    return sum / Divisor;
+}
+
+}  // namespace bench

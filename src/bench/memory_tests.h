@@ -1,0 +1,25 @@
+#pragma once
+// The memory access tests: 200 timed copies of 652 bytes each, in 8-, 16- and 32-bit
+// units, for RAM, expanded memory, video RAM and the system ROM.
+#include <cstdint>
+
+#include "bench/catalogue.h"
+#include "bench/timing.h"
+
+namespace bench {
+
+constexpr uint16_t MoveBlockSize = 652;
+constexpr uint16_t WorkBlockParagraphs = 4096;  // 64 KB
+constexpr uint16_t RomTestSegment = 0xFE00;
+
+// The BurstCount of copying MoveBlockSize bytes from source:offset to
+// destination:offset in units of the width (8, 16, 32), upward.
+BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uint16_t offset);
+
+// Each takes the TestIds of its three widths; 0 when the test cannot run.
+uint32_t RamAccessTest(TestId test);
+uint32_t EmsAccessTest(TestId test);
+uint32_t VideoRamWriteTest(TestId test);
+uint32_t RomReadTest(TestId test);
+
+}  // namespace bench

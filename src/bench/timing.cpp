@@ -1,0 +1,84 @@
+#include "bench/timing.h"
+
+#include "platform/bios_time.h"
+#include "platform/machine.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace bench {
+
+uint16_t TimerErrorShown = 0;
+
+void StartBurstTimer() {
+    // Gate closed and speaker off, then channel 2 loaded with 0 (65,536). The control
+    // word is the one the program always sent; it leaves channel 2's mode alone.
+    platform::ports::Out(0x61, uint8_t(platform::ports::In(0x61) & ~0x03));
+    platform::ports::Out(0x43, 0x4A);
+    platform::ports::Out(0x42, 0x00);
+    platform::ports::Out(0x42, 0x00);
+}
+
+BurstCount ReadBurstTimer() {
+    // No latch: the closed gate keeps the count still.
+    uint8_t low = platform::ports::In(0x42);
+    uint8_t high = platform::ports::In(0x42);
+    uint16_t v = uint16_t(high * 256 + low);
+    BurstCount counts = uint16_t(0 - v);
+    if (counts == 0) TimerErrorDialog();
+    return counts;
+}
+
+void SetFastTick() {
+    platform::ports::Out(0x43, 0x36);
+    platform::ports::Out(0x40, 0x6C);
+    platform::ports::Out(0x40, 0xE8);
+}
+
+void RestoreTick() {
+    platform::ports::Out(0x43, 0x36);
+    platform::ports::Out(0x40, 0xFF);
+    platform::ports::Out(0x40, 0xFF);
+}
+
+uint32_t ReadTickCount() {
+    uint16_t cx = 0, dx = 0;
+    platform::bios::ReadTickCount(&cx, &dx);
+    return uint32_t(cx) * 65536u + dx;
+}
+
+void TimerErrorDialog() {
+    static const char* const Text[] = {
+        "There was a major malfunction found by the program. The ",
+        "timing circuitry is not working properly or the current",
+        "hardware is not 100% IBM PC compatible. The suggested",
+        "course of action is to abort the program, reboot the   ",
+        "computer and try again. However you may also continue  ",
+        "the program, but some of the results are probably      ",
+        "corrupted.  DO YOU WANT TO CONTINUE? (Yes/No) >>       ",
+    };
+    if (TimerErrorShown) return;
+    TimerErrorShown = 1;
+    ui::RestoreCursorShape();
+    ui::PushCursor();
+    ui::OpenWindow(10, 10, 60, 18, "TIMER ERROR", uint8_t(ui::ColourScheme.WindowFrame));
+    for (int i = 0; i < 7; ++i) {
+        ui::SetCursorPos(12, 11 + i);
+        ui::PutString(Text[i], uint8_t(ui::ColourScheme.WindowText));
+    }
+    for (;;) {
+        uint8_t c = ui::CharOf(ui::GetKey());
+        if (c == 'N' || c == 'n') {
+            // Nothing is saved and nothing restored: the run is declared worthless.
+            ui::ClearScreen(0x07);
+            platform::ExitProgram(3, "Abnormal program termination");
+        }
+        if (c == 'Y' || c == 'y') break;
+    }
+    ui::CloseWindow(10, 10, 60, 18);
+    ui::PopCursor();
+}
+
+void ResetTimerState() { TimerErrorShown = 0; }
+
+}  // namespace bench

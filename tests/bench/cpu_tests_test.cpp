@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "bench/cpu_tests.h"
+#include "bench/sequencer.h"
+#include "platform/clock.h"
+#include "platform/pit.h"
+#include "tests/support/test_machine.h"
+
+namespace tmach = testmachine;
+
+namespace {
+
+platform::MachineConfig WithEveryBurst(uint32_t count, int bursts = 99) {
+    auto c = tmach::TestConfig();
+    c.timer.burstCounts.assign(size_t(bursts), count);
+    return c;
+}
+
+TEST(CpuTests, SumOf99BurstsOver119Truncated) {
+    struct Case {
+        uint32_t perBurst, score;
+    } cases[] = {
+        {1, 0},            // 99 / 119
+        {2, 1},            // 198 / 119
+        {119, 99},
+        {40000, 33277},    // past 16 bits: 3,960,000 / 119, counted in full
+        {65535, 54520},    // 6,487,965 / 119
+    };
+    for (auto kind : {1, 2}) {
+        for (const Case& k : cases) {
+            tmach::Boot(WithEveryBurst(k.perBurst));
+            EXPECT_EQ(bench::CpuLoopTest(kind), k.score) << kind << " " << k.perBurst;
+            EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 99);
+        }
+    }
+    tmach::Boot(WithEveryBurst(500));
+    EXPECT_EQ(bench::CoprocessorTest(), 99u * 500 / 119);  // an 80486 on the host: its own unit
+}
+
+TEST(CpuTests, NoCoprocessorTimesNothing) {
+    auto c = WithEveryBurst(500);
+    c.cpu.pushSpKeepsValue = true;
+    c.cpu.flagsHighBits = 0x7000;
+    c.cpu.alignmentCheckKept = false;  // an 80386 ...
+    c.cpu.controlWordFeni = platform::CpuConfig::NoStore;  // ... alone
+    tmach::Boot(c);
+    EXPECT_EQ(bench::CoprocessorTest(), 0u);
+    EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 0);
+}
+
+// The loops run on the host processor and are timed by the host clock.
+TEST(CpuTests, HostScoresAreNotZero) {
+    tmach::Boot();
+    platform::clock::UseVirtual(false);
+    platform::Boot(tmach::TestConfig());
+    uint32_t clc = bench::CpuLoopTest(1), imul = bench::CpuLoopTest(2);
+    platform::clock::UseVirtual(true);
+    EXPECT_GT(clc, 0u);
+    EXPECT_GT(imul, 0u);
+    EXPECT_LE(clc, bench::ScoreLimit);
+}
+
+}  // namespace

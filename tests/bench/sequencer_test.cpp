@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "app/run_state.h"
+#include "bench/sequencer.h"
+#include "results/entry_table.h"
+#include "tests/support/test_machine.h"
+#include "ui/screen.h"
+
+namespace tmach = testmachine;
+
+namespace {
+
+// Test 1 measured by a script of results instead of the processor.
+std::deque<uint32_t> Results;
+int Calls = 0;
+std::string ScreenWhenCalled;
+int PresentsBeforeCall = 0;
+int Presents = 0;
+
+uint32_t Scripted(int) {
+    ++Calls;
+    ScreenWhenCalled = tmach::RowText(5);
+    PresentsBeforeCall = Presents;
+    uint32_t v = Results.front();
+    Results.pop_front();
+    return v;
+}
+
+class Sequencer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = bench::DispatchTable[1];
+        bench::DispatchTable[1] = {Scripted, 0};
+        Fresh();
+    }
+    void Fresh() {
+        tmach::Boot();
+        ui::InitScreen();
+        Results.clear();
+        Calls = 0;
+        Presents = 0;
+        auto around = platform::GetSurroundings();
+        around.present = [](bool now) { Presents += now; };
+        platform::SetSurroundings(around);
+        ui::SetCursorPos(40, 5);
+    }
+    void TearDown() override { bench::DispatchTable[1] = saved; }
+    bench::TestOperation saved{};
+};
+
+TEST_F(Sequencer, ShowsTheBlinkingLineBeforeMeasuring) {
+    Results = {2500};
+    EXPECT_EQ(bench::GetScore(1), 2500u);
+    // "Processor Loop With IMUL-commands" cut to 27 characters, from column 2.
+    EXPECT_EQ(ScreenWhenCalled.substr(0, 37), "  Testing Processor Loop With IMUL-co");
+    EXPECT_EQ(ScreenWhenCalled.substr(37, 3), "   ");
+    EXPECT_EQ(tmach::AttrAt(2, 5), uint8_t(ui::ColourScheme.ScreenText | 0x80));
+    EXPECT_GE(PresentsBeforeCall, 1);
+    EXPECT_EQ(app::CurrentScores[1], 2500u);
+}
+
+TEST_F(Sequencer, LimitAndOneRetry) {
+    struct Case {
+        std::vector<uint32_t> results;
+        uint32_t stored;
+        int calls;
+    } cases[] = {
+        {{1000000}, 1000000, 1},
+        {{1000001, 7}, 7, 2},
+        {{0xFFFFFFFFu, 1000000}, 1000000, 2},
+        {{1000001, 1000001}, 0, 2},
+    };
+    for (const Case& k : cases) {
+        Fresh();
+        Results.assign(k.results.begin(), k.results.end());
+        EXPECT_EQ(bench::GetScore(1), k.stored);
+        EXPECT_EQ(Calls, k.calls);
+        EXPECT_EQ(app::CurrentScores[1], k.stored);
+        bool retried = k.calls == 2;
+        EXPECT_EQ(tmach::RowText(5, 0, 26) == "  Problems.. Testing again", retried);
+        if (retried) {
+            EXPECT_EQ(ScreenWhenCalled.substr(26, 12), "ith IMUL-co ");
+        }
+    }
+}
+
+TEST_F(Sequencer, FailedTestIsMeasuredAgainNextTime) {
+    Results = {2000000, 2000000, 2000000, 42};
+    EXPECT_EQ(bench::GetScore(1), 0u);
+    EXPECT_EQ(bench::GetScore(1), 42u);  // a fresh retry allowance
+    EXPECT_EQ(Calls, 4);
+}
+
+TEST_F(Sequencer, KeptValueReturnsAtOnce) {
+    app::CurrentScores[1] = 77;
+    auto before = tmach::ScreenCells();
+    EXPECT_EQ(bench::GetScore(1), 77u);
+    EXPECT_EQ(Calls, 0);
+    EXPECT_EQ(before, tmach::ScreenCells());
+}
+
+TEST_F(Sequencer, ComparisonTakesTheFirstEntryAndMeasuresNothing) {
+    results::EntryTable.count = 3;
+    results::EntryTable.entries[2].scores[1] = 0;
+    results::EntryTable.entries[2].scores[0] = 1234;
+    results::ComparisonActive = 1;
+    results::FirstEntry = 2;
+    app::CurrentScores[0] = 99;
+    EXPECT_EQ(bench::GetScore(1), 0u);
+    EXPECT_EQ(bench::GetScore(0), 1234u);
+    EXPECT_EQ(Calls, 0);
+    EXPECT_EQ(app::CurrentScores[1], 0u);
+}
+
+TEST(SequencerTable, LaterTestsHaveNoValueYetAndMeasuredOnesDo) {
+    tmach::Boot();
+    ui::InitScreen();
+    for (bench::TestId t = 15; t < bench::TestCount; ++t) EXPECT_EQ(bench::GetScore(t), 0u) << t;
+    // The virtual clock gives each burst the same short time: every runnable test of
+    // the first group gets a value on the test machine (an 80486 with expanded memory).
+    for (bench::TestId t = 0; t <= 14; ++t) EXPECT_GT(bench::GetScore(t), 0u) << t;
+}
+
+}  // namespace
