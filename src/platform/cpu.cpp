@@ -50,6 +50,22 @@ void Boot(const MachineConfig& config) {
     LastSpanSwitched = false;
 }
 
+CpuConfig HostCpuConfig() {
+    CpuConfig c;
+    c.pushSpKeepsValue.reset();
+    c.flagsHighBits.reset();
+    c.shiftResult.reset();
+    c.stringRemaining.reset();
+    c.prefetchCx.reset();
+    c.alignmentCheckKept.reset();
+    c.controlWordFeni.reset();
+    c.statusWord.reset();
+    c.controlWordFinit.reset();
+    c.fdisiSetsMask.reset();
+    c.infinitiesEqual.reset();
+    return c;
+}
+
 bool PushSpKeepsValue() {
     if (Cfg().pushSpKeepsValue) return *Cfg().pushSpKeepsValue;
 #if defined(__x86_64__)

@@ -6,6 +6,8 @@
 // host's processor class implies. A test config can give any probe's outcome.
 #include <cstdint>
 
+#include "platform/cpu_config.h"
+
 namespace platform {
 struct MachineConfig;
 }
@@ -13,6 +15,9 @@ struct MachineConfig;
 namespace platform::cpu {
 
 void Boot(const MachineConfig& config);
+
+// Every probe left to the host processor.
+CpuConfig HostCpuConfig();
 
 // Processor probes.
 bool PushSpKeepsValue();           // PUSH SP pushes the value before the push (80286 on)

@@ -65,10 +65,11 @@ void Boot(const MachineConfig& config) {
     Handles.fill(Handle{});
     Frame.fill(Mapping{});
     if (!Cfg.installed) return;
-    // Nothing mapped yet: the frame reads as open bus.
+    // Nothing mapped yet: the frame reads as open bus. A ROM placed there by the
+    // machine's config stays what it is.
     uint32_t base = FrameLinear(0);
-    mem::SetRom(base, uint32_t(PhysicalPages) * PageBytes, false);
-    for (uint32_t i = 0; i < uint32_t(PhysicalPages) * PageBytes; ++i) mem::Poke(base + i, 0xFF);
+    for (uint32_t i = 0; i < uint32_t(PhysicalPages) * PageBytes; ++i)
+        if (!mem::IsRom(base + i)) mem::Poke(base + i, 0xFF);
 }
 
 bool DeviceInstalled() { return Cfg.installed; }

@@ -5,7 +5,7 @@
 namespace platform {
 
 struct EmsConfig {
-    bool installed = true;           // the manager is loaded and EMMXXXX0 opens
+    bool installed = false;          // the manager is loaded and EMMXXXX0 opens
     uint8_t status = 0x00;           // what function 40h reports (AH)
     uint16_t frameSegment = 0xE000;  // four 16 KB physical pages from here
     uint16_t totalPages = 256;       // 4 MB of 16 KB pages, backed by host memory

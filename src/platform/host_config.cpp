@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "platform/host_facts_hw2.h"
+#include "platform/cpu.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 
@@ -15,9 +16,10 @@ MachineConfig HostMachineConfig() {
     host::AddPortAndSoundFacts(&c);
     // The processor probes run on the host processor, the timer runs on the host clock,
     // and an expanded memory manager with 4 MB at E000h is loaded.
-    c.cpu = CpuConfig{};
+    c.cpu = cpu::HostCpuConfig();
     c.timer = TimerConfig{};
     c.ems = EmsConfig{};
+    c.ems.installed = true;
     return c;
 }
 
