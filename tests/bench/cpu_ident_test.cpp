@@ -2,7 +2,7 @@
 
 #include "app/run_state.h"
 #include "bench/cpu_ident.h"
-#include "platform/cpu_config.h"
+#include "platform/cpu.h"
 #include "tests/support/test_machine.h"
 
 namespace tmach = testmachine;
@@ -61,7 +61,9 @@ TEST(DetectProcessor, SecondCallKeepsTheFirstAnswer) {
 }
 
 TEST(DetectProcessor, HostIsAProcessorClass) {
-    tmach::Boot();
+    auto c = tmach::TestConfig();
+    c.cpu = platform::cpu::HostCpuConfig();
+    tmach::Boot(c);
 #if defined(__x86_64__)
     EXPECT_EQ(bench::DetectProcessor(), bench::Cpu80486);
     EXPECT_EQ(bench::DetectCoprocessor(), bench::Co80486);

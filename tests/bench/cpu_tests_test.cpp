@@ -3,6 +3,7 @@
 #include "bench/cpu_tests.h"
 #include "bench/sequencer.h"
 #include "platform/clock.h"
+#include "platform/cpu.h"
 #include "platform/pit.h"
 #include "tests/support/test_machine.h"
 
@@ -34,15 +35,12 @@ TEST(CpuTests, SumOf99BurstsOver119Truncated) {
         }
     }
     tmach::Boot(WithEveryBurst(500));
-    EXPECT_EQ(bench::CoprocessorTest(), 99u * 500 / 119);  // an 80486 on the host: its own unit
+    EXPECT_EQ(bench::CoprocessorTest(), 99u * 500 / 119);
 }
 
 TEST(CpuTests, NoCoprocessorTimesNothing) {
     auto c = WithEveryBurst(500);
-    c.cpu.pushSpKeepsValue = true;
-    c.cpu.flagsHighBits = 0x7000;
-    c.cpu.alignmentCheckKept = false;  // an 80386 ...
-    c.cpu.controlWordFeni = platform::CpuConfig::NoStore;  // ... alone
+    c.cpu.controlWordFeni = platform::CpuConfig::NoStore;  // an 80386 alone
     tmach::Boot(c);
     EXPECT_EQ(bench::CoprocessorTest(), 0u);
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 0);
@@ -51,8 +49,10 @@ TEST(CpuTests, NoCoprocessorTimesNothing) {
 // The loops run on the host processor and are timed by the host clock.
 TEST(CpuTests, HostScoresAreNotZero) {
     tmach::Boot();
+    auto c = tmach::TestConfig();
+    c.cpu = platform::cpu::HostCpuConfig();
     platform::clock::UseVirtual(false);
-    platform::Boot(tmach::TestConfig());
+    platform::Boot(c);
     uint32_t clc = bench::CpuLoopTest(1), imul = bench::CpuLoopTest(2);
     platform::clock::UseVirtual(true);
     EXPECT_GT(clc, 0u);

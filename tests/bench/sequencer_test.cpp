@@ -115,11 +115,14 @@ TEST_F(Sequencer, ComparisonTakesTheFirstEntryAndMeasuresNothing) {
 }
 
 TEST(SequencerTable, LaterTestsHaveNoValueYetAndMeasuredOnesDo) {
-    tmach::Boot();
+    auto c = tmach::TestConfig();
+    c.ems.installed = true;
+    tmach::Boot(c);
     ui::InitScreen();
     for (bench::TestId t = 15; t < bench::TestCount; ++t) EXPECT_EQ(bench::GetScore(t), 0u) << t;
     // The virtual clock gives each burst the same short time: every runnable test of
-    // the first group gets a value on the test machine (an 80486 with expanded memory).
+    // the first group gets a value on the test machine (an 80386 and 80387 with expanded
+    // memory).
     for (bench::TestId t = 0; t <= 14; ++t) EXPECT_GT(bench::GetScore(t), 0u) << t;
 }
 
