@@ -129,7 +129,10 @@ TEST(DrawResultScreen, StoredEntryAgainstTheIndexPcs) {
 }
 
 TEST(ResultScreens, ProcessorMemoryRowsInTheCurrentForm) {
-    BootScreen();
+    auto machine = tmach::TestConfig();
+    machine.cpu.controlWordFeni = platform::CpuConfig::NoStore;  // no coprocessor answers
+    tmach::Boot(machine);
+    ui::InitScreen();
     auto& s = app::CurrentScores;
     s[0] = 1867;        // 18.67 µs
     s[1] = 10;          // PS 70 index 79.50, PC XT 2379.80: wider than its field
