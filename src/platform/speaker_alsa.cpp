@@ -42,6 +42,7 @@ std::string Device = "default";
 uint32_t Wanted = 0;     // Hz; 0 silence
 bool Started = false;    // the feeding thread exists
 bool Unavailable = false;
+bool Opened = false;
 bool Quit = false, Finished = false;
 
 template <typename F>
@@ -76,6 +77,7 @@ void Feed(std::string device) {
     }
     std::unique_lock<std::mutex> guard(Lock);
     if (!ok) Unavailable = true;
+    Opened = ok;
     std::vector<int16_t> chunk(ChunkFrames);
     double phase = 0;  // in periods, carried over so a tone has no clicks between chunks
     bool playing = false;
@@ -128,6 +130,11 @@ void Stop() {
 void Use(const std::string& device) {
     std::lock_guard<std::mutex> guard(Lock);
     if (!Started) Device = device;
+}
+
+bool Settled() {
+    std::lock_guard<std::mutex> guard(Lock);
+    return Opened || Unavailable;
 }
 
 void Play(uint32_t hertz) {

@@ -11,5 +11,7 @@ void Use(const std::string& device);
 // Plays a square wave of the frequency until the next call; 0 is silence. Returns at
 // once: a small thread of its own feeds the device, so the caller's waits keep time.
 void Play(uint32_t hertz);
+// The device has been opened, or found missing, since the first tone.
+bool Settled();
 
 }  // namespace platform::speaker::alsa
