@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include "app/run_state.h"
+#include "results/comparison.h"
+#include "results/entry_table.h"
+#include "results/result_sheet.h"
+#include "tests/results/entries_fixture.h"
+#include "tests/support/test_machine.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+
+namespace tmach = testmachine;
+using results::EntryTable;
+using results::SelectedEntry;
+
+namespace {
+
+void BootWith(int selected) {
+    tmach::Boot();
+    ui::InitScreen();
+    fixture::SetTable({
+        fixture::Entry("Desk 286", 2, 0, 0xFC, {{0, 5000}, {15, 2000}, {27, 400}}),
+        fixture::Entry("Tower 386", 3, 3, 0xFC, {{0, 2500}, {15, 1000}, {27, 800}}),
+        fixture::Entry("Laptop", 0, 0, 0xFE, {{0, 9000}}),
+    });
+    SelectedEntry = uint16_t(selected);
+}
+
+const char* const Titles[] = {"Processor And Memory Benchmarks", "Fixed Disk Benchmarks",
+                              "BIOS And DOS Benchmarks"};
+
+std::string ShownScreen() {
+    for (const char* t : Titles)
+        if (tmach::RowText(0).find(t) != std::string::npos) return t;
+    return "";
+}
+
+TEST(Comparison, TwoEntriesPickedThenViewed) {
+    BootWith(2);
+    // Type 1; first computer: entry 1 (Up from 2); second: entry 0 (Up from the first).
+    tmach::Keys({key::Enter, key::Up, key::Enter, key::Up, key::Enter});
+    EXPECT_FALSE(tmach::Run([] { results::SelectComparison(); }));
+    EXPECT_EQ(results::ComparisonActive, 1);
+    EXPECT_EQ(results::CompareTwoEntries, 1);
+    EXPECT_EQ(results::FirstEntry, 1);
+    EXPECT_EQ(SelectedEntry, 0);  // the second computer while the view runs
+    EXPECT_EQ(ShownScreen(), Titles[0]);
+    EXPECT_TRUE(tmach::ScreenContains("Tower 386"));
+    EXPECT_TRUE(tmach::ScreenContains("Desk 286"));
+    EXPECT_EQ(tmach::RowText(24, 7, 63), "Use ↓ ↑ to change screens. F10 to print results. ESC to go back");
+    EXPECT_EQ(tmach::AttrAt(7, 24), ui::ColourScheme.ScreenText);
+    EXPECT_STREQ(ui::CurrentHelpTopic, "COMPARE ENTRIES");
+}
+
+TEST(Comparison, SecondPickerNamesTheFirstAndMayTakeItAgain) {
+    BootWith(0);
+    tmach::Keys({key::Enter, key::Down, key::Enter});
+    EXPECT_FALSE(tmach::Run([] { results::SelectComparison(); }));
+    EXPECT_TRUE(tmach::ScreenContains("Select SECOND Computer For Comparison"));
+    EXPECT_TRUE(tmach::ScreenContains("COMPUTER SELECTED FIRST IS \"Tower 386\"."));
+
+    BootWith(0);
+    tmach::Keys({key::Enter, key::Down, key::Enter, key::Enter});
+    EXPECT_FALSE(tmach::Run([] { results::SelectComparison(); }));
+    EXPECT_EQ(results::FirstEntry, 1);
+    EXPECT_EQ(SelectedEntry, 1);
+}
+
+TEST(Comparison, UpAndDownCycleTheScreens) {
+    struct Case {
+        std::vector<uint16_t> keys;
+        int screen;
+    } cases[] = {
+        {{}, 0},
+        {{key::Down}, 1},
+        {{key::Down, key::Down}, 2},
+        {{key::Down, key::Down, key::Down}, 0},
+        {{key::Up}, 2},
+        {{key::Up, key::Up}, 1},
+        {{key::Left, key::Right, key::Char('a'), key::F2}, 0},  // no effect
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.size());
+        BootWith(0);
+        tmach::Keys(c.keys);
+        EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+        EXPECT_EQ(ShownScreen(), Titles[c.screen]);
+        EXPECT_TRUE(tmach::ScreenContains("F10 to print results"));
+    }
+}
+
+TEST(Comparison, NothingRunsAndEverythingIsPutBack) {
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        BootWith(2);
+        app::GroupsRun = 2;
+        app::CurrentScores[3] = 777;
+        std::vector<uint16_t> keys;
+        if (type == 2) keys.push_back(key::Down);
+        keys.insert(keys.end(), {key::Enter, key::Up, key::Enter});
+        if (type == 1) keys.push_back(key::Enter);
+        keys.insert(keys.end(), {key::Down, key::Down, key::Up, key::Esc});
+        tmach::Keys(keys);
+        EXPECT_TRUE(tmach::Run([] { results::SelectComparison(); }));
+        EXPECT_EQ(results::ComparisonActive, 0);
+        EXPECT_EQ(results::CompareTwoEntries, 1);
+        EXPECT_EQ(SelectedEntry, 2);
+        EXPECT_EQ(app::GroupsRun, 2);
+        EXPECT_EQ(app::CurrentScores[3], 777u);
+        EXPECT_EQ(app::CurrentScores[0], 0u);
+        EXPECT_EQ(EntryTable.count, 3);
+    }
+    // ESC in the type menu or in a picker shows nothing.
+    for (auto keys : {std::vector<uint16_t>{key::Esc}, {key::Enter, key::Esc},
+                      {key::Enter, key::Enter, key::Esc}, {key::Down, key::Enter, key::Esc}}) {
+        BootWith(1);
+        tmach::Keys(keys);
+        EXPECT_TRUE(tmach::Run([] { results::SelectComparison(); }));
+        EXPECT_EQ(ShownScreen(), "");
+        EXPECT_EQ(SelectedEntry, 1);
+        EXPECT_EQ(results::CompareTwoEntries, 1);
+    }
+}
+
+TEST(Comparison, IndexPcTypeHasOnePickerAndTheIndexForm) {
+    BootWith(0);
+    tmach::Keys({key::Down, key::Enter, key::Enter});
+    EXPECT_FALSE(tmach::Run([] { results::SelectComparison(); }));
+    EXPECT_EQ(results::CompareTwoEntries, 0);
+    EXPECT_EQ(results::FirstEntry, 0);
+    EXPECT_TRUE(tmach::ScreenContains("Index relative to IBM"));
+    EXPECT_TRUE(tmach::ScreenContains("Desk 286"));
+}
+
+TEST(Comparison, HelpKeysOpenTheirTopics) {
+    struct Case {
+        uint16_t key;
+        const char* topic;
+    } cases[] = {{key::F5, "PROC AND MEM"}, {key::F6, "FIXED DISK"}, {key::F7, "BIOS AND DOS"},
+                 {key::F1, "COMPARE ENTRIES"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.topic);
+        BootWith(0);
+        tmach::CopyHelpFiles();
+        tmach::Keys({key::Down, c.key});
+        EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+        EXPECT_STREQ(ui::CurrentHelpTopic, c.topic);
+        EXPECT_TRUE(tmach::ScreenContains("Press Space Bar To Continue"));
+    }
+    // Help returns to the same screen without drawing it again.
+    BootWith(0);
+    tmach::CopyHelpFiles();
+    tmach::Keys({key::Down, key::F7, key::Space});
+    EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+    EXPECT_EQ(ShownScreen(), Titles[1]);
+    EXPECT_STREQ(ui::CurrentHelpTopic, "COMPARE ENTRIES");
+}
+
+TEST(Comparison, F10PrintsTheComparedComputers) {
+    BootWith(0);
+    std::strcpy(results::OutputDevice, "CMP.TXT");
+    tmach::Keys({key::Down, key::F10, key::Down, key::Enter, key::Space});
+    EXPECT_FALSE(tmach::Run([] { results::CompareView(2, 1); }));
+    EXPECT_TRUE(tmach::ScreenContains("Select Output Menu"));
+    const std::string sheet = tmach::ReadFile("CMP.TXT");
+    EXPECT_EQ(sheet.rfind("ZEMTOVA V 1.3 BENCHMARK RESULT SHEET\r\n", 0), 0u);
+    EXPECT_NE(sheet.find("COMPUTER: Laptop\r\n"), std::string::npos);
+    EXPECT_EQ(sheet.back(), '\f');
+
+    // ESC leaves the print menu; the view is not drawn again and still takes its keys.
+    BootWith(0);
+    std::strcpy(results::OutputDevice, "CMP.TXT");
+    tmach::Keys({key::Down, key::F10, key::Esc, key::Up});
+    EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+    EXPECT_EQ(ShownScreen(), Titles[0]);
+    EXPECT_FALSE(tmach::FileExists("CMP.TXT"));
+}
+
+TEST(PrintChoices, MenuItemsAndTheOutputDevice) {
+    BootWith(0);
+    const std::string device = "C:\\SHEETS\\FROM\\THE\\COMPARISON\\OF\\TWO\\COMPUTERS.TXT";
+    ASSERT_GT(device.size(), 42u);
+    std::strcpy(results::OutputDevice, device.c_str());
+    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(0, 1); }));
+    EXPECT_TRUE(tmach::ScreenContains("Output Device - " + device.substr(0, 42) + " "));
+    EXPECT_FALSE(tmach::ScreenContains(device.substr(0, 43)));
+    EXPECT_STREQ(results::OutputDevice, device.c_str());  // used whole
+    EXPECT_STREQ(ui::CurrentHelpTopic, "PRINT CHOICES");
+
+    // Item 3 edits it; the menu comes back on that item with the new text.
+    BootWith(0);
+    std::strcpy(results::OutputDevice, "PRN");
+    std::vector<uint16_t> keys = {key::Down, key::Down, key::Enter, key::Backspace, key::Backspace,
+                                  key::Backspace};
+    for (uint16_t k : key::Text("OUT.TXT  ")) keys.push_back(k);
+    keys.insert(keys.end(), {key::Enter, key::Up, key::Up, key::Enter});
+    tmach::Keys(keys);
+    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(0, 1); }));
+    EXPECT_STREQ(results::OutputDevice, "OUT.TXT");
+    EXPECT_TRUE(tmach::ScreenContains("Results Are Printed."));
+    EXPECT_TRUE(tmach::FileExists("OUT.TXT"));
+
+    BootWith(0);
+    tmach::Keys({key::Down, key::Down, key::Enter});
+    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(0, 1); }));
+    EXPECT_TRUE(tmach::ScreenContains("Where Should Information Be Printed"));
+    EXPECT_TRUE(tmach::ScreenContains("Select destination device for the printable sheet."));
+    EXPECT_TRUE(tmach::ScreenContains("A filename can be specified. Existing files will be"));
+    EXPECT_TRUE(tmach::ScreenContains("written over. Choose \"PRN\" for output to printer."));
+    EXPECT_EQ(tmach::RowText(14, 17, 5), "> PRN");
+}
+
+TEST(PrintChoices, ThisRunsEntryGetsItsNameBeforeTheSheet) {
+    BootWith(0);
+    std::strcpy(EntryTable.entries[1].name, results::PlaceholderName);
+    std::strcpy(results::OutputDevice, "NAMED.TXT");
+    results::ThisComputerAdded = 1;
+    std::vector<uint16_t> keys(15, key::Backspace);
+    for (uint16_t k : key::Text("My PC")) keys.push_back(k);
+    keys.insert(keys.end(), {key::Enter, key::Enter, key::Space, key::Esc});
+    tmach::Keys(keys);
+    const uint16_t selected = SelectedEntry;
+    EXPECT_TRUE(tmach::Run([] { results::PrintChoices(0, 1); }));
+    EXPECT_STREQ(EntryTable.entries[1].name, "My PC");
+    EXPECT_NE(tmach::ReadFile("NAMED.TXT").find("My PC"), std::string::npos);
+    EXPECT_EQ(SelectedEntry, selected);
+
+    // Not asked when the placeholder is not on the sheet.
+    BootWith(0);
+    std::strcpy(EntryTable.entries[1].name, results::PlaceholderName);
+    results::ThisComputerAdded = 1;
+    results::CompareTwoEntries = 0;
+    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(0, 1); }));
+    EXPECT_FALSE(tmach::ScreenContains("What Is The Name Of This Computer?"));
+    EXPECT_TRUE(tmach::ScreenContains("Select Output Menu"));
+}
+
+}  // namespace
