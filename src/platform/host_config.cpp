@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "platform/host_facts_hw1.h"
 #include "platform/host_facts_hw2.h"
 #include "platform/cpu.h"
 #include "platform/machine.h"
@@ -20,6 +21,7 @@ MachineConfig HostMachineConfig() {
     c.timer = TimerConfig{};
     c.ems = EmsConfig{};
     c.ems.installed = true;
+    host::AddMemoryRomMouseCountryFacts(&c);
     return c;
 }
 
