@@ -165,7 +165,9 @@ uint16_t ReadBaseMemoryKb(const std::string& memmapDir) {
 
 uint16_t ExtendedKbFromTotal(uint64_t totalBytes) {
     const uint64_t kb = totalBytes / 1024;
-    return kb <= 1024 ? 0 : uint16_t(std::min<uint64_t>(kb - 1024, 0xFFFF));
+    // FFFFh would read back as "no figure" on the RAM/ROM page: a big memory shows as
+    // the largest figure the page can tell.
+    return kb <= 1024 ? 0 : uint16_t(std::min<uint64_t>(kb - 1024, 0xFFFE));
 }
 
 bool ReadFirmware(const std::string& dmiDir, std::string* copyright, char date[9]) {

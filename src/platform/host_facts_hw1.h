@@ -16,7 +16,8 @@ namespace host {
 // (at most 640); 0 when the map says nothing.
 uint16_t ReadBaseMemoryKb(const std::string& memmapDir);
 
-// The memory above the first megabyte, clipped to the 16-bit kilobyte count of CMOS.
+// The memory above the first megabyte, clipped to the 16-bit kilobyte count of CMOS
+// (below FFFFh, which the program takes for "none").
 uint16_t ExtendedKbFromTotal(uint64_t totalBytes);
 
 // The firmware's maker and release date from <dmi>/bios_vendor and bios_date

@@ -43,7 +43,7 @@ TEST(HostFacts, BaseMemoryFromTheFirmwareMemoryMap) {
 }
 
 TEST(HostFacts, ExtendedMemoryClippedToTheCmosFigure) {
-    EXPECT_EQ(host::ExtendedKbFromTotal(24ull << 30), 65535);
+    EXPECT_EQ(host::ExtendedKbFromTotal(24ull << 30), 65534);  // FFFFh would show as dashes
     EXPECT_EQ(host::ExtendedKbFromTotal(16ull << 20), 15360);
     EXPECT_EQ(host::ExtendedKbFromTotal(640ull << 10), 0);
 }
