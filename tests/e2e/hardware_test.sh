@@ -1,0 +1,142 @@
+# Every page of the hardware menu opens from the menu and returns to it, with the bar
+# back on its item.
+source "$(dirname "$0")/lib.sh"
+
+# menu_bar_on ITEM: the hardware menu waits for keys with the bar on ITEM.
+menu_bar_on() {
+    wait_for "Hardware Information Menu"
+    wait_styled "$1" "[47m"
+}
+
+# shows TEXT [SGR]: the screen has TEXT now (on a line that also has SGR).
+shows() {
+    if [ $# -gt 1 ]; then
+        screen_styled | grep -F -- "$1" | grep -qF -- "$2"
+    else
+        screen_text | grep -qF -- "$1"
+    fi
+}
+
+# pattern_is TEXT BLINK: a pattern is up with its prompt, row 1 starts with TEXT, and
+# the pattern blinks (1) or not (0). The prompt itself always blinks; tmux writes an
+# attribute change behind it only when the pattern's cells do not.
+pattern_is() {
+    screen_text | sed -n 1p | grep -q "^Press Space Bar To Continue" || return 1
+    screen_text | sed -n 2p | grep -q -- "^$1" || return 1
+    local rest
+    rest=$(screen_styled | sed -n 1p | sed -e 's/^.*Press Space Bar To Continue\( Or ESC To Abort\)\?//')
+    if [ "$2" = 1 ]; then
+        ! grep -q $'\e' <<<"$rest"
+    else
+        grep -q $'\e' <<<"$rest"
+    fi
+}
+
+# key_until KEY CHECK...: sends KEY until the command CHECK holds. A screen reaches the
+# terminal a moment before the program drops type-ahead and waits, so a key sent at
+# once may be dropped: it is sent again when nothing happened within a second.
+key_until() {
+    local key=$1 try i
+    shift
+    for try in 1 2 3 4 5; do
+        keys "$key"
+        for ((i = 0; i < 10; i++)); do
+            "$@" && return 0
+            sleep 0.1
+        done
+    done
+    fail "no effect of $key: waiting for $*"
+}
+
+# back_to_menu ITEM: Space ends the page; the menu comes back with the bar on ITEM.
+back_to_menu() {
+    key_until Space shows "Hardware Information Menu"
+    menu_bar_on "$1"
+}
+
+# open_page DIGIT ITEM TITLE: from the waiting menu, chooses the item and waits for the
+# page's frame title.
+open_page() {
+    key_until "$1" shows "$2" "[47m"
+    key_until Enter shows "╡$3╞"
+}
+
+start
+to_main_menu
+key_until 2 shows "Hardware Information" "[47m"
+key_until Enter shows "Hardware Information Menu"
+menu_bar_on "RAM/ROM Setup"
+pass "hardware menu"
+
+open_page 1 "RAM/ROM Setup" "RAM / ROM Configuration"
+wait_for "─Type Of RAM Memory─"
+wait_for "Base Memory"
+wait_for "The BIOS ROM indicates"
+wait_for "╡Press Space Bar To Continue╞"
+back_to_menu "RAM/ROM Setup"
+pass "RAM/ROM page"
+
+open_page 2 "CRT Adapter" "Video Adapter Information"
+wait_for "Video interface card is a"
+wait_for "Video BIOS is located at address C0000h."
+wait_for "Press Space Bar To Continue"
+back_to_menu "CRT Adapter"
+pass "video adapter page"
+
+open_page 3 "CRT Performance" "CRT Performance"
+wait_for "of the CRT. There should be no shadows or"
+key_until Space pattern_is "█ █ █ █" 0
+wait_for "Press Space Bar To Continue Or ESC To Abort"
+key_until Escape shows "Hardware Information Menu"
+menu_bar_on "CRT Performance"
+pass "CRT test, ESC on the first pattern"
+
+open_page 3 "CRT Performance" "CRT Performance"
+wait_for "of the CRT. There should be no shadows or"
+for pattern in "█ █ █ █:0" "█ █ █ █:1" "████████:0" "████████:1" "║ ║ ║ ║:0" "║ ║ ║ ║:1" "║║║║║║║║:0" "║║║║║║║║:1"; do
+    key_until Space pattern_is "${pattern%:*}" "${pattern#*:}"
+    wait_for "Press Space Bar To Continue"
+done
+shows "ESC To Abort" && fail "the last pattern offers ESC"
+keys Escape  # ignored after the last pattern
+back_to_menu "CRT Performance"
+pass "CRT test, all eight patterns"
+
+open_page 4 "Communication Adapters" "Communications Adapter Information"
+wait_for "Press Space Bar To Continue"
+back_to_menu "Communication Adapters"
+pass "communications adapters page"
+
+menu_bar_on "Communication Adapters"
+key_until 5 shows "Mass Memory" "[47m"
+keys Enter
+menu_bar_on "Mass Memory"
+pass "mass memory item"
+
+open_page 6 "Miscellaneous" "Miscellaneous System Information"
+wait_for "The central processing unit is"
+wait_for "The DOS version is"
+wait_for "kb of memory taken up by DOS and device drivers and resident utilities."
+wait_for "Country-dependent information as reported by DOS:"
+wait_for "╡Press Space Bar To Continue╞"
+back_to_menu "Miscellaneous"
+pass "miscellaneous page"
+
+open_page 7 "Memory Allocation" "Memory Allocation"
+wait_for "╡Press Space Bar To Continue╞"
+back_to_menu "Memory Allocation"
+pass "memory allocation page"
+
+open_page 8 "Sound Check" "Sound Check"
+wait_for "Get Ready For A Test Of Your PC's Sound Abilities!"
+key_until Space shows "This is a journey into PC sound"
+wait_for "Propeller-engine" 60
+wait_for "Press Space Bar To Continue" 30
+back_to_menu "Sound Check"
+pass "sound check page"
+
+key_until Escape shows "Main Menu - Select Function"
+wait_styled "Hardware Information" "[47m"
+wait_gone "Hardware Information Menu"
+screen_text | grep -qF "╡Sound Check╞" || fail "the last page is not left behind the main menu"
+pass "ESC back to the main menu"
