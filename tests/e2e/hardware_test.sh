@@ -1,5 +1,6 @@
-# Every page of the hardware menu opens from the menu and returns to it, with the bar
-# back on its item.
+# The hardware menu, and its RAM/ROM, video adapter, CRT test, mass memory and
+# miscellaneous items: each opens from the menu and returns to it with the bar back on
+# its item. The port, memory allocation and sound pages have their own script.
 source "$(dirname "$0")/lib.sh"
 
 # menu_bar_on ITEM: the hardware menu waits for keys with the bar on ITEM.
@@ -102,12 +103,6 @@ keys Escape  # ignored after the last pattern
 back_to_menu "CRT Performance"
 pass "CRT test, all eight patterns"
 
-open_page 4 "Communication Adapters" "Communications Adapter Information"
-wait_for "Press Space Bar To Continue"
-back_to_menu "Communication Adapters"
-pass "communications adapters page"
-
-menu_bar_on "Communication Adapters"
 key_until 5 shows "Mass Memory" "[47m"
 keys Enter
 menu_bar_on "Mass Memory"
@@ -122,21 +117,8 @@ wait_for "╡Press Space Bar To Continue╞"
 back_to_menu "Miscellaneous"
 pass "miscellaneous page"
 
-open_page 7 "Memory Allocation" "Memory Allocation"
-wait_for "╡Press Space Bar To Continue╞"
-back_to_menu "Memory Allocation"
-pass "memory allocation page"
-
-open_page 8 "Sound Check" "Sound Check"
-wait_for "Get Ready For A Test Of Your PC's Sound Abilities!"
-key_until Space shows "This is a journey into PC sound"
-wait_for "Propeller-engine" 60
-wait_for "Press Space Bar To Continue" 30
-back_to_menu "Sound Check"
-pass "sound check page"
-
 key_until Escape shows "Main Menu - Select Function"
 wait_styled "Hardware Information" "[47m"
 wait_gone "Hardware Information Menu"
-screen_text | grep -qF "╡Sound Check╞" || fail "the last page is not left behind the main menu"
+screen_text | grep -qF "╡Miscellaneous System Information╞" || fail "the last page is not left behind the main menu"
 pass "ESC back to the main menu"

@@ -7,6 +7,7 @@
 #include "hwinfo/memory_queries.h"
 #include "hwinfo/pages.h"
 #include "platform/dos.h"
+#include "platform/ems.h"
 #include "platform/memory.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
@@ -210,6 +211,46 @@ TEST(RamRomPage, ManyRomsStopAboveTheFrame) {
     ExpectRowStarts(16, "║ C9800h │ ");  // the eighth ROM row
     ExpectRowStarts(23, "╟──");
     ExpectRowStarts(24, "╚══");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RamRomPage, ExpandedMemoryRowsAndLine) {
+    auto cfg = tmach::TestConfig();
+    cfg.ems.installed = true;
+    cfg.ems.totalPages = 256;
+    cfg.ems.version = 0x32;
+    cfg.ems.frameSegment = 0xD000;
+    BootWith(cfg);
+    ShowPage();
+    ExpectRowStarts(4, "║ LIM Memory             │   4096 kb  │  4096 kb  │ (*)                        ║");
+    ExpectRowStarts(7, "║  (*) LIM version 3.2. No open LIM handles. First page is at D0000h.");
+    ExpectRowStarts(8, "╟───");
+    ExpectRowStarts(9, "║    ");
+    ExpectRowStarts(10, "╟─ROM At─┬");
+
+    // The handle sentence follows the count.
+    uint16_t handle = 0;
+    for (int open = 1; open <= 2; ++open) {
+        platform::ems::AllocatePages(1, &handle);
+        tmach::Keys({key::Space});
+        EXPECT_TRUE(tmach::Run(hwinfo::ShowRamRomConfiguration));
+        ExpectRowStarts(7, open == 1 ? "║  (*) LIM version 3.2. One open LIM handle. First"
+                                     : "║  (*) LIM version 3.2. 2 open LIM handles. First");
+        ExpectRowStarts(4, "║ LIM Memory             │   4096 kb  │  " + std::to_string(4096 - 16 * open) + " kb");
+    }
+
+    // An XT has no CMOS figure: its extended row shows the free expanded memory.
+    cfg.modelByte = 0xFE;
+    BootWith(cfg);
+    EXPECT_EQ(hwinfo::ExtendedMemoryKb(), 4096);
+    // A manager that reports a bad status counts as none.
+    cfg.ems.status = 0x80;
+    BootWith(cfg);
+    EXPECT_EQ(hwinfo::EmsTotalKb(), 0xFFFF);
+    EXPECT_EQ(hwinfo::ExtendedMemoryKb(), 0xFFFF);
 }
 
 }  // namespace
