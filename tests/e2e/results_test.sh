@@ -1,0 +1,101 @@
+# A complete benchmark run saved at exit under a typed name, and loaded at the next start.
+source "$(dirname "$0")/lib.sh" || exit 1
+[ -n "${E2E_WORK:-}" ] && [ -d "$E2E_WORK" ] || exit 1
+
+LTS="$E2E_WORK/run/TESTRESU.LTS"
+
+# The name field shows "> " and the text, then blanks: wait for exactly that text.
+wait_name() { wait_for "> $1  "; }
+
+# One key at a time: the program drops keys typed ahead of its waits.
+type_name() {
+    local text=$1 i
+    for ((i = 0; i < ${#text}; i++)); do
+        keys -l "${text:i:1}"
+        wait_name "${text:0:i+1}"
+    done
+}
+
+start
+to_main_menu
+keys Enter
+wait_for "Run Benchmarks Menu"
+wait_styled "Run All Benchmarks" "[47m"
+for entry in "Run Processor/Memory Benchmarks" "Run Fixed Disk Benchmarks" "Run BIOS/DOS Benchmarks"; do
+    screen_text | grep -qF "$entry" || fail "run menu lacks $entry"
+done
+pass "run menu"
+
+keys Enter
+# The three screens follow one another; the menu comes back over the last one with
+# the three view entries. A host whose timer misses a burst asks once whether to go on.
+for ((i = 0; i < 3000; i++)); do
+    screen=$(screen_text)
+    grep -qF "View Processor/Memory Benchmark Results" <<<"$screen" && break
+    if grep -qF "DO YOU WANT TO CONTINUE?" <<<"$screen"; then
+        keys y
+        wait_gone "DO YOU WANT TO CONTINUE?"
+    fi
+    sleep 0.1
+done
+wait_styled "View Processor/Memory Benchmark Results" "[47m"
+screen_text | grep -qF "BIOS And DOS Benchmarks" || fail "not over the BIOS and DOS screen"
+screen_text | grep -qF "BIOS Scroll Up 256 Lines" || fail "BIOS and DOS rows missing"
+screen_text | grep -qF "Run All Benchmarks" && fail "Run All Benchmarks still offered"
+screen_text | grep -qF "View Fixed Disk Benchmark Results" || fail "no fixed disk view entry"
+screen_text | grep -qF "View BIOS/DOS Benchmark Results" || fail "no BIOS/DOS view entry"
+pass "run all: three view entries over the BIOS and DOS screen"
+
+keys Enter
+wait_for "Processor And Memory Benchmarks"
+wait_for "Press Space Bar To Continue"
+screen_text | grep -qF "Processor Loop With CLC-commands" || fail "processor rows missing"
+screen_text | grep -qF "Result      Index relative to" || fail "no heading"
+keys Space
+wait_styled "View Processor/Memory Benchmark Results" "[47m"
+keys Escape
+wait_for "Exit Program And Save Results"
+wait_styled "Run Benchmark Tests" "[47m"
+pass "exit entry offers to save"
+
+keys 4
+wait_styled "Exit Program And Save Results" "[47m"
+keys Enter
+wait_for "Save New Test Scores To Result File?"
+wait_styled "YES, Save New Test Scores" "[47m"
+keys Enter
+wait_for "What Is The Name Of This Computer?"
+placeholder="■This Computer■"
+wait_name "$placeholder"
+for ((n = ${#placeholder} - 1; n >= 0; n--)); do
+    keys BSpace
+    wait_name "${placeholder:0:n}"
+done
+type_name "E2E Box"
+keys Enter
+status=$(wait_exit)
+[ "$status" = 0 ] || fail "exit status $status"
+[ -f "$LTS" ] || fail "no TESTRESU.LTS"
+size=$(stat -c %s "$LTS")
+[ "$size" = 192 ] || fail "TESTRESU.LTS is $size bytes, not 20 + 172"
+head -c 14 "$LTS" | cmp -s - <(printf 'ZEMTOVA v 1.3\x1a') || fail "wrong header"
+dd if="$LTS" bs=1 skip=20 count=8 2>/dev/null | cmp -s - <(printf 'E2E Box\0') || fail "name not saved"
+[ -e "$E2E_WORK/run/TESTRESU.BAK" ] && fail "a backup without an earlier file"
+expect_terminal_restored
+pass "saved: 192 bytes under the typed name"
+
+# The next start reads the file: its entry is in the list of saved entries.
+mkdir "$E2E_WORK/second"
+cp -r "$E2E_RUN_SOURCE"/. "$E2E_WORK/second"
+cp "$LTS" "$E2E_WORK/second/TESTRESU.LTS"
+E2E_RUN_SOURCE="$E2E_WORK/second"
+start
+to_main_menu
+keys 3
+wait_styled "Result Functions" "[47m"
+keys Enter
+wait_for "Examine Results Menu"
+wait_styled "Browse Through Entries" "[47m"
+keys Enter
+wait_for "E2E Box"
+pass "a second start loads the saved entry"
