@@ -138,3 +138,25 @@ TEST(DetectMouse, VectorChecksAndButtonCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MiscPage, ProcessorAndCoprocessorSentences) {
+    auto cfg = tmach::TestConfig();
+    ShowWith(cfg);
+    EXPECT_EQ(Inner(3), " The central processing unit is Intel 80386.");
+    EXPECT_EQ(Inner(4), " There is also a 80387 math coprocessor installed.");
+    // An 80486 names its built-in coprocessor in a sentence of its own.
+    cfg.cpu.alignmentCheckKept = true;
+    ShowWith(cfg);
+    EXPECT_EQ(Inner(3), " The central processing unit is Intel 80486.");
+    EXPECT_EQ(Inner(4), " On the 486 there is a math coprocessor built-in.");
+    cfg.cpu.alignmentCheckKept = false;
+    cfg.cpu.controlWordFeni = platform::CpuConfig::NoStore;
+    cfg.cpu.controlWordFinit = platform::CpuConfig::NoStore;
+    cfg.cpu.statusWord = platform::CpuConfig::NoStore;
+    ShowWith(cfg);
+    EXPECT_EQ(Inner(4), " There is no math coprocessor.");
+}
+
+}  // namespace
