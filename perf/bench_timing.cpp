@@ -1,0 +1,147 @@
+// Benchmark scores on this machine, beside a plain measurement of the same instruction
+// sequences, and the cost of the timing itself.
+//
+//   build/perf_bench_timing
+//
+// For each test: the score (hundredths of a microsecond, as the result screens show
+// it) over repeated runs as min / median / max, and "plain_score": the score the same
+// work would get from a loop timed with the steady clock (ns per burst x 2.38 counts
+// per µs x bursts / 119). The two should lie close together.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "bench/cpu_tests.h"
+#include "bench/memory_tests.h"
+#include "bench/timing.h"
+#include "platform/clock.h"
+#include "platform/cpu.h"
+#include "platform/dos_memory.h"
+#include "platform/ems.h"
+#include "tests/support/test_machine.h"
+#include "ui/screen.h"
+
+namespace tmach = testmachine;
+namespace cpu = platform::cpu;
+
+namespace {
+
+// The host machine: its processor, its clock, a memory manager.
+void BootHost() {
+    auto c = tmach::TestConfig();
+    c.cpu = cpu::HostCpuConfig();
+    c.ems.installed = true;
+    tmach::Boot(c);
+    platform::clock::UseVirtual(false);
+    platform::Boot(c);
+    ui::InitScreen();
+    bench::TimerErrorShown = 1;  // an empty burst may well read 0: no dialog here
+}
+
+void Spread(benchmark::State& state, std::vector<double> v) {
+    if (v.empty()) return;
+    std::sort(v.begin(), v.end());
+    state.counters["min"] = v.front();
+    state.counters["median"] = v[v.size() / 2];
+    state.counters["max"] = v.back();
+}
+
+template <typename F>
+double PlainNsPerRun(F work, int runs = 2000) {
+    // The median of nine batches: one batch the scheduler broke into does not count.
+    std::vector<double> batches;
+    for (int b = 0; b < 9; ++b) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < runs; ++i) work();
+        auto t1 = std::chrono::steady_clock::now();
+        batches.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / runs);
+    }
+    std::sort(batches.begin(), batches.end());
+    return batches[batches.size() / 2];
+}
+
+double ScoreOf(double nsPerBurst, int bursts) { return nsPerBurst * 2.38e-3 * bursts / 119.0; }
+
+void BM_EmptyBurstCounts(benchmark::State& state) {
+    BootHost();
+    std::vector<double> counts;
+    for (auto _ : state) counts.push_back(bench::TimedBurst([] {}));
+    double sum = 0;
+    for (double c : counts) sum += c;
+    state.counters["mean_counts"] = sum / double(counts.size());
+    Spread(state, counts);
+}
+BENCHMARK(BM_EmptyBurstCounts)->Iterations(20000);
+
+void BM_ClcLoop(benchmark::State& state) {
+    BootHost();
+    std::vector<double> scores;
+    for (auto _ : state) scores.push_back(bench::CpuLoopTest(1));
+    Spread(state, scores);
+    state.counters["plain_ns_per_burst"] = PlainNsPerRun([] { cpu::ClcLoop(); });
+    state.counters["plain_score"] = ScoreOf(state.counters["plain_ns_per_burst"], 99);
+}
+BENCHMARK(BM_ClcLoop)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_ImulLoop(benchmark::State& state) {
+    BootHost();
+    std::vector<double> scores;
+    for (auto _ : state) scores.push_back(bench::CpuLoopTest(2));
+    Spread(state, scores);
+    uint16_t ax = 0, dx = 0;
+    state.counters["plain_ns_per_burst"] = PlainNsPerRun([&] {
+        cpu::ImulLoop(&ax, &dx);
+        dx = 0;
+    });
+    state.counters["plain_score"] = ScoreOf(state.counters["plain_ns_per_burst"], 99);
+}
+BENCHMARK(BM_ImulLoop)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_Coprocessor(benchmark::State& state) {
+    BootHost();
+    std::vector<double> scores;
+    for (auto _ : state) scores.push_back(bench::CoprocessorTest());
+    Spread(state, scores);
+    cpu::FpuDivideSetup();
+    state.counters["plain_ns_per_burst"] = PlainNsPerRun([] { cpu::FpuDivideLoop(); });
+    cpu::FpuDivideDone();
+    state.counters["plain_score"] = ScoreOf(state.counters["plain_ns_per_burst"], 99);
+}
+BENCHMARK(BM_Coprocessor)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// Memory tests: args are the TestId.
+void BM_MemoryTest(benchmark::State& state) {
+    BootHost();
+    const bench::TestId test = bench::TestId(state.range(0));
+    uint32_t (*run)(bench::TestId) = test <= 5    ? bench::RamAccessTest
+                                     : test <= 8  ? bench::EmsAccessTest
+                                     : test <= 11 ? bench::VideoRamWriteTest
+                                                  : bench::RomReadTest;
+    std::vector<double> scores;
+    for (auto _ : state) scores.push_back(run(test));
+    Spread(state, scores);
+    // The same 652-byte move between the same kinds of memory, in a plain loop.
+    const int width = 8 << ((test - 3) % 3);
+    uint16_t block = 0;
+    platform::dos::Allocate(bench::WorkBlockParagraphs, &block);
+    uint16_t handle = 0, frame = 0xE000;
+    platform::ems::AllocatePages(1, &handle);
+    platform::ems::MapPage(0, 0, handle);
+    uint16_t src = block, dst = block;
+    if (test <= 5) src = platform::dos::ProgramDataSegment();
+    else if (test <= 8) dst = frame;
+    else if (test <= 11) dst = ui::ScreenSegment;
+    else src = bench::RomTestSegment;
+    auto move = cpu::PrepareMove(width, dst, src, 0, uint32_t(bench::MoveBlockSize / (width / 8)));
+    state.counters["plain_ns_per_burst"] = PlainNsPerRun([&] { cpu::RepMove(move); }, 20000);
+    state.counters["plain_score"] = ScoreOf(state.counters["plain_ns_per_burst"], 200);
+    platform::ems::ReleasePages(handle);
+    platform::dos::Free(block);
+}
+BENCHMARK(BM_MemoryTest)->DenseRange(3, 14)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
