@@ -19,13 +19,33 @@ void StartBurstTimer() {
     platform::ports::Out(0x42, 0x00);
 }
 
-BurstCount ReadBurstTimer() {
-    // No latch: the closed gate keeps the count still.
+namespace {
+
+uint16_t ReadChannel2() {
+    // No latch: with the gate closed the count holds still.
     uint8_t low = platform::ports::In(0x42);
     uint8_t high = platform::ports::In(0x42);
-    uint16_t v = uint16_t(high * 256 + low);
-    BurstCount counts = uint16_t(0 - v);
-    if (counts == 0) TimerErrorDialog();
+    return uint16_t(high * 256 + low);
+}
+
+// On a processor many times faster than the timer a short burst can end before the
+// first count, so a zero burst alone says nothing about the timer. It is out of order
+// only when channel 2 does not move at all with its gate open.
+bool TimerCounts() {
+    const uint8_t kept = uint8_t(platform::ports::In(0x61) & ~0x03);
+    platform::ports::Out(0x61, uint8_t(kept | 0x01));
+    const uint16_t first = ReadChannel2();
+    bool moved = false;
+    for (int i = 0; i < 10000 && !moved; ++i) moved = ReadChannel2() != first;
+    platform::ports::Out(0x61, kept);
+    return moved;
+}
+
+}  // namespace
+
+BurstCount ReadBurstTimer() {
+    BurstCount counts = uint16_t(0 - ReadChannel2());
+    if (counts == 0 && !TimerErrorShown && !TimerCounts()) TimerErrorDialog();
     return counts;
 }
 

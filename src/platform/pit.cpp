@@ -29,6 +29,7 @@ Channel Ch[3];
 uint64_t Elapsed2 = 0;
 uint64_t GateOpenedAt = 0;
 bool Gate2 = false;
+bool Loaded2 = false;  // loaded since the gate last closed: the next interval is a burst
 
 // Channel 0: the input clock count the current rate started at, and how many of its
 // ticks have gone into the BIOS count since then.
@@ -73,6 +74,7 @@ void Reloaded(int c) {
         TicksAdded = 0;
     } else if (c == 2) {
         Elapsed2 = 0;
+        Loaded2 = true;
         if (Gate2) GateOpenedAt = Steps2();
         port61::NotifySpeaker();
     }
@@ -150,6 +152,7 @@ void Boot(const MachineConfig& config) {
     for (Channel& ch : Ch) ch = Channel{};
     Elapsed2 = GateOpenedAt = 0;
     Gate2 = false;
+    Loaded2 = false;
     ScriptedBursts = config.timer.burstCounts;
     NextBurst = 0;
     VirtualBurstNs = config.timer.virtualBurstNs;
@@ -171,9 +174,10 @@ void SetGate2(bool open) {
     }
     if (clock::IsVirtual()) clock::Advance(VirtualBurstNs);
     uint64_t stepped = Steps2() - GateOpenedAt;
-    if (NextBurst < ScriptedBursts.size()) stepped = ScriptedBursts[NextBurst++];
+    if (Loaded2 && NextBurst < ScriptedBursts.size()) stepped = ScriptedBursts[NextBurst++];
     Elapsed2 += stepped;
     Gate2 = false;
+    Loaded2 = false;
 }
 
 void UpdateTickCount() {

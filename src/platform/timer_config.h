@@ -6,9 +6,9 @@
 namespace platform {
 
 struct TimerConfig {
-    // Counts that channel 2 steps down during successive gated intervals (gate on to
-    // gate off), in place of the time the clock measures. Once they are used up the
-    // clock decides again. Values above 65,535 wrap as the counter does.
+    // Counts that channel 2 steps down in successive bursts (the first gated interval
+    // after its count was loaded), in place of the time the clock measures. Once they
+    // are used up the clock decides again. Values above 65,535 wrap as the counter does.
     std::vector<uint32_t> burstCounts;
     // Tick counts INT 1Ah 00h returns in turn, in place of the clock's.
     std::vector<uint32_t> tickReadings;

@@ -61,6 +61,22 @@ TEST(Burst, ZeroBurstAsksOnceAndGoesOnWithY) {
     EXPECT_EQ(tmach::RowText(11, 63, 5), " The ");
 }
 
+// A fast processor ends many bursts before the first count: that is no timer error.
+TEST(Burst, ZeroBurstOnAWorkingTimerPassesSilently) {
+    tmach::Boot();
+    platform::clock::UseVirtual(false);
+    platform::Boot(tmach::TestConfig());
+    ui::InitScreen();
+    int zeros = 0;
+    bool returned = tmach::Run([&] {
+        for (int i = 0; i < 2000; ++i) zeros += EmptyBurst() == 0;
+    });
+    platform::clock::UseVirtual(true);
+    EXPECT_TRUE(returned);  // no dialog waited for a key
+    EXPECT_GT(zeros, 0);
+    EXPECT_EQ(bench::TimerErrorShown, 0);
+}
+
 TEST(Burst, DialogShowsItsTextsAndNEndsTheProgram) {
     tmach::Boot(WithBursts({0}));
     ui::InitScreen();
