@@ -204,6 +204,55 @@ uint16_t Rename(const char* from, const char* to) {
     return rename(a.c_str(), b.c_str()) == 0 ? 0 : ErrorFromErrno(errno);
 }
 
+uint16_t LinkFile(const char* existing, const char* name) {
+    std::string a = HostPath(existing), b = HostPath(name);
+    if (!Exists(a)) return ErrFileNotFound;
+    if (Exists(b)) return ErrAccessDenied;
+    if (link(a.c_str(), b.c_str()) == 0) return 0;
+    // No hard links here: a complete copy, flushed, does the same for a backup.
+    int in = open(a.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return ErrorFromErrno(errno);
+    int out = open(b.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        close(in);
+        return ErrorFromErrno(errno);
+    }
+    char buffer[8192];
+    bool ok = true;
+    for (ssize_t n; ok && (n = read(in, buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            ok = errno == EINTR;
+            continue;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            ssize_t w = write(out, buffer + done, size_t(n - done));
+            if (w > 0) done += w;
+            else ok = w < 0 && errno == EINTR;
+        }
+    }
+    ok = fsync(out) == 0 && ok;
+    ok = close(out) == 0 && ok;
+    close(in);
+    if (!ok) unlink(b.c_str());
+    return ok ? 0 : ErrWriteFault;
+}
+
+uint16_t RenameReplacing(const char* from, const char* to) {
+    std::string a = HostPath(from), b = HostPath(to);
+    if (!Exists(a)) return ErrFileNotFound;
+    if (Exists(b) && ReadOnlyOnDisk(b)) return ErrAccessDenied;
+    if (rename(a.c_str(), b.c_str()) != 0) return ErrorFromErrno(errno);
+    // The directory entry itself must reach the disk for the new file to last.
+    std::string dir = ".";
+    if (size_t slash = b.rfind('/'); slash != std::string::npos) dir = slash == 0 ? "/" : b.substr(0, slash);
+    int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        fsync(d);
+        close(d);
+    }
+    return 0;
+}
+
 uint16_t GetAttributes(const char* name, uint16_t* attributes) {
     std::string path = HostPath(name);
     struct stat st{};

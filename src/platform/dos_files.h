@@ -30,6 +30,11 @@ uint16_t Commit(uint16_t handle);  // 68h: flush to the disk
 uint16_t Close(uint16_t handle);   // 3Eh
 uint16_t Delete(const char* name);                 // 41h
 uint16_t Rename(const char* from, const char* to);  // 56h
+// Two file-system services of the host beneath DOS, for saving without a moment in
+// which a file is missing: a second name for an existing file (a copy where the host
+// has no links), and a rename that replaces its target in one step, made durable.
+uint16_t LinkFile(const char* existing, const char* name);
+uint16_t RenameReplacing(const char* from, const char* to);
 bool AtEnd(uint16_t handle);  // the runtime's eof(): position at or past the length
 // Tests only: the nth handle write from now on (1 = the next) stops half-way, as on a
 // full disk; 0 turns it off.

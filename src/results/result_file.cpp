@@ -100,9 +100,10 @@ bool WriteTempFile(bool leaveOutThisRun) {
     return ok;
 }
 
-// The new table becomes TESTRESU.LTS and the old file TESTRESU.BAK. Nothing is renamed
-// before the new file is complete on disk, so a failure at any point leaves the old
-// files as they were.
+// The new table becomes TESTRESU.LTS and the old file TESTRESU.BAK. Nothing is touched
+// before the new file is complete on disk, and the old file keeps its name until the
+// new one takes it over in one step, so at every moment there is a complete
+// TESTRESU.LTS: the old one or the new one.
 bool WriteResultFile(bool leaveOutThisRun) {
     if (FileExists(ResultFile)) {
         // A file we may not replace (read-only) stays as it is: no write at all.
@@ -112,12 +113,14 @@ bool WriteResultFile(bool leaveOutThisRun) {
     }
     if (!WriteTempFile(leaveOutThisRun)) return false;
     dos::Delete(BackupFile);  // a failure is not reported
-    if (FileExists(ResultFile) && dos::Rename(ResultFile, BackupFile) != 0) {
-        // The backup could not take it (a read-only TESTRESU.BAK): the old file goes,
-        // as it would when written over; the new one holds the table.
-        dos::Delete(ResultFile);
+    // The backup is the old file under its second name; when TESTRESU.BAK cannot be
+    // replaced (read-only) the old table goes, as it would when written over.
+    if (FileExists(ResultFile)) dos::LinkFile(ResultFile, BackupFile);
+    if (dos::RenameReplacing(SaveTempFile, ResultFile) != 0) {
+        dos::Delete(SaveTempFile);
+        return false;
     }
-    return dos::Rename(SaveTempFile, ResultFile) == 0;
+    return true;
 }
 
 [[noreturn]] void EndWithFileError() {

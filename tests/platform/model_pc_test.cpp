@@ -100,6 +100,25 @@ TEST(DosFiles, CreateNewIsExclusive) {
     EXPECT_EQ(tmach::ReadFile("NEW.TMP"), "hello");
 }
 
+TEST(DosFiles, LinkAndReplacingRenameNeverLeaveTheNameMissing) {
+    tmach::Boot();
+    tmach::WriteFile("TESTRESU.LTS", "old");
+    tmach::WriteFile("TESTRESU.$$$", "new");
+    EXPECT_EQ(dos::LinkFile("TESTRESU.LTS", "TESTRESU.BAK"), 0);
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "old");
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), "old");  // still there under its name
+    EXPECT_EQ(dos::LinkFile("TESTRESU.LTS", "TESTRESU.BAK"), dos::ErrAccessDenied);
+    EXPECT_EQ(dos::RenameReplacing("TESTRESU.$$$", "TESTRESU.LTS"), 0);
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), "new");
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "old");
+    EXPECT_FALSE(tmach::FileExists("TESTRESU.$$$"));
+    EXPECT_EQ(dos::RenameReplacing("MISSING", "TESTRESU.LTS"), dos::ErrFileNotFound);
+    tmach::WriteFile("X.TMP", "x");
+    chmod((tmach::TempDir() + "/TESTRESU.LTS").c_str(), 0444);
+    EXPECT_EQ(dos::RenameReplacing("X.TMP", "TESTRESU.LTS"), dos::ErrAccessDenied);
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), "new");
+}
+
 TEST(DosFiles, TextStreamsWriteCrLfAndReadLines) {
     tmach::Boot();
     dos::Stream* s = dos::OpenStream("SHEET.TXT", "wt");
