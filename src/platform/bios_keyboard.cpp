@@ -16,4 +16,9 @@ bool KeyWaiting(uint16_t* key) {
     return waiting;
 }
 
+bool KeyTypedAhead() {
+    if (GetSurroundings().typedAhead) return GetSurroundings().typedAhead();
+    return KeyWaiting(nullptr);
+}
+
 }  // namespace platform::bios

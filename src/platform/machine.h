@@ -57,6 +57,9 @@ const MachineConfig& Config();
 // What lies around the model PC.
 struct Surroundings {
     bool (*peekKey)(uint16_t* key) = nullptr;  // a key is waiting (left in place)
+    // A key is waiting that was typed before the screen now shown reached the user;
+    // unset: every waiting key counts.
+    bool (*typedAhead)() = nullptr;
     uint16_t (*readKey)() = nullptr;            // next key, waiting for it
     void (*present)(bool now) = nullptr;        // show the video buffer
     [[noreturn]] void (*exit)(int status, const char* message) = nullptr;

@@ -47,7 +47,14 @@ int CursorRow = -1, CursorColumn = -1;
 bool Pending = false;      // a paced update was skipped
 Clock::time_point LastUpdate;
 bool TooSmall = false;
-std::deque<uint16_t> Keys;
+// Each key remembers which screen the user had in front of them when it arrived.
+struct QueuedKey {
+    uint16_t key;
+    uint32_t screen;
+};
+std::deque<QueuedKey> Keys;
+uint32_t ScreenShown = 0;    // counts the updates that changed what the terminal shows
+bool ResizePending = false;  // a resize seen while draining input before an update
 
 int SavedStderr = -1;
 bool HandlersInstalled = false;
@@ -122,6 +129,8 @@ bool PlaceCursor() {
     return changed;
 }
 
+bool Pump(int timeoutMs, bool deferResize);
+
 void Update() {
     Pending = false;
     LastUpdate = Clock::now();
@@ -135,6 +144,12 @@ void Update() {
         for (int r = 0; r < ScreenHeight; ++r) runs.push_back({r, 0, ScreenWidth});
     } else {
         runs = ChangedRuns(Shown, wanted);
+    }
+    if (!runs.empty()) {
+        // Whatever the terminal has delivered so far was typed before this screen.
+        while (Pump(0, true)) {
+        }
+        ++ScreenShown;
     }
     for (const CellRun& run : runs) DrawRun(wanted, run, palette);
     Shown = wanted;
@@ -187,7 +202,7 @@ bool IsResize(const TermInput& in) { return in.function && in.code == KEY_RESIZE
 
 // Takes one key press (or resize) from the terminal into the key buffer; false when
 // nothing came within the time-out.
-bool Pump(int timeoutMs) {
+bool Pump(int timeoutMs, bool deferResize) {
     TermInput in;
     if (!ReadInput(timeoutMs, &in)) {
         if (timeoutMs < 0) {
@@ -197,7 +212,8 @@ bool Pump(int timeoutMs) {
         return false;
     }
     if (IsResize(in)) {
-        CheckSize();
+        if (deferResize) ResizePending = true;
+        else CheckSize();
         return true;
     }
     // ESC may start a sequence or be Alt with a key: take what follows within the delay.
@@ -206,14 +222,15 @@ bool Pump(int timeoutMs) {
         TermInput more;
         if (!ReadInput(EscDelayMs, &more)) break;
         if (IsResize(more)) {
-            CheckSize();
+            if (deferResize) ResizePending = true;
+            else CheckSize();
             break;
         }
         burst.push_back(more);
     }
     if (TooSmall) return true;  // keys typed while the notice shows are dropped
     for (uint16_t k : DecodeKeys(burst))
-        if (Keys.size() < KeyBufferSize) Keys.push_back(k);
+        if (Keys.size() < KeyBufferSize) Keys.push_back({k, ScreenShown});
     return true;
 }
 
@@ -379,21 +396,35 @@ void Present(bool now) {
     Update();
 }
 
+void TakeResize() {
+    if (ResizePending) {
+        ResizePending = false;
+        CheckSize();
+    }
+}
+
 bool PeekKey(uint16_t* key) {
     if (!IsOpen) return false;
     if (Pending) Update();
-    while (Keys.empty() && Pump(0)) {
+    TakeResize();
+    while (Keys.empty() && Pump(0, false)) {
     }
     if (Keys.empty()) return false;
-    if (key) *key = Keys.front();
+    if (key) *key = Keys.front().key;
     return true;
+}
+
+bool TypedAhead() {
+    if (!PeekKey(nullptr)) return false;
+    return Keys.front().screen < ScreenShown;
 }
 
 uint16_t ReadKey() {
     if (!IsOpen) return 0;
     Update();
-    while (Keys.empty()) Pump(-1);
-    uint16_t k = Keys.front();
+    TakeResize();
+    while (Keys.empty()) Pump(-1, false);
+    uint16_t k = Keys.front().key;
     Keys.pop_front();
     return k;
 }
@@ -401,6 +432,7 @@ uint16_t ReadKey() {
 void Attach() {
     Surroundings s;
     s.peekKey = PeekKey;
+    s.typedAhead = TypedAhead;
     s.readKey = ReadKey;
     s.present = Present;
     s.exit = ExitHook;

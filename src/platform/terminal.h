@@ -18,7 +18,9 @@ void Close();
 // Sends the cells of the video buffer that changed since the last call; without `now`
 // at most about 60 times a second.
 void Present(bool now);
-bool PeekKey(uint16_t* key);  // a BIOS key word is waiting (left in place)
+bool PeekKey(uint16_t* key);
+// A waiting key arrived before the screen now shown: type-ahead, not an answer to it.
+bool TypedAhead();  // a BIOS key word is waiting (left in place)
 uint16_t ReadKey();           // waits for the next key, showing the screen first
 
 // Hooks the model PC to this terminal (keys, presenting, program end).

@@ -8,7 +8,7 @@ namespace ui {
 const char* CurrentHelpTopic = "";
 
 void DiscardTypeAhead() {
-    while (platform::bios::KeyWaiting(nullptr)) platform::bios::ReadKey();
+    while (platform::bios::KeyTypedAhead()) platform::bios::ReadKey();
 }
 
 KeyCode GetKey() {

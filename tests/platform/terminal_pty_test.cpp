@@ -153,6 +153,38 @@ TEST_F(TerminalPty, TerminalInputBecomesKeyWords) {
     for (const auto& [bytes, words] : cases) EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
 }
 
+// Waits (bounded) until the front-end has a key from the terminal.
+bool KeyArrives() {
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+        if (term::PeekKey(nullptr)) return true;
+    return false;
+}
+
+TEST_F(TerminalPty, OnlyKeysTypedBeforeTheScreenNowShownAreTypeAhead) {
+    Cell(1, 1, 0x1F41);
+    term::Present(true);
+    Drain();
+    // Typed while this screen is in front of the user: an answer to it.
+    ASSERT_EQ(write(Master, "a", 1), 1);
+    ASSERT_TRUE(KeyArrives());
+    EXPECT_FALSE(term::TypedAhead());
+    EXPECT_EQ(term::ReadKey(), 0x1E61);
+    // Typed, and then the screen changed before the program asked: type-ahead.
+    ASSERT_EQ(write(Master, "b", 1), 1);
+    ASSERT_TRUE(KeyArrives());
+    Cell(2, 2, 0x1F42);
+    term::Present(true);
+    EXPECT_TRUE(term::TypedAhead());
+    EXPECT_EQ(term::ReadKey(), 0x3062);
+    // A screen that did not change leaves a waiting answer an answer.
+    ASSERT_EQ(write(Master, "c", 1), 1);
+    ASSERT_TRUE(KeyArrives());
+    term::Present(true);
+    EXPECT_FALSE(term::TypedAhead());
+    EXPECT_EQ(term::ReadKey(), 0x2E63);
+}
+
 TEST_F(TerminalPty, SmallWindowShowsOnlyTheNoticeAndIgnoresKeys) {
     Cell(20, 10, 0x1F50);  // 'P', shown before the window shrinks
     term::Present(true);

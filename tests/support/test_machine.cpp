@@ -70,7 +70,12 @@ void Boot(const platform::MachineConfig& config) {
     Buffer.clear();
     Reads = 0;
     platform::clock::UseVirtual(true);
-    platform::SetSurroundings({PeekKey, ReadKey, Present, Exit});
+    platform::Surroundings around;
+    around.peekKey = PeekKey;  // every key in the buffer counts as typed ahead
+    around.readKey = ReadKey;
+    around.present = Present;
+    around.exit = Exit;
+    platform::SetSurroundings(around);
     if (!Dir.empty()) {
         fs::current_path(fs::temp_directory_path());
         std::error_code ec;
