@@ -8,6 +8,8 @@ namespace platform {
 struct MachineConfig;
 // Interrupt vectors, BIOS data area, system ROM image and video mode from the config.
 void BootBios(const MachineConfig& config);
+// Points interrupt vector v at seg:off (boot and drivers; ROM protection does not apply).
+void SetInterruptVector(uint8_t v, uint16_t seg, uint16_t off);
 
 // Where the BIOS keeps an IRET for vectors that have no service behind them.
 constexpr uint16_t RomSegment = 0xF000;

@@ -20,23 +20,23 @@ constexpr Service Services[] = {
     {0x19, 0xE6F2}, {0x1A, 0xFE6E}, {0x1E, 0xEFC7},
 };
 
-void SetVector(uint8_t v, uint16_t seg, uint16_t off) {
+}  // namespace
+
+void SetInterruptVector(uint8_t v, uint16_t seg, uint16_t off) {
     mem::Poke(uint32_t(v) * 4 + 0, uint8_t(off));
     mem::Poke(uint32_t(v) * 4 + 1, uint8_t(off >> 8));
     mem::Poke(uint32_t(v) * 4 + 2, uint8_t(seg));
     mem::Poke(uint32_t(v) * 4 + 3, uint8_t(seg >> 8));
 }
 
-}  // namespace
-
 void BootBios(const MachineConfig& c) {
     constexpr uint32_t Rom = uint32_t(RomSegment) << 4;
     mem::SetRom(Rom, 0x10000, true);
     mem::Poke(Rom + DummyIretOffset, 0xCF);  // IRET
-    for (int v = 0; v < 256; ++v) SetVector(uint8_t(v), RomSegment, DummyIretOffset);
+    for (int v = 0; v < 256; ++v) SetInterruptVector(uint8_t(v), RomSegment, DummyIretOffset);
     for (const Service& s : Services) {
         mem::Poke(Rom + s.offset, 0xFB);  // STI, as service entries start
-        SetVector(s.vector, RomSegment, s.offset);
+        SetInterruptVector(s.vector, RomSegment, s.offset);
     }
     // The reset vector, the release date and the model bytes at the top of the ROM.
     const uint8_t jump[5] = {0xEA, 0x5B, 0xE0, 0x00, 0xF0};  // JMP F000:E05B

@@ -11,13 +11,6 @@ namespace {
 
 constexpr uint16_t TextOffset = 0x0020;  // behind the header and the entry jump
 
-void SetVector(uint8_t v, uint16_t seg, uint16_t off) {
-    mem::Poke(uint32_t(v) * 4 + 0, uint8_t(off));
-    mem::Poke(uint32_t(v) * 4 + 1, uint8_t(off >> 8));
-    mem::Poke(uint32_t(v) * 4 + 2, uint8_t(seg));
-    mem::Poke(uint32_t(v) * 4 + 3, uint8_t(seg >> 8));
-}
-
 }  // namespace
 
 void BuildOptionRom(const OptionRomImage& image) {
@@ -57,7 +50,7 @@ void BootRoms(const MachineConfig& c) {
         const uint32_t basic = uint32_t(BasicSegment) << 4;
         mem::Poke(basic, 0xE9);  // BASIC's cold start, as INT 18h reaches it
         mem::SetRom(basic, 0x8000, true);
-        SetVector(0x18, BasicSegment, 0x0000);
+        SetInterruptVector(0x18, BasicSegment, 0x0000);
     }
     if (r.videoBios) BuildOptionRom({VideoBiosSegment, r.videoSizeBlocks, r.videoCopyright, r.videoDate});
     for (const OptionRomImage& image : r.optionRoms) BuildOptionRom(image);
