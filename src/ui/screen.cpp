@@ -35,11 +35,10 @@ uint16_t CursorOffset() {
 }
 
 void Advance(int cells) {
-    // The cursor word simply grows: a text that runs past the row's end continues on
-    // the next row, as the cells do in the buffer.
-    uint16_t pos = GetCursorPos();
-    int linear = (pos >> 8) * ScreenColumns + (pos & 0xFF) + cells;
-    SetCursorPos(uint16_t(((linear / ScreenColumns) << 8) | (linear % ScreenColumns)));
+    // The cursor word simply grows by the cells written: after a full row it stands at
+    // column 80 of the same row, so the next NextLine goes to the row below, and output
+    // from there still lands in the cells that follow in the buffer.
+    platform::bios::SetCursorPos(Page(), uint16_t(GetCursorPos() + cells));
 }
 
 void Write(uint16_t offset, uint8_t ch, uint8_t attr) {
