@@ -28,9 +28,14 @@ char SortNames[EntryCapacity][NameBytes];
 
 void RenameEntry() {
     if (SelectedEntry >= EntryTable.count) return;
+    char* name = EntryTable.entries[SelectedEntry].name;
+    // ESC gives back the whole field: this run's entry is known by what stands behind
+    // its name, and typing past the name writes there.
+    char before[NameBytes];
+    std::memcpy(before, name, NameBytes);
     ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
     // The rename input keeps TableChanged and gives name and flag back on ESC itself.
-    LineInput(LineInputKind::Rename, EntryTable.entries[SelectedEntry].name);
+    if (LineInput(LineInputKind::Rename, name) == 0) std::memcpy(name, before, NameBytes);
 }
 
 void DeleteEntry() {

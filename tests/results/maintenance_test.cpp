@@ -66,6 +66,16 @@ TEST(Rename, EnterTakesTheNameEscPutsEverythingBack) {
     }
 }
 
+TEST(Rename, EscKeepsThisRunsEntryAsSuch) {
+    BootWith(Three(), 0, 0);
+    results::AddThisRun();
+    ASSERT_TRUE(results::IsThisRunEntry(3));
+    tmach::Keys({key::Char('x'), key::Char('y'), key::Esc});
+    EXPECT_TRUE(tmach::Run([] { results::RenameEntry(); }));
+    EXPECT_STREQ(EntryTable.entries[3].name, results::PlaceholderName);
+    EXPECT_TRUE(results::IsThisRunEntry(3));
+}
+
 TEST(Rename, ShowsTheNameInItsWindow) {
     BootWith(Three(), 2, 0);
     EXPECT_FALSE(tmach::Run([] { results::RenameEntry(); }));
