@@ -18,7 +18,7 @@ void WriteMcb(const Mcb& m, const char* name) {
     if (name) {
         bool ended = false;
         for (int i = 0; i < 8; ++i) {
-            if (!name[i]) ended = true;
+            if (!ended && !name[i]) ended = true;
             mem::WriteByte(m.segment, uint16_t(8 + i), ended ? 0 : uint8_t(name[i]));
         }
     }
