@@ -66,11 +66,17 @@ TEST(MiscPage, MemoryBelowTheProgramAndDosFiveZero) {
 }
 
 TEST(MiscPage, CountryStatusTwoHidesTheWholeBlock) {
-    auto cfg = tmach::TestConfig();
-    cfg.country.available = false;
-    ShowWith(cfg);
-    EXPECT_EQ(tmach::RowText(10, 0, 2), "╟─");
-    for (int r = 11; r < 24; ++r) EXPECT_EQ(Inner(r), "") << r;
+    // DOS without data for the country, and a country whose code really is 2: the
+    // answer reads the same, so both hide the block.
+    for (bool available : {false, true}) {
+        auto cfg = tmach::TestConfig();
+        cfg.country.available = available;
+        cfg.country.code = 2;
+        ShowWith(cfg);
+        EXPECT_EQ(tmach::RowText(10, 0, 2), "╟─");
+        for (int r = 11; r < 24; ++r) EXPECT_EQ(Inner(r), "") << r << " " << available;
+        EXPECT_EQ(tmach::RowText(24, 24, 27), "Press Space Bar To Continue");
+    }
 }
 
 TEST(MiscPage, CurrencyPositionDateFormatsAndSeparatorsAsDosGivesThem) {
