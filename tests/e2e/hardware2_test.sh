@@ -62,10 +62,16 @@ wait_for "Get Ready For A Test Of Your PC's Sound Abilities!"
 keys Space
 wait_for "This is a journey into PC sound"
 wait_for "Some frequencies..."
+# The tones wait on the host clock: the scales alone last 14.4 s and the whole
+# sequence 27.4 s (lower bounds only, with room for the polling).
+started=$(date +%s%N)
+elapsed_ms() { echo $((($(date +%s%N) - started) / 1000000)); }
 wait_for "Beeps..." 30
+[ "$(elapsed_ms)" -ge 13000 ] || fail "the scales ended after $(elapsed_ms) ms"
 wait_for "Phone..." 10
 wait_for "Propeller-engine (Flight Simulator!)..." 20
 wait_for "Press Space Bar To Continue" 10
+[ "$(elapsed_ms)" -ge 26000 ] || fail "the sequence ended after $(elapsed_ms) ms"
 keys Space
 back_in_menu_on "Sound Check"
 pass "sound check"
