@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/ems.h"
@@ -99,6 +100,18 @@ std::string HostPath(const char* name) {
         if (!found.empty()) return slash == std::string::npos ? found : dir + "/" + found;
     }
     return path;
+}
+
+bool SameFile(const char* a, const char* b) {
+    if (IsDeviceName(a, "NUL") || IsDeviceName(a, "PRN") || IsDeviceName(a, "LPT1")) return false;
+    std::string pa = HostPath(a), pb = HostPath(b);
+    struct stat sa{}, sb{};
+    if (stat(pa.c_str(), &sa) == 0 && stat(pb.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ec;
+    auto ca = std::filesystem::weakly_canonical(pa, ec).string();
+    auto cb = std::filesystem::weakly_canonical(pb, ec).string();
+    return strcasecmp(ca.c_str(), cb.c_str()) == 0;
 }
 
 uint16_t Open(const char* name, uint8_t mode, uint16_t* handle) {

@@ -61,6 +61,8 @@ size_t StreamWrite(Stream* s, const void* data, size_t n);
 // 0, or EOF when the stream failed anywhere (a write, the flush or the close).
 int CloseStream(Stream* s);
 
+// Both names stand for the same file (existing or not), as DOS would resolve them.
+bool SameFile(const char* a, const char* b);
 // The host path a DOS name stands for (case matched against what exists).
 std::string HostPath(const char* name);
 // True for names of DOS character devices: the base name, before any extension.

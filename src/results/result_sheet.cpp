@@ -236,8 +236,12 @@ void AsciiSheet(Stream* s, const ResultEntry& first) {
 void PrintResultSheet(int style, uint16_t first, uint16_t second) {
     if (first >= EntryTable.count) return;
     if (second >= EntryTable.count) second = first;
-    Stream* s = platform::dos::OpenStream(OutputDevice, "wt");
-    if (!s) s = platform::dos::OpenStream(OutputDevice, "w+t");
+    // The sheet never goes over the result file or its backup: that would destroy
+    // every saved entry in one keystroke.
+    const bool resultFile = platform::dos::SameFile(OutputDevice, ResultFile) ||
+                            platform::dos::SameFile(OutputDevice, BackupFile);
+    Stream* s = resultFile ? nullptr : platform::dos::OpenStream(OutputDevice, "wt");
+    if (!s && !resultFile) s = platform::dos::OpenStream(OutputDevice, "w+t");
     if (!s) {
         ui::MessageBox(15, 12, "Error Opening Output Device!");
         return;

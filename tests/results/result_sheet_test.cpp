@@ -89,6 +89,17 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos) << device;
     }
 
+    // The result file and its backup are never written over, whatever the case.
+    for (const char* device : {"TESTRESU.LTS", "testresu.bak", "./TestResu.Lts"}) {
+        BootForSheet();
+        tmach::WriteFile("TESTRESU.LTS", "entries");
+        tmach::WriteFile("TESTRESU.BAK", "older entries");
+        std::strcpy(results::OutputDevice, device);
+        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos) << device;
+        EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), "entries");
+        EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "older entries");
+    }
+
     // NUL swallows the sheet.
     BootForSheet();
     std::strcpy(results::OutputDevice, "NUL");
