@@ -145,10 +145,11 @@ TEST(PortFacts, PrinterPortsFromProc) {
 }
 
 TEST(Speaker, HostSoundNeverWritesToStderr) {
-    // Each in a process of its own, as the program has one device for its life. Here
-    // "default" finds no sound card, and the library would complain about it.
+    // Each in a process of its own, as the program has one device for its life. Card 99
+    // is on no machine, so nothing ever sounds, and the library complains about it as
+    // it does about a missing card or an unknown device.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char* device : {"null", "default", "no-such-device"}) {
+    for (const char* device : {"null", "hw:99,0", "no-such-device"}) {
         SCOPED_TRACE(device);
         EXPECT_EXIT(PlayOnHost(device), testing::ExitedWithCode(0), "^$");
     }
