@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "platform/host_facts_hw1.h"
-#include "platform/host_facts_hw2.h"
+#include "platform/host_facts_system.h"
+#include "platform/host_facts_ports.h"
 #include "platform/cpu.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"

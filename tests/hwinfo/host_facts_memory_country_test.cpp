@@ -6,7 +6,7 @@
 #include <string>
 
 #include "hwinfo/memory_queries.h"
-#include "platform/host_facts_hw1.h"
+#include "platform/host_facts_system.h"
 #include "platform/machine.h"
 #include "tests/support/test_machine.h"
 

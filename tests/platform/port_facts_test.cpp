@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/clock.h"
-#include "platform/host_facts_hw2.h"
+#include "platform/host_facts_ports.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
 #include "platform/speaker_alsa.h"

@@ -1,4 +1,4 @@
-#include "platform/host_facts_hw2.h"
+#include "platform/host_facts_ports.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

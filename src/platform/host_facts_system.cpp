@@ -1,4 +1,4 @@
-#include "platform/host_facts_hw1.h"
+#include "platform/host_facts_system.h"
 
 #include <langinfo.h>
 #include <locale.h>
