@@ -11,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/host_files.h"
 #include "platform/machine.h"
 
 #ifndef LPGETSTATUS
@@ -22,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadLine(const fs::path& p) {
-    std::ifstream in(p);
-    std::string s;
-    std::getline(in, s);
-    return s;
-}
 
 // Directory entries <prefix><n>, sorted by n.
 std::vector<std::pair<int, fs::path>> Numbered(const std::string& dir, const std::string& prefix) {
@@ -46,7 +41,7 @@ std::vector<std::pair<int, fs::path>> Numbered(const std::string& dir, const std
 
 // A value of a /sys or /proc file; false when the file is missing or holds no number.
 bool ReadNumber(const fs::path& p, int base, unsigned long* v) {
-    const std::string s = ReadLine(p);
+    const std::string s = ReadFirstLine(p);
     if (s.empty()) return false;
     char* end = nullptr;
     *v = std::strtoul(s.c_str(), &end, base);

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/host_files.h"
 #include "platform/machine.h"
 
 namespace platform::host {
@@ -21,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadLine(const fs::path& p) {
-    std::ifstream in(p);
-    std::string s;
-    std::getline(in, s);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\t')) s.pop_back();
-    return s;
-}
 
 bool ParseNumber(const std::string& s, uint64_t* v) {
     if (s.empty()) return false;
@@ -155,9 +149,9 @@ uint16_t ReadBaseMemoryKb(const std::string& memmapDir) {
     std::error_code ec;
     for (auto& e : fs::directory_iterator(memmapDir, ec)) {
         uint64_t start = 0, end = 0;
-        if (!ParseNumber(ReadLine(e.path() / "start"), &start) || start != 0) continue;
-        if (!ParseNumber(ReadLine(e.path() / "end"), &end)) continue;
-        if (ReadLine(e.path() / "type") != "System RAM") continue;
+        if (!ParseNumber(ReadFirstLine(e.path() / "start"), &start) || start != 0) continue;
+        if (!ParseNumber(ReadFirstLine(e.path() / "end"), &end)) continue;
+        if (ReadFirstLine(e.path() / "type") != "System RAM") continue;
         return uint16_t(std::min<uint64_t>((end + 1) / 1024, 640));
     }
     return 0;
@@ -171,8 +165,8 @@ uint16_t ExtendedKbFromTotal(uint64_t totalBytes) {
 }
 
 bool ReadFirmware(const std::string& dmiDir, std::string* copyright, char date[9]) {
-    const std::string vendor = Ascii(ReadLine(fs::path(dmiDir) / "bios_vendor"));
-    const std::string when = ReadLine(fs::path(dmiDir) / "bios_date");
+    const std::string vendor = Ascii(ReadFirstLine(fs::path(dmiDir) / "bios_vendor"));
+    const std::string when = ReadFirstLine(fs::path(dmiDir) / "bios_date");
     std::string year;
     // mm/dd/yyyy, as the firmware tables keep it.
     if (when.size() == 10 && when[2] == '/' && when[5] == '/' &&
@@ -194,9 +188,9 @@ std::string ReadDisplayAdapterText(const std::string& pciDevicesDir, const std::
     for (auto& e : fs::directory_iterator(pciDevicesDir, ec)) devices.insert(e.path());
     for (const fs::path& d : devices) {
         uint64_t cls = 0, vendor = 0, device = 0;
-        if (!ParseNumber(ReadLine(d / "class"), &cls) || (cls >> 16) != 0x03) continue;
-        ParseNumber(ReadLine(d / "vendor"), &vendor);
-        ParseNumber(ReadLine(d / "device"), &device);
+        if (!ParseNumber(ReadFirstLine(d / "class"), &cls) || (cls >> 16) != 0x03) continue;
+        ParseNumber(ReadFirstLine(d / "vendor"), &vendor);
+        ParseNumber(ReadFirstLine(d / "device"), &device);
         char id[16];
         std::snprintf(id, sizeof id, "%04x", unsigned(vendor & 0xFFFF));
         std::string name;
