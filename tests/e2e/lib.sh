@@ -4,6 +4,9 @@
 # 80 x 25 pane with a UTF-8 locale; each test waits for screen text, never sleeps.
 
 set -u
+# The scripts' own text handling (lengths, substrings of box and block characters) must
+# be UTF-8 whatever locale the caller has.
+export LC_ALL=C.UTF-8
 
 if [ $# -lt 2 ]; then
     echo "usage: $0 <path-to-zemtova> <run-dir>" >&2
