@@ -7,6 +7,7 @@ namespace app {
 
 MachineFactsData MachineFacts{};
 bench::ScoreSet CurrentScores{};
+bench::PreciseSet PreciseScores = bench::NoPreciseSet();
 uint16_t GroupsRun = 0;
 
 bool IsAtClass() {
@@ -26,6 +27,7 @@ void ReadMachineFacts() {
 void ResetRunState() {
     MachineFacts = {};
     CurrentScores.fill(0);
+    PreciseScores.fill(bench::NoPrecise);
     GroupsRun = 0;
 }
 

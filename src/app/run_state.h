@@ -18,6 +18,7 @@ extern MachineFactsData MachineFacts;
 bool IsAtClass();
 
 extern bench::ScoreSet CurrentScores;  // this computer's results, filled as tests run
+extern bench::PreciseSet PreciseScores;  // the same at full resolution, test by test
 
 // Groups whose result screen was drawn completely for this computer.
 constexpr uint16_t GroupProcessorMemory = 1, GroupFixedDisk = 2, GroupBiosDos = 4;

@@ -1,7 +1,9 @@
 #pragma once
 // The 34 benchmark tests, the four reference machines and the index against them.
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace bench {
 
@@ -11,6 +13,18 @@ using ScoreSet = std::array<uint32_t, TestCount>;  // hundredths of the test's u
 
 constexpr uint32_t NoResult = 0xFFFFFFFFu;  // also means no result wherever shown
 inline bool HasValue(uint32_t v) { return v != 0 && v != NoResult; }
+
+// The same results at full resolution: the test's formula applied to the exact time the
+// host clock measured, in the same hundredths of the test's unit. A test that was not
+// measured (or could not run) has none.
+using PreciseSet = std::array<double, TestCount>;
+constexpr double NoPrecise = std::numeric_limits<double>::quiet_NaN();
+inline bool HasPrecise(double v) { return !std::isnan(v); }
+inline PreciseSet NoPreciseSet() {
+    PreciseSet s;
+    s.fill(NoPrecise);
+    return s;
+}
 
 enum class TestGroup { ProcessorMemory, FixedDisk, BiosDos };
 enum class TestUnit { Seconds, Milliseconds, Microseconds };

@@ -10,8 +10,6 @@
 namespace bench {
 namespace {
 
-constexpr uint32_t Divisor = 119;
-
 // Tests 3, 6, 9, 12 move bytes, the next words, the third double words.
 int WidthOf(TestId test) { return 8 << ((test - 3) % 3); }
 
@@ -30,28 +28,35 @@ bool GetWorkBlock(uint16_t* segment) {
 
 }  // namespace
 
-BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uint16_t offset) {
+BurstCount TimedMove(BurstSeries& series, int width, uint16_t destination, uint16_t source,
+                     uint16_t offset) {
     uint32_t count = MoveBlockSize / uint32_t(width / 8);
     platform::cpu::StringMove move{};
-    return TimedBurst([&] { move = platform::cpu::PrepareMove(width, destination, source, offset, count); },
-                      [&] { platform::cpu::RepMove(move); });
+    return TimedBurst(
+        series, [&] { move = platform::cpu::PrepareMove(width, destination, source, offset, count); },
+        [&] { platform::cpu::RepMove(move); });
+}
+
+BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uint16_t offset) {
+    BurstSeries alone;
+    return TimedMove(alone, width, destination, source, offset);
 }
 
 uint32_t RamAccessTest(TestId test) {
     uint16_t block;
     if (!GetWorkBlock(&block)) return 0;
-    uint32_t sum = 0;
+    BurstSeries series;
     if (CanRun(test)) {
         const uint16_t data = platform::dos::ProgramDataSegment();
         const int width = WidthOf(test);
         for (int j = 0; j < 100; ++j) {
             uint16_t offset = uint16_t(j * MoveBlockSize);
-            sum += TimedMove(width, block, data, offset);
-            sum += TimedMove(width, block, data, offset);
+            TimedMove(series, width, block, data, offset);
+            TimedMove(series, width, block, data, offset);
         }
     }
     platform::dos::Free(block);
-    return sum / Divisor;
+    return BurstScore(series);
 }
 
 uint32_t EmsAccessTest(TestId test) {
@@ -67,22 +72,22 @@ uint32_t EmsAccessTest(TestId test) {
     }
     platform::ems::MapPage(0, 0, handle);  // the status is of no interest
     const uint16_t frame = hwinfo::EmsPageFrame();
-    uint32_t sum = 0;
+    BurstSeries series;
     if (CanRun(test)) {
         const int width = WidthOf(test);
         for (int pass = 1; pass <= 4; ++pass) {
             for (int j = 0; j < 25; ++j) {
                 uint16_t offset = uint16_t(j * MoveBlockSize);
-                sum += TimedMove(width, frame, block, offset);
+                TimedMove(series, width, frame, block, offset);
                 // The 32-bit test writes twice and reads nothing.
-                if (Is32BitTest(test)) sum += TimedMove(width, frame, block, offset);
-                else sum += TimedMove(width, block, frame, offset);
+                if (Is32BitTest(test)) TimedMove(series, width, frame, block, offset);
+                else TimedMove(series, width, block, frame, offset);
             }
         }
     }
     platform::ems::ReleasePages(handle);
     platform::dos::Free(block);
-    return sum / Divisor;
+    return BurstScore(series);
 }
 
 uint32_t VideoRamWriteTest(TestId test) {
@@ -92,36 +97,36 @@ uint32_t VideoRamWriteTest(TestId test) {
     uint8_t cells[4000];
     platform::mem::CopyOut(ui::ScreenSegment, 0, cells, sizeof cells);
     platform::mem::CopyIn(block, 0, cells, sizeof cells);
-    uint32_t sum = 0;
+    BurstSeries series;
     if (CanRun(test)) {
         const int width = WidthOf(test);
         for (int pass = 1; pass <= 20; ++pass) {
             for (int j = 0; j < 5; ++j) {
                 uint16_t offset = uint16_t(j * MoveBlockSize);
-                sum += TimedMove(width, ui::ScreenSegment, block, offset);
-                sum += TimedMove(width, ui::ScreenSegment, block, offset);
+                TimedMove(series, width, ui::ScreenSegment, block, offset);
+                TimedMove(series, width, ui::ScreenSegment, block, offset);
             }
         }
     }
     platform::dos::Free(block);
-    return sum / Divisor;
+    return BurstScore(series);
 }
 
 uint32_t RomReadTest(TestId test) {
     uint16_t block;
     if (!GetWorkBlock(&block)) return 0;
-    uint32_t sum = 0;
+    BurstSeries series;
     if (CanRun(test)) {
         const int width = WidthOf(test);
         for (int pass = 1; pass <= 20; ++pass) {
             for (int j = 0; j < 10; ++j) {
                 uint16_t offset = uint16_t(j * MoveBlockSize);
-                sum += TimedMove(width, block, RomTestSegment, offset);
+                TimedMove(series, width, block, RomTestSegment, offset);
             }
         }
     }
     platform::dos::Free(block);
-    return sum / Divisor;
+    return BurstScore(series);
 }
 
 }  // namespace bench

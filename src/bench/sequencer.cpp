@@ -5,6 +5,7 @@
 #include "app/run_state.h"
 #include "bench/cpu_tests.h"
 #include "bench/memory_tests.h"
+#include "bench/timing.h"
 #include "platform/machine.h"
 #include "results/entry_table.h"
 #include "ui/screen.h"
@@ -52,13 +53,16 @@ uint32_t GetScore(TestId test) {
     // The user sees what is being measured before the measurement holds everything up.
     platform::ShowScreen(true);
     uint32_t v;
+    double precise = bench::NoPrecise;
     for (;;) {
         if (RetryPending == 1) {
             ui::ToColumn(2);
             ui::PrintAttr(attr, "Problems.. Testing again");
             platform::ShowScreen(true);
         }
+        ClearPreciseResult();
         v = DispatchTable[test].run(DispatchTable[test].argument);
+        if (!LastPreciseResult(&precise)) precise = NoPrecise;
         if (v <= ScoreLimit) break;
         if (RetryPending == 0) {
             RetryPending = 1;
@@ -68,6 +72,9 @@ uint32_t GetScore(TestId test) {
         break;
     }
     stored = v;
+    // The exact time stays also where the classic scale has no value for it (a run
+    // shorter than its tick, a transfer too fast to count).
+    app::PreciseScores[std::size_t(test)] = precise;
     return v;
 }
 

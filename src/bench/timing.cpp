@@ -99,6 +99,47 @@ void TimerErrorDialog() {
     ui::PopCursor();
 }
 
-void ResetTimerState() { TimerErrorShown = 0; }
+bool Inflated(const BurstSeries& series, double exactCounts) {
+    // Too few bursts yet to know what is normal for this test.
+    if (series.seen < 5) return false;
+    const int n = std::min(series.seen, BurstSeries::Window);
+    std::array<double, BurstSeries::Window> sorted = series.recent;
+    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.begin() + n);
+    return exactCounts > InflatedFactor * sorted[size_t(n / 2)];
+}
+
+void Accept(BurstSeries& series, BurstCount counts, double exactCounts) {
+    series.counts += counts;
+    series.exactCounts += exactCounts;
+    series.recent[size_t(series.seen % BurstSeries::Window)] = exactCounts;
+    ++series.seen;
+}
+
+uint32_t BurstScore(const BurstSeries& series) {
+    if (series.seen > 0) ReportPrecise(series.exactCounts / CountsPerHundredthUs);
+    return series.counts / CountsPerHundredthUs;
+}
+
+namespace {
+bool PreciseSet = false;
+double PreciseValue = 0;
+}  // namespace
+
+void ClearPreciseResult() { PreciseSet = false; }
+
+void ReportPrecise(double value) {
+    PreciseSet = true;
+    PreciseValue = value;
+}
+
+bool LastPreciseResult(double* value) {
+    if (PreciseSet && value) *value = PreciseValue;
+    return PreciseSet;
+}
+
+void ResetTimerState() {
+    TimerErrorShown = 0;
+    PreciseSet = false;
+}
 
 }  // namespace bench

@@ -28,6 +28,8 @@ Channel Ch[3];
 // step number of the clock when the gate last opened.
 uint64_t Elapsed2 = 0;
 uint64_t GateOpenedAt = 0;
+uint64_t GateOpenedNs = 0;
+double LastGate = 0;
 bool Gate2 = false;
 bool Loaded2 = false;  // loaded since the gate last closed: the next interval is a burst
 
@@ -75,7 +77,10 @@ void Reloaded(int c) {
     } else if (c == 2) {
         Elapsed2 = 0;
         Loaded2 = true;
-        if (Gate2) GateOpenedAt = Steps2();
+        if (Gate2) {
+            GateOpenedNs = clock::NowNs();
+            GateOpenedAt = Scale(GateOpenedNs, Channel2Hz);
+        }
         port61::NotifySpeaker();
     }
 }
@@ -150,7 +155,8 @@ uint32_t TimeOfDayTicks() {
 
 void Boot(const MachineConfig& config) {
     for (Channel& ch : Ch) ch = Channel{};
-    Elapsed2 = GateOpenedAt = 0;
+    Elapsed2 = GateOpenedAt = GateOpenedNs = 0;
+    LastGate = 0;
     Gate2 = false;
     Loaded2 = false;
     ScriptedBursts = config.timer.burstCounts;
@@ -168,13 +174,19 @@ void Boot(const MachineConfig& config) {
 void SetGate2(bool open) {
     if (open == Gate2) return;
     if (open) {
-        GateOpenedAt = Steps2();
+        GateOpenedNs = clock::NowNs();
+        GateOpenedAt = Scale(GateOpenedNs, Channel2Hz);
         Gate2 = true;
         return;
     }
     if (clock::IsVirtual()) clock::Advance(VirtualBurstNs);
-    uint64_t stepped = Steps2() - GateOpenedAt;
-    if (Loaded2 && NextBurst < ScriptedBursts.size()) stepped = ScriptedBursts[NextBurst++];
+    const uint64_t closedNs = clock::NowNs();
+    uint64_t stepped = Scale(closedNs, Channel2Hz) - GateOpenedAt;
+    LastGate = double(closedNs - GateOpenedNs) * (double(Channel2Hz) / 1e9);
+    if (Loaded2 && NextBurst < ScriptedBursts.size()) {
+        stepped = ScriptedBursts[NextBurst++];
+        LastGate = double(stepped);
+    }
     Elapsed2 += stepped;
     Gate2 = false;
     Loaded2 = false;
@@ -191,6 +203,7 @@ void UpdateTickCount() {
 uint16_t Channel0Reload() { return Ch[0].reload; }
 uint16_t Channel2Reload() { return Ch[2].reload; }
 double Channel2FrequencyHz() { return double(InputHz) / double(Period(Ch[2].reload)); }
+double LastGateCounts() { return LastGate; }
 int ScriptedBurstsUsed() { return int(NextBurst); }
 
 }  // namespace platform::pit

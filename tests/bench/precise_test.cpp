@@ -1,0 +1,125 @@
+// The exact value beside each classic score: the same bursts and runs through the
+// same formula, from the clock at full resolution.
+#include <gtest/gtest.h>
+
+#include "app/run_state.h"
+#include "bench/sequencer.h"
+#include "bench/timing.h"
+#include "platform/clock.h"
+#include "platform/pit.h"
+#include "tests/support/test_machine.h"
+#include "ui/screen.h"
+
+namespace tmach = testmachine;
+
+namespace {
+
+platform::MachineConfig Scripted(uint32_t count, int bursts) {
+    auto c = tmach::TestConfig();
+    c.timer.burstCounts.assign(size_t(bursts), count);
+    return c;
+}
+
+TEST(Precise, BurstTestsKeepTheFractionTheClassicScaleDrops) {
+    struct Case {
+        bench::TestId test;
+        uint32_t perBurst;
+        int bursts;
+        uint32_t classic;
+        double precise;
+    } cases[] = {
+        {0, 1, 99, 0, 99.0 / 119},      // a CLC loop far below the scale: 0, yet measured
+        {0, 500, 99, 415, 49500.0 / 119},
+        {1, 3, 99, 2, 297.0 / 119},
+        {2, 7, 99, 5, 693.0 / 119},
+        {3, 1, 200, 1, 200.0 / 119},     // RAM, 8 bits
+        {10, 2, 200, 3, 400.0 / 119},    // video RAM, 16 bits
+        {14, 1, 200, 1, 200.0 / 119},    // ROM, 32 bits
+    };
+    for (const Case& k : cases) {
+        tmach::Boot(Scripted(k.perBurst, k.bursts));
+        ui::InitScreen();
+        EXPECT_EQ(bench::GetScore(k.test), k.classic) << k.test;
+        EXPECT_DOUBLE_EQ(app::PreciseScores[size_t(k.test)], k.precise) << k.test;
+    }
+}
+
+TEST(Precise, TickRunsTakeTheSpanFromTheClock) {
+    tmach::Boot();
+    double exact = -1;
+    // 123 ms of work: 2 whole ticks of the fast clock, 2.46 exactly.
+    uint32_t ticks = bench::TickTimedRun([] { platform::clock::Advance(123000000u); }, &exact);
+    EXPECT_EQ(ticks, 2u);
+    EXPECT_DOUBLE_EQ(exact, 2.46);
+    // Work within one tick: no classic value, the time still there.
+    ticks = bench::TickTimedRun([] { platform::clock::Advance(7000000u); }, &exact);
+    EXPECT_EQ(ticks, 0u);
+    EXPECT_DOUBLE_EQ(exact, 0.14);
+}
+
+TEST(Precise, TestsThatCannotRunHaveNone) {
+    auto c = Scripted(500, 200);
+    c.cpu.controlWordFeni = platform::CpuConfig::NoStore;  // no coprocessor
+    c.cpu.flagsHighBits = 0;                                // an 80286: no 32-bit moves
+    tmach::Boot(c);
+    ui::InitScreen();
+    for (bench::TestId t : {2, 5, 8, 11, 14, 15}) {
+        EXPECT_EQ(bench::GetScore(t), 0u) << t;
+        EXPECT_FALSE(bench::HasPrecise(app::PreciseScores[size_t(t)])) << t;
+    }
+}
+
+// A burst many times longer than the test's recent ones was stretched from outside and
+// is measured again; classic and exact sums both leave it out.
+TEST(Precise, InflatedBurstIsMeasuredAgain) {
+    auto c = tmach::TestConfig();
+    c.timer.burstCounts = {100, 101, 99, 100, 100, 100, 2000, 100, 100, 390};
+    tmach::Boot(c);
+    bench::BurstSeries series;
+    for (int i = 0; i < 8; ++i) bench::TimedBurst(series, [] {});
+    EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 9);  // the 2000 was taken again
+    EXPECT_EQ(series.counts, 800u);
+    EXPECT_DOUBLE_EQ(series.exactCounts, 800.0);
+    // Below four times the usual burst: kept as measured.
+    bench::TimedBurst(series, [] {});
+    EXPECT_EQ(series.counts, 1190u);
+    // Too few bursts to know what is usual: nothing is inflated yet.
+    c.timer.burstCounts = {100, 5000};
+    tmach::Boot(c);
+    bench::BurstSeries fresh;
+    bench::TimedBurst(fresh, [] {});
+    bench::TimedBurst(fresh, [] {});
+    EXPECT_EQ(fresh.counts, 5100u);
+}
+
+// The sequencer keeps the precise value of the run it stores, also where the classic
+// value is none, and clears it where the test did not measure.
+uint32_t Reporting(int argument) {
+    if (argument >= 0) bench::ReportPrecise(argument / 4.0);
+    return argument == 5 ? 2000000u : 0u;
+}
+
+TEST(Precise, SequencerStoresTheExactTimeOfItsRun) {
+    const bench::TestOperation saved = bench::DispatchTable[29];
+    struct Case {
+        int argument;
+        bool has;
+        double precise;
+    } cases[] = {
+        {3, true, 0.75},   // below one tick: classic 0, exact kept
+        {5, true, 1.25},   // above the limit twice: classic 0, the last run's time
+        {-1, false, 0},    // could not run
+    };
+    for (const Case& k : cases) {
+        tmach::Boot();
+        ui::InitScreen();
+        app::PreciseScores[29] = 42;
+        bench::DispatchTable[29] = {Reporting, k.argument};
+        EXPECT_EQ(bench::GetScore(29), 0u);
+        EXPECT_EQ(bench::HasPrecise(app::PreciseScores[29]), k.has) << k.argument;
+        if (k.has) EXPECT_DOUBLE_EQ(app::PreciseScores[29], k.precise);
+    }
+    bench::DispatchTable[29] = saved;
+}
+
+}  // namespace
