@@ -3,10 +3,12 @@
 //
 //   build/perf_bench_timing
 //
-// For each test: the score (hundredths of a microsecond, as the result screens show
-// it) over repeated runs as min / median / max, and "plain_score": the score the same
-// work would get from a loop timed with the steady clock (ns per burst x 2.38 counts
-// per µs x bursts / 119). The two should lie close together.
+// For each test, over 10 runs: the classic score (hundredths of a microsecond, as the
+// result screens show it) as min / median / max; the precise value of the same runs as
+// precise_min / precise_median / precise_max; and "plain_score": the value the same work
+// gets from a loop timed with the steady clock (ns per burst x 2.38 counts per µs x
+// bursts / 119). precise_vs_plain is precise_median / plain_score (1.00: the same), and
+// precise_spread is precise_max / precise_min.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -64,6 +66,32 @@ double PlainNsPerRun(F work, int runs = 2000) {
 
 double ScoreOf(double nsPerBurst, int bursts) { return nsPerBurst * 2.38e-3 * bursts / 119.0; }
 
+// One run of a test: its classic score, and its precise value beside it.
+struct Runs {
+    std::vector<double> classic, precise;
+    template <typename F>
+    void Add(F test) {
+        classic.push_back(test());
+        double p = 0;
+        if (bench::LastPreciseResult(&p)) precise.push_back(p);
+    }
+};
+
+void Report(benchmark::State& state, Runs& runs, double plainNsPerBurst, int bursts) {
+    Spread(state, runs.classic);
+    state.counters["plain_ns_per_burst"] = plainNsPerBurst;
+    const double plain = ScoreOf(plainNsPerBurst, bursts);
+    state.counters["plain_score"] = plain;
+    std::vector<double>& p = runs.precise;
+    if (p.empty()) return;
+    std::sort(p.begin(), p.end());
+    state.counters["precise_min"] = p.front();
+    state.counters["precise_median"] = p[p.size() / 2];
+    state.counters["precise_max"] = p.back();
+    state.counters["precise_vs_plain"] = p[p.size() / 2] / plain;
+    state.counters["precise_spread"] = p.back() / p.front();
+}
+
 void BM_EmptyBurstCounts(benchmark::State& state) {
     BootHost();
     std::vector<double> counts;
@@ -75,41 +103,39 @@ void BM_EmptyBurstCounts(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyBurstCounts)->Iterations(20000);
 
+constexpr int RunsPerTest = 10;
+
 void BM_ClcLoop(benchmark::State& state) {
     BootHost();
-    std::vector<double> scores;
-    for (auto _ : state) scores.push_back(bench::CpuLoopTest(1));
-    Spread(state, scores);
-    state.counters["plain_ns_per_burst"] = PlainNsPerRun([] { cpu::ClcLoop(); });
-    state.counters["plain_score"] = ScoreOf(state.counters["plain_ns_per_burst"], 99);
+    Runs runs;
+    for (auto _ : state) runs.Add([] { return bench::CpuLoopTest(1); });
+    Report(state, runs, PlainNsPerRun([] { cpu::ClcLoop(); }), 99);
 }
-BENCHMARK(BM_ClcLoop)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClcLoop)->Iterations(RunsPerTest)->Unit(benchmark::kMillisecond);
 
 void BM_ImulLoop(benchmark::State& state) {
     BootHost();
-    std::vector<double> scores;
-    for (auto _ : state) scores.push_back(bench::CpuLoopTest(2));
-    Spread(state, scores);
+    Runs runs;
+    for (auto _ : state) runs.Add([] { return bench::CpuLoopTest(2); });
     uint16_t ax = 0, dx = 0;
-    state.counters["plain_ns_per_burst"] = PlainNsPerRun([&] {
-        cpu::ImulLoop(&ax, &dx);
-        dx = 0;
-    });
-    state.counters["plain_score"] = ScoreOf(state.counters["plain_ns_per_burst"], 99);
+    Report(state, runs, PlainNsPerRun([&] {
+               cpu::ImulLoop(&ax, &dx);
+               dx = 0;
+           }),
+           99);
 }
-BENCHMARK(BM_ImulLoop)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImulLoop)->Iterations(RunsPerTest)->Unit(benchmark::kMillisecond);
 
 void BM_Coprocessor(benchmark::State& state) {
     BootHost();
-    std::vector<double> scores;
-    for (auto _ : state) scores.push_back(bench::CoprocessorTest());
-    Spread(state, scores);
+    Runs runs;
+    for (auto _ : state) runs.Add([] { return bench::CoprocessorTest(); });
     cpu::FpuDivideSetup();
-    state.counters["plain_ns_per_burst"] = PlainNsPerRun([] { cpu::FpuDivideLoop(); });
+    const double plain = PlainNsPerRun([] { cpu::FpuDivideLoop(); });
     cpu::FpuDivideDone();
-    state.counters["plain_score"] = ScoreOf(state.counters["plain_ns_per_burst"], 99);
+    Report(state, runs, plain, 99);
 }
-BENCHMARK(BM_Coprocessor)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Coprocessor)->Iterations(RunsPerTest)->Unit(benchmark::kMillisecond);
 
 // Memory tests: args are the TestId.
 void BM_MemoryTest(benchmark::State& state) {
@@ -119,9 +145,8 @@ void BM_MemoryTest(benchmark::State& state) {
                                      : test <= 8  ? bench::EmsAccessTest
                                      : test <= 11 ? bench::VideoRamWriteTest
                                                   : bench::RomReadTest;
-    std::vector<double> scores;
-    for (auto _ : state) scores.push_back(run(test));
-    Spread(state, scores);
+    Runs runs;
+    for (auto _ : state) runs.Add([&] { return run(test); });
     // The same 652-byte move between the same kinds of memory, in a plain loop.
     const int width = 8 << ((test - 3) % 3);
     uint16_t block = 0;
@@ -135,12 +160,11 @@ void BM_MemoryTest(benchmark::State& state) {
     else if (test <= 11) dst = ui::ScreenSegment;
     else src = bench::RomTestSegment;
     auto move = cpu::PrepareMove(width, dst, src, 0, uint32_t(bench::MoveBlockSize / (width / 8)));
-    state.counters["plain_ns_per_burst"] = PlainNsPerRun([&] { cpu::RepMove(move); }, 20000);
-    state.counters["plain_score"] = ScoreOf(state.counters["plain_ns_per_burst"], 200);
+    Report(state, runs, PlainNsPerRun([&] { cpu::RepMove(move); }, 20000), 200);
     platform::ems::ReleasePages(handle);
     platform::dos::Free(block);
 }
-BENCHMARK(BM_MemoryTest)->DenseRange(3, 14)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryTest)->DenseRange(3, 14)->Iterations(RunsPerTest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -45,6 +45,7 @@ void Boot(const MachineConfig& config) {
     mouse::BootMouse(Current);
     pit::Boot(Current);
     port61::Boot();
+    pit::MeasureGateCost();
     bios::BootTime(Current);
     cpu::Boot(Current);
     ems::Boot(Current);

@@ -1,5 +1,6 @@
 #include "platform/pit.h"
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -30,6 +31,7 @@ uint64_t Elapsed2 = 0;
 uint64_t GateOpenedAt = 0;
 uint64_t GateOpenedNs = 0;
 double LastGate = 0;
+double GateCost = 0;  // ns
 bool Gate2 = false;
 bool Loaded2 = false;  // loaded since the gate last closed: the next interval is a burst
 
@@ -182,7 +184,7 @@ void SetGate2(bool open) {
     if (clock::IsVirtual()) clock::Advance(VirtualBurstNs);
     const uint64_t closedNs = clock::NowNs();
     uint64_t stepped = Scale(closedNs, Channel2Hz) - GateOpenedAt;
-    LastGate = double(closedNs - GateOpenedNs) * (double(Channel2Hz) / 1e9);
+    LastGate = std::max(0.0, double(closedNs - GateOpenedNs) - GateCost) * (double(Channel2Hz) / 1e9);
     if (Loaded2 && NextBurst < ScriptedBursts.size()) {
         stepped = ScriptedBursts[NextBurst++];
         LastGate = double(stepped);
@@ -203,6 +205,28 @@ void UpdateTickCount() {
 uint16_t Channel0Reload() { return Ch[0].reload; }
 uint16_t Channel2Reload() { return Ch[2].reload; }
 double Channel2FrequencyHz() { return double(InputHz) / double(Period(Ch[2].reload)); }
+void MeasureGateCost() {
+    GateCost = 0;
+    if (clock::IsVirtual()) return;
+    constexpr int Samples = 1001;
+    std::vector<double> spans;
+    spans.reserve(Samples);
+    const uint8_t kept = ports::In(0x61);
+    for (int i = 0; i < Samples; ++i) {
+        ports::Out(0x61, uint8_t(kept | 0x01));
+        ports::Out(0x61, uint8_t(kept & ~0x01));
+        spans.push_back(LastGate * (1e9 / double(Channel2Hz)));
+    }
+    ports::Out(0x61, kept);
+    // The median: a span the scheduler broke into says nothing about the cost.
+    std::nth_element(spans.begin(), spans.begin() + Samples / 2, spans.end());
+    GateCost = spans[Samples / 2];
+    Elapsed2 = 0;
+    Loaded2 = false;
+    LastGate = 0;
+}
+
+double GateCostNs() { return GateCost; }
 double LastGateCounts() { return LastGate; }
 int ScriptedBurstsUsed() { return int(NextBurst); }
 

@@ -17,6 +17,13 @@ constexpr uint32_t TicksPerDay = 0x1800B0;   // the BIOS resets the count at mid
 
 void Boot(const MachineConfig& config);
 
+// A real channel counts from the gate's edge to the gate's edge; the host can read its
+// clock only a little after the gate opens and before it closes. What the host spends
+// on that (the port path and the clock reads) is measured once at boot, with port 61h in
+// place, and left out of the exact counts. Nothing to measure on the virtual clock.
+void MeasureGateCost();
+double GateCostNs();
+
 // Port 61h tells the timer when the gate of channel 2 opens and closes.
 void SetGate2(bool open);
 

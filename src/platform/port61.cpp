@@ -18,7 +18,9 @@ void Write(uint16_t, uint8_t v) {
     uint8_t before = Latch;
     Latch = uint8_t(v & 0xEF);
     if ((before ^ Latch) & 0x01) pit::SetGate2(Latch & 0x01);
-    if ((before ^ Latch) & 0x03) NotifySpeaker();
+    // The speaker hears the gate only through the data bit: with that bit off before and
+    // after, nothing it plays changes (and a timed burst is not slowed by the sound code).
+    if (((before ^ Latch) & 0x03) && ((before | Latch) & 0x02)) NotifySpeaker();
 }
 }  // namespace
 
