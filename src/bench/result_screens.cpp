@@ -52,18 +52,18 @@ void TwoFormValue(int column, uint32_t v, bool shown, const char* unit, uint8_t 
 }
 
 struct ScreenInfo {
-    const char* title;
-    TestId first, last;
+    TestGroup group;  // title and tests come from the catalogue
     const char* topic;
     uint16_t bit;
 };
 
 void ShowResults(const ScreenInfo& s, int pause) {
-    DrawResultScreen(s.title);
+    const GroupInfo& group = GroupOf(s.group);
+    DrawResultScreen(group.title);
     ui::SetCursorPos(0, 6);
     const bool twoForm = TwoComputerForm();
     const bool measuring = results::ComparisonActive == 0;
-    for (TestId t = s.first; t <= s.last; ++t) {
+    for (TestId t = group.first; t <= group.last; ++t) {
         const uint32_t v = GetScore(t);
         const uint32_t w = twoForm ? EntryTable.entries[results::SelectedEntry].scores[t] : 0;
         ShowResultRow(t, v, w, UnitText(TestCatalogue[t].unit));
@@ -80,11 +80,8 @@ void ShowResults(const ScreenInfo& s, int pause) {
 }  // namespace
 
 void FormatIndex(uint32_t value, uint32_t base, uint8_t attr) {
-    uint32_t q = 0;
-    if (!IndexOf(value, base, &q))
-        ui::PrintAttr(attr, "  --");
-    else
-        ui::PrintAttr(attr, "%2lu.%02lu", (unsigned long)(q / 100), (unsigned long)(q % 100));
+    char text[16];
+    ui::PrintAttr(attr, "%s", IndexText(value, base, text));
 }
 
 void DrawResultScreen(const char* title) {
@@ -167,16 +164,15 @@ void ShowResultRow(TestId test, uint32_t value, uint32_t second, const char* uni
 }
 
 void ShowProcessorMemoryResults(int pause) {
-    ShowResults({"Processor And Memory Benchmarks", 0, 14, "PROC AND MEM", app::GroupProcessorMemory},
-                pause);
+    ShowResults({TestGroup::ProcessorMemory, "PROC AND MEM", app::GroupProcessorMemory}, pause);
 }
 
 void ShowFixedDiskResults(int pause) {
-    ShowResults({"Fixed Disk Benchmarks", 15, 26, "FIXED DISK", app::GroupFixedDisk}, pause);
+    ShowResults({TestGroup::FixedDisk, "FIXED DISK", app::GroupFixedDisk}, pause);
 }
 
 void ShowBiosDosResults(int pause) {
-    ShowResults({"BIOS And DOS Benchmarks", 27, 33, "BIOS AND DOS", app::GroupBiosDos}, pause);
+    ShowResults({TestGroup::BiosDos, "BIOS AND DOS", app::GroupBiosDos}, pause);
 }
 
 void RunAllBenchmarks() {
