@@ -46,20 +46,13 @@ void RestoreAll(const Saved& s) {
     dos::Free(s.segment);
 }
 
-// Where the records start, by the same header rules as the result file; 0 when the
-// header is not one of ours.
-uint32_t RecordsOffset(uint16_t handle) {
-    char header[20] = {};
+// Where the records start, by the result file's own header rules; -1 when the header
+// is not one of ours.
+int RecordsOffset(uint16_t handle) {
+    uint8_t header[HeaderBytes] = {};
     uint16_t got = 0;
     dos::Read(handle, header, sizeof header, &got);
-    static const char* const Versions[] = {"ZEMTOVA v 1.0\x1A", "ZEMTOVA v 1.1\x1A",
-                                           "ZEMTOVA v 1.2\x1A", "ZEMTOVA v 1.3\x1A"};
-    if (got >= 15) {
-        for (const char* v : Versions)
-            if (std::memcmp(header, v, 14) == 0 && header[14] == 0) return 20;
-    }
-    if (got >= 12 && std::memcmp(header, "MOLVEK v 1.0", 12) == 0) return 13;
-    return 0;
+    return RecordStart(header, got);
 }
 
 }  // namespace
@@ -107,9 +100,9 @@ void ImportEntries() {
         return;
     }
     int notImported = 0;
-    const uint32_t offset = RecordsOffset(handle);
-    if (offset != 0) {
-        dos::Seek(handle, int32_t(offset), 0, nullptr);
+    const int offset = RecordsOffset(handle);
+    if (offset >= 0) {
+        dos::Seek(handle, offset, 0, nullptr);
         ResultEntry record;
         for (int i = 0; !dos::AtEnd(handle); ++i) {
             std::memset(&record, 0, sizeof record);
@@ -119,10 +112,7 @@ void ImportEntries() {
             if (i >= listed || ImportMarks[i] != 1) continue;
             // A full table takes the marked records in file order; the rest are counted.
             if (EntryTable.count < EntryCapacity) {
-                // As on loading: nothing but zeros behind the name.
-                record.name[sizeof record.name - 1] = 0;
-                const size_t n = std::strlen(record.name);
-                std::memset(record.name + n, 0, sizeof record.name - n);
+                TidyName(record.name);  // as on loading
                 EntryTable.entries[EntryTable.count++] = record;
             } else {
                 ++notImported;

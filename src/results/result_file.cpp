@@ -23,7 +23,6 @@ namespace dos = platform::dos;
 
 namespace {
 
-constexpr int HeaderBytes = 20;
 constexpr int OldHeaderBytes = 13;
 constexpr uint16_t RecordBytes = sizeof(ResultEntry);
 const char* const Versions[] = {"ZEMTOVA v 1.0\x1A", "ZEMTOVA v 1.1\x1A", "ZEMTOVA v 1.2\x1A",
@@ -36,23 +35,6 @@ constexpr uint8_t WrittenHeader[HeaderBytes] = {'Z', 'E', 'M', 'T', 'O', 'V', 'A
 // no meaning; loading and renaming clear those bytes, so nothing else ever has it.
 constexpr char RunMark[] = "RUN";
 constexpr size_t RunMarkAt = sizeof PlaceholderName;  // just behind the terminator
-
-// Offset of the first record, or -1 when the header is not one of ours.
-int RecordStart(const uint8_t* head, uint16_t got) {
-    if (got >= 15 && head[14] == 0)
-        for (const char* v : Versions)
-            if (std::memcmp(head, v, 14) == 0) return HeaderBytes;
-    if (got >= 12 && std::memcmp(head, OldSignature, 12) == 0) return OldHeaderBytes;
-    return -1;
-}
-
-// Bytes behind the terminator mean nothing; they are kept at zero so that names compare
-// and print safely and the file gets no stray memory.
-void TidyName(char* name) {
-    name[sizeof ResultEntry::name - 1] = 0;
-    size_t n = std::strlen(name);
-    std::memset(name + n, 0, sizeof ResultEntry::name - n);
-}
 
 void ReadTail(uint16_t h, std::vector<uint8_t>* tail) {
     uint8_t chunk[4096];
@@ -131,6 +113,20 @@ bool WriteResultFile(bool leaveOutThisRun) {
 }
 
 }  // namespace
+
+int RecordStart(const uint8_t* head, uint16_t got) {
+    if (got >= 15 && head[14] == 0)
+        for (const char* v : Versions)
+            if (std::memcmp(head, v, 14) == 0) return HeaderBytes;
+    if (got >= 12 && std::memcmp(head, OldSignature, 12) == 0) return OldHeaderBytes;
+    return -1;
+}
+
+void TidyName(char* name) {
+    name[sizeof ResultEntry::name - 1] = 0;
+    size_t n = std::strlen(name);
+    std::memset(name + n, 0, sizeof ResultEntry::name - n);
+}
 
 bool IsThisRunEntry(int index) {
     const char* name = EntryTable.entries[index].name;

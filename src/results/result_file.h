@@ -5,6 +5,17 @@
 
 namespace results {
 
+// The first bytes of a result file that tell its format.
+constexpr int HeaderBytes = 20;
+// Where the records start, judged by the first `got` bytes of a file (HeaderBytes of
+// them read): 20 after one of the four version headers, 13 after the older header,
+// -1 for anything else.
+int RecordStart(const uint8_t* head, uint16_t got);
+// A name as it is kept: terminated within its 30 bytes, zeros behind the terminator
+// (those bytes mean nothing; zeros let names compare and print safely and keep stray
+// memory out of the file).
+void TidyName(char* name);
+
 // Replaces the table with the records of ResultFileName; reportMissing = 1 reports a
 // missing file with a message. Never draws anything otherwise (it runs before the
 // screen is set up).
