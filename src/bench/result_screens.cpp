@@ -5,6 +5,7 @@
 #include "app/run_state.h"
 #include "bench/sequencer.h"
 #include "platform/machine.h"
+#include "results/comparison.h"
 #include "results/entry_table.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
@@ -65,7 +66,7 @@ void ShowResults(const ScreenInfo& s, int pause) {
     const bool measuring = results::ComparisonActive == 0;
     for (TestId t = group.first; t <= group.last; ++t) {
         const uint32_t v = GetScore(t);
-        const uint32_t w = twoForm ? EntryTable.entries[results::SelectedEntry].scores[t] : 0;
+        const uint32_t w = twoForm ? EntryTable.entries[results::SecondEntry].scores[t] : 0;
         ShowResultRow(t, v, w, UnitText(TestCatalogue[t].unit));
         // The row shows at once: the next test may take a while.
         if (measuring) platform::ShowScreen(true);
@@ -92,7 +93,7 @@ void DrawResultScreen(const char* title) {
     if (TwoComputerForm()) {
         if (EntryTable.count != 0) {
             ui::SetCursorPos(8, 2);
-            ui::PrintAttr(text, "%37s%s", NameOf(results::SelectedEntry),
+            ui::PrintAttr(text, "%37s%s", NameOf(results::SecondEntry),
                           ("\xC6" + Run(HH, 14) + "\xBB").c_str());
         }
         AtRow(60, 3, std::string(1, VV));

@@ -6,6 +6,7 @@
 #include "bench/cpu_tests.h"
 #include "bench/memory_tests.h"
 #include "platform/machine.h"
+#include "results/comparison.h"
 #include "results/entry_table.h"
 #include "ui/screen.h"
 

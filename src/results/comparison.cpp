@@ -11,6 +11,12 @@
 #include "ui/window.h"
 
 namespace results {
+
+uint16_t ComparisonActive = 0;
+uint16_t CompareTwoEntries = 1;
+uint16_t FirstEntry = 0;
+uint16_t SecondEntry = 0;
+
 namespace {
 
 const char* const TypeMenu[] = {
@@ -62,9 +68,8 @@ void SelectComparison() {
 }
 
 void CompareView(uint16_t first, uint16_t second) {
-    const uint16_t selectedBefore = SelectedEntry;
-    SelectedEntry = second;
     FirstEntry = first;
+    SecondEntry = second;
     ComparisonActive = 1;
     int screen = 1;
     bool done = false;
@@ -90,7 +95,13 @@ void CompareView(uint16_t first, uint16_t second) {
         }
     }
     ComparisonActive = 0;
-    SelectedEntry = selectedBefore;
+}
+
+void ResetComparisonState() {
+    ComparisonActive = 0;
+    CompareTwoEntries = 1;
+    FirstEntry = 0;
+    SecondEntry = 0;
 }
 
 }  // namespace results

@@ -9,9 +9,6 @@ uint16_t SelectedEntry = 0;
 uint16_t TableChanged = 0;
 const char* ResultFileName = ResultFile;
 uint16_t ThisComputerAdded = 0;
-uint16_t ComparisonActive = 0;
-uint16_t CompareTwoEntries = 1;
-uint16_t FirstEntry = 0;
 
 void ResetEntryState() {
     std::memset(&EntryTable, 0, sizeof EntryTable);
@@ -19,9 +16,6 @@ void ResetEntryState() {
     TableChanged = 0;
     ResultFileName = ResultFile;
     ThisComputerAdded = 0;
-    ComparisonActive = 0;
-    CompareTwoEntries = 1;
-    FirstEntry = 0;
 }
 
 }  // namespace results

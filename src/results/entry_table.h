@@ -1,6 +1,6 @@
 #pragma once
-// The result entries in memory, the program state that decides what is written at
-// exit, and the comparison state.
+// The result entries in memory and the program state that decides what is written at
+// exit.
 #include <cstdint>
 
 #include "bench/catalogue.h"
@@ -36,11 +36,6 @@ extern const char* ResultFileName;  // "TESTRESU.LTS" but while an import reads 
 constexpr const char* ResultFile = "TESTRESU.LTS";
 constexpr const char* BackupFile = "TESTRESU.BAK";
 extern uint16_t ThisComputerAdded;
-
-// Comparison state.
-extern uint16_t ComparisonActive;
-extern uint16_t CompareTwoEntries;
-extern uint16_t FirstEntry;
 
 // Everything above back to its value at program start.
 void ResetEntryState();

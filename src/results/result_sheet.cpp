@@ -5,6 +5,7 @@
 
 #include "bench/catalogue.h"
 #include "platform/dos_files.h"
+#include "results/comparison.h"
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"

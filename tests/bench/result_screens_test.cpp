@@ -5,6 +5,7 @@
 
 #include "app/run_state.h"
 #include "bench/result_screens.h"
+#include "results/comparison.h"
 #include "results/entry_table.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
@@ -87,7 +88,7 @@ void TwoStoredEntries() {
     std::strcpy(EntryTable.entries[1].name, "Lab 386");
     results::ComparisonActive = 1;
     results::FirstEntry = 0;
-    results::SelectedEntry = 1;
+    results::SecondEntry = 1;
 }
 
 TEST(DrawResultScreen, TwoComputerForm) {

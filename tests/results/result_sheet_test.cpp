@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "results/comparison.h"
 #include "results/entry_table.h"
 #include "results/result_sheet.h"
 #include "tests/results/entries_fixture.h"
