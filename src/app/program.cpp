@@ -12,7 +12,7 @@
 namespace app {
 
 void StartUp() {
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
     CurrentScores.fill(0);
     ui::InitScreen();
     ReadMachineFacts();

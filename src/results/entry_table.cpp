@@ -7,14 +7,12 @@ namespace results {
 EntryTableData EntryTable;
 uint16_t SelectedEntry = 0;
 uint16_t TableChanged = 0;
-const char* ResultFileName = ResultFile;
 uint16_t ThisComputerAdded = 0;
 
 void ResetEntryState() {
     std::memset(&EntryTable, 0, sizeof EntryTable);
     SelectedEntry = 0;
     TableChanged = 0;
-    ResultFileName = ResultFile;
     ThisComputerAdded = 0;
 }
 

@@ -32,9 +32,6 @@ constexpr const char PlaceholderName[] = "\xFEThis Computer\xFE";
 
 extern uint16_t SelectedEntry;
 extern uint16_t TableChanged;
-extern const char* ResultFileName;  // "TESTRESU.LTS" but while an import reads another file
-constexpr const char* ResultFile = "TESTRESU.LTS";
-constexpr const char* BackupFile = "TESTRESU.BAK";
 extern uint16_t ThisComputerAdded;
 
 // Everything above back to its value at program start.

@@ -29,7 +29,6 @@ struct Saved {
     uint16_t segment;
     uint16_t selected;
     uint16_t count;
-    const char* fileName;
     uint16_t changed;
 };
 
@@ -41,7 +40,6 @@ void RestoreTable(const Saved& s) {
 
 void RestoreAll(const Saved& s) {
     RestoreTable(s);
-    ResultFileName = s.fileName;
     TableChanged = s.changed;
     dos::Free(s.segment);
 }
@@ -65,7 +63,6 @@ void ImportEntries() {
     }
     saved.selected = SelectedEntry;
     saved.count = EntryTable.count;
-    saved.fileName = ResultFileName;
     saved.changed = TableChanged;
     platform::mem::CopyIn(saved.segment, 0, EntryTable.entries, TableBytes);
 
@@ -76,8 +73,7 @@ void ImportEntries() {
     LineInput(LineInputKind::ImportPath, path);
 
     // The picker lists the other file's entries in the table's own slots.
-    ResultFileName = path;
-    LoadResultFile(1);
+    LoadResultFile(path, MissingFile::Reported);
     if (EntryTable.count == 0) {
         RestoreAll(saved);
         return;
@@ -94,7 +90,6 @@ void ImportEntries() {
 
     uint16_t handle = 0;
     if (dos::Open(path, dos::OpenReadWrite, &handle) != 0) {
-        ResultFileName = saved.fileName;
         TableChanged = saved.changed;
         dos::Free(saved.segment);
         return;
@@ -120,7 +115,6 @@ void ImportEntries() {
         }
     }
     dos::Close(handle);
-    ResultFileName = saved.fileName;
     dos::Free(saved.segment);
     TableChanged = 1;
     if (notImported > 0) {

@@ -56,7 +56,7 @@ void DeleteEntry() {
 void UndoAllChanges() {
     if (ui::ConfirmYesNo("Do You want to UNDO ALL CHANGES to entries? Yes/No? ") == 0) return;
     ui::CurrentHelpTopic = "";
-    LoadResultFile(1);
+    LoadResultFile(ResultFile, MissingFile::Reported);
     // This run's scores are not in the file yet: they come back as a new last entry.
     if (app::GroupsRun == app::AllGroups) {
         AddThisRun();

@@ -134,17 +134,17 @@ bool IsThisRunEntry(int index) {
            std::memcmp(name + RunMarkAt, RunMark, sizeof RunMark) == 0;
 }
 
-void LoadResultFile(int reportMissing) {
+void LoadResultFile(const char* fileName, MissingFile missing) {
     EntryTable.count = 0;
     SelectedEntry = 0;
     // Only TESTRESU.LTS itself has a tail to keep; an import's file is just read.
-    const bool ownFile = std::strcmp(ResultFileName, ResultFile) == 0;
+    const bool ownFile = std::strcmp(fileName, ResultFile) == 0;
     std::vector<uint8_t>* tail = ownFile ? &ResultFileTail : nullptr;
     if (tail) tail->clear();
 
     uint16_t h = 0;
-    if (dos::Open(ResultFileName, dos::OpenReadWrite, &h) != 0) {
-        if (reportMissing) {
+    if (dos::Open(fileName, dos::OpenReadWrite, &h) != 0) {
+        if (missing == MissingFile::Reported) {
             const char* previous = ui::CurrentHelpTopic;
             ui::CurrentHelpTopic = "NO BENCHMARK FILE";
             ui::MessageBox(5, 12, "Benchmark Results File Not Found!");

@@ -5,6 +5,9 @@
 
 namespace results {
 
+constexpr const char* ResultFile = "TESTRESU.LTS";
+constexpr const char* BackupFile = "TESTRESU.BAK";
+
 // The first bytes of a result file that tell its format.
 constexpr int HeaderBytes = 20;
 // Where the records start, judged by the first `got` bytes of a file (HeaderBytes of
@@ -16,10 +19,12 @@ int RecordStart(const uint8_t* head, uint16_t got);
 // memory out of the file).
 void TidyName(char* name);
 
-// Replaces the table with the records of ResultFileName; reportMissing = 1 reports a
-// missing file with a message. Never draws anything otherwise (it runs before the
-// screen is set up).
-void LoadResultFile(int reportMissing);
+enum class MissingFile { Silent, Reported };
+// Replaces the table with the records of `fileName` (TESTRESU.LTS, or another result
+// file while an import lists it); a missing file is reported with a message when asked.
+// Loading TESTRESU.LTS itself also takes its tail and marks the table as unchanged.
+// Draws nothing otherwise: at start-up it runs before the screen is set up.
+void LoadResultFile(const char* fileName, MissingFile missing);
 // 1 when the program may end, 0 when the user backed out. Ends the program with
 // status 1 when the result file cannot be written.
 int SaveOnExit();
