@@ -49,7 +49,7 @@ void SelectComparison() {
     if (type == 0) return;
     CompareTwoEntries = type == 1 ? 1 : 0;
 
-    const uint16_t selectedBefore = SelectedEntry;
+    const KeepSelection keep;  // the pickers move it; the comparison gives it back
     ui::OpenWindow(6, 5, 69, 21, "Select FIRST Computer For Comparison",
                    uint8_t(ui::ColourScheme.WindowFrame));
     int escaped = PickEntry(PickFirst);
@@ -63,7 +63,6 @@ void SelectComparison() {
         second = SelectedEntry;
     }
     if (escaped == 0) CompareView(first, second);
-    SelectedEntry = selectedBefore;
     CompareTwoEntries = 1;
 }
 

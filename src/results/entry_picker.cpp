@@ -164,12 +164,14 @@ int PickEntry(int mode) {
             --bar;
         }
     }
-    if (result == 0 && count > 0) SelectedEntry = uint16_t(centre + bar - MiddleRow);
+    if (result == 0 && count > 0) SelectEntry(centre + bar - MiddleRow);
     ui::CloseWindow(6, 5, 69, 21);
     ui::PopCursor();
     return result;
 }
 
-void ResetPickerState() { std::memset(ImportMarks, 0, sizeof ImportMarks); }
+void ClearImportMarks() { std::memset(ImportMarks, 0, sizeof ImportMarks); }
+
+void ResetPickerState() { ClearImportMarks(); }
 
 }  // namespace results

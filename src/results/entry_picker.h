@@ -15,8 +15,10 @@ enum PickerMode : int {
     PickImport = 6,  // entries of another file, marked with Space
 };
 
-// One flag per entry shown by the import picker: 1 = to be imported.
+// One flag per entry shown by the import picker: 1 = to be imported. Space in the
+// import picker toggles them; written here only.
 extern uint16_t ImportMarks[EntryCapacity];
+void ClearImportMarks();
 
 // The caller has opened the list window (6,5)-(69,21); it is closed here. Returns 0 on
 // Enter (SelectedEntry is then the chosen entry) and 1 on ESC (SelectedEntry unchanged).
@@ -33,6 +35,6 @@ const char* ModelLabel(uint16_t modelByte);
 // The entry's name as a terminated text, whatever its 30 bytes hold.
 const char* EntryName(const ResultEntry& e, char* buffer /* 31 bytes */);
 
-void ResetPickerState();
+void ResetPickerState();  // the marks cleared, as at program start
 
 }  // namespace results

@@ -32,7 +32,7 @@ void OpenListWindow(const char* title) {
 }  // namespace
 
 void ExamineResultsMenu() {
-    const uint16_t selectedBefore = SelectedEntry;
+    const KeepSelection keep;  // the menu gives the selection back as it found it
     int item = 1;
     for (;;) {
         // Checked before every pass: a deletion or an undo may have emptied the table.
@@ -88,7 +88,6 @@ void ExamineResultsMenu() {
         }
         ui::CurrentHelpTopic = "";
     }
-    SelectedEntry = selectedBefore;
 }
 
 }  // namespace results

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
-#include "platform/memory.h"
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"
@@ -21,28 +21,20 @@ namespace {
 namespace dos = platform::dos;
 
 constexpr uint16_t BlockParagraphs = 4096;  // 64 KB, room for the whole table
-constexpr size_t TableBytes = sizeof(EntryTable.entries);
+static_assert(sizeof(EntryTable.entries) <= BlockParagraphs * 16u, "the table fits the block");
 constexpr int PathLength = 69;
 
-// What the import changes for a while and gives back on every way out.
-struct Saved {
-    uint16_t segment;
-    uint16_t selected;
-    uint16_t count;
-    uint16_t changed;
+// The DOS memory block the table waits in, given back on every way out but a program end.
+struct DosBlock {
+    uint16_t segment = 0;
+    int exceptions = std::uncaught_exceptions();
+    DosBlock() = default;
+    DosBlock(const DosBlock&) = delete;
+    DosBlock& operator=(const DosBlock&) = delete;
+    ~DosBlock() {
+        if (segment != 0 && std::uncaught_exceptions() == exceptions) dos::Free(segment);
+    }
 };
-
-void RestoreTable(const Saved& s) {
-    platform::mem::CopyOut(s.segment, 0, EntryTable.entries, TableBytes);
-    EntryTable.count = s.count;
-    SelectedEntry = s.selected;
-}
-
-void RestoreAll(const Saved& s) {
-    RestoreTable(s);
-    TableChanged = s.changed;
-    dos::Free(s.segment);
-}
 
 // Where the records start, by the result file's own header rules; -1 when the header
 // is not one of ours.
@@ -56,15 +48,15 @@ int RecordsOffset(uint16_t handle) {
 }  // namespace
 
 void ImportEntries() {
-    Saved saved{};
-    if (dos::Allocate(BlockParagraphs, &saved.segment) != 0) {
+    DosBlock block;
+    if (dos::Allocate(BlockParagraphs, &block.segment) != 0) {
+        block.segment = 0;
         ui::MessageBox(20, 12, "Out of Memory. Import not possible.");
         return;
     }
-    saved.selected = SelectedEntry;
-    saved.count = EntryTable.count;
-    saved.changed = TableChanged;
-    platform::mem::CopyIn(saved.segment, 0, EntryTable.entries, TableBytes);
+    // The picker lists the other file's entries in the table's own slots; the table, its
+    // count, the selection and TableChanged come back on every way out.
+    LentTable lent(block.segment);
 
     static char path[PathLength + 1];
     path[0] = 0;
@@ -72,28 +64,17 @@ void ImportEntries() {
                    uint8_t(ui::ColourScheme.WindowFrame));
     LineInput(LineInputKind::ImportPath, path);
 
-    // The picker lists the other file's entries in the table's own slots.
     LoadResultFile(path, MissingFile::Reported);
-    if (EntryTable.count == 0) {
-        RestoreAll(saved);
-        return;
-    }
+    if (EntryTable.count == 0) return;
     const uint16_t listed = EntryTable.count;
-    std::memset(ImportMarks, 0, sizeof ImportMarks);
+    ClearImportMarks();
     ui::CurrentHelpTopic = "IMPORT DATA";
     ui::OpenWindow(6, 5, 69, 21, "Select Entries To Import", uint8_t(ui::ColourScheme.WindowFrame));
-    if (PickEntry(PickImport) == 1) {
-        RestoreAll(saved);
-        return;
-    }
-    RestoreTable(saved);
+    if (PickEntry(PickImport) == 1) return;
+    lent.GiveBack();
 
     uint16_t handle = 0;
-    if (dos::Open(path, dos::OpenReadWrite, &handle) != 0) {
-        TableChanged = saved.changed;
-        dos::Free(saved.segment);
-        return;
-    }
+    if (dos::Open(path, dos::OpenReadWrite, &handle) != 0) return;
     int notImported = 0;
     const int offset = RecordsOffset(handle);
     if (offset >= 0) {
@@ -106,17 +87,12 @@ void ImportEntries() {
             if (got < sizeof record) break;  // a record cut short was not listed either
             if (i >= listed || ImportMarks[i] != 1) continue;
             // A full table takes the marked records in file order; the rest are counted.
-            if (EntryTable.count < EntryCapacity) {
-                TidyName(record.name);  // as on loading
-                EntryTable.entries[EntryTable.count++] = record;
-            } else {
-                ++notImported;
-            }
+            TidyName(record.name);  // as on loading
+            if (!AppendEntry(record)) ++notImported;
         }
     }
     dos::Close(handle);
-    dos::Free(saved.segment);
-    TableChanged = 1;
+    MarkTableChanged();
     if (notImported > 0) {
         char message[80];
         std::snprintf(message, sizeof message, "Resultfile IS FULL. %d marked entries not imported!",

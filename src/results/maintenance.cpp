@@ -28,14 +28,17 @@ char SortNames[EntryCapacity][NameBytes];
 
 void RenameEntry() {
     if (SelectedEntry >= EntryTable.count) return;
-    char* name = EntryTable.entries[SelectedEntry].name;
-    // ESC gives back the whole field: this run's entry is known by what stands behind
-    // its name, and typing past the name writes there.
-    char before[NameBytes];
-    std::memcpy(before, name, NameBytes);
+    // The input works on a copy of the whole field, so ESC leaves every byte of it as it
+    // was: this run's entry is known by what stands behind its name, and typing past
+    // the name writes there.
+    char name[NameBytes];
+    std::memcpy(name, EntryTable.entries[SelectedEntry].name, NameBytes);
     ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
-    // The rename input keeps TableChanged and gives name and flag back on ESC itself.
-    if (LineInput(LineInputKind::Rename, name) == 0) std::memcpy(name, before, NameBytes);
+    bool edited = false;
+    if (!LineInput(LineInputKind::Rename, name, &edited)) return;
+    SetEntryName(SelectedEntry, name);
+    // Any accepted character or Backspace counts as a change, even one typed back.
+    if (edited) MarkTableChanged();
 }
 
 void DeleteEntry() {
@@ -45,12 +48,9 @@ void DeleteEntry() {
     std::snprintf(question, sizeof question, "DELETE ENTRY \"%s\"? Yes/No? ",
                   EntryName(EntryTable.entries[SelectedEntry], name));
     if (ui::ConfirmYesNo(question) == 0) return;
-    const int behind = EntryTable.count - SelectedEntry - 1;
-    std::memmove(&EntryTable.entries[SelectedEntry], &EntryTable.entries[SelectedEntry + 1],
-                 size_t(behind) * sizeof(ResultEntry));
-    --EntryTable.count;
-    if (SelectedEntry > 0) --SelectedEntry;
-    TableChanged = 1;
+    RemoveEntry(SelectedEntry);
+    if (SelectedEntry > 0) SelectEntry(SelectedEntry - 1);
+    MarkTableChanged();
 }
 
 void UndoAllChanges() {
@@ -98,7 +98,7 @@ void SortEntries() {
     if (SelectedEntry < count) {
         for (int i = 0; i < count; ++i) {
             if (CompareNames(SortNames[i], EntryTable.entries[SelectedEntry].name) == 0) {
-                SelectedEntry = uint16_t(i);
+                SelectEntry(i);
                 break;
             }
         }
@@ -106,11 +106,7 @@ void SortEntries() {
     for (int i = 0; i < count; ++i) {
         for (int j = i; j < count; ++j) {
             if (CompareNames(EntryTable.entries[j].name, SortNames[i]) == 0) {
-                if (j != i) {
-                    EntryTable.swap = EntryTable.entries[i];
-                    EntryTable.entries[i] = EntryTable.entries[j];
-                    EntryTable.entries[j] = EntryTable.swap;
-                }
+                if (j != i) SwapEntries(i, j);
                 break;
             }
         }

@@ -135,8 +135,7 @@ bool IsThisRunEntry(int index) {
 }
 
 void LoadResultFile(const char* fileName, MissingFile missing) {
-    EntryTable.count = 0;
-    SelectedEntry = 0;
+    ClearTable();
     // Only TESTRESU.LTS itself has a tail to keep; an import's file is just read.
     const bool ownFile = std::strcmp(fileName, ResultFile) == 0;
     std::vector<uint8_t>* tail = ownFile ? &ResultFileTail : nullptr;
@@ -173,11 +172,11 @@ void LoadResultFile(const char* fileName, MissingFile missing) {
                 break;
             }
             TidyName(record.name);
-            EntryTable.entries[EntryTable.count++] = record;
+            AppendEntry(record);
         }
     }
     dos::Close(h);
-    if (ownFile) TableChanged = 0;
+    if (ownFile) MarkTableAsInFile();
 }
 
 void AddThisRun() {
@@ -185,16 +184,15 @@ void AddThisRun() {
         ui::MessageBox(1, 10, "Resultfile IS FULL. No data was saved!");
         return;
     }
-    SelectedEntry = EntryTable.count;
-    ResultEntry& e = EntryTable.entries[EntryTable.count];
-    std::memset(&e, 0, sizeof e);
+    ResultEntry e{};
     std::memcpy(e.name, PlaceholderName, sizeof PlaceholderName);
     std::memcpy(e.name + RunMarkAt, RunMark, sizeof RunMark);
     e.processorType = bench::DetectProcessor();
     e.coprocessorType = bench::DetectCoprocessor();
     e.modelByte = platform::mem::ReadByte(0xF000, 0xFFFE);
     for (int t = 0; t < bench::TestCount; ++t) e.scores[t] = app::CurrentScores[size_t(t)];
-    ++EntryTable.count;
+    SelectEntry(EntryTable.count);
+    AppendEntry(e);
     if (EntryTable.count == EntryCapacity)
         ui::MessageBox(1, 10, "Resultfile is now FULL. No more entries will be accepted.");
 }
@@ -212,9 +210,7 @@ void AskComputerName() {
     ui::OpenWindow(15, 12, 65, 15, "What Is The Name Of This Computer?",
                    uint8_t(ui::ColourScheme.WindowFrame));
     LineInput(LineInputKind::ComputerName, buffer);
-    char* name = EntryTable.entries[found].name;
-    std::memset(name, 0, sizeof ResultEntry::name);
-    std::memcpy(name, buffer, sizeof buffer - 1);
+    SetEntryName(found, buffer);
     ui::CurrentHelpTopic = previous;
 }
 

@@ -280,7 +280,6 @@ void AskOutputDevice() {
 }
 
 void PrintChoices(uint16_t first, uint16_t second) {
-    const uint16_t selectedBefore = SelectedEntry;
     // The sheet never shows the placeholder: this run's entry gets its name first.
     if (ThisComputerAdded == 1 && (IsPlaceholder(first) || (CompareTwoEntries == 1 && IsPlaceholder(second))))
         AskComputerName();
@@ -299,7 +298,6 @@ void PrintChoices(uint16_t first, uint16_t second) {
         if (choice == 2) PrintResultSheet(SheetAscii, first, second);
         if (choice == 3) AskOutputDevice();
     }
-    SelectedEntry = selectedBefore;
 }
 
 void ResetSheetState() { std::strcpy(OutputDevice, "PRN"); }
