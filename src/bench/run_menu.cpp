@@ -2,7 +2,6 @@
 
 #include "app/run_state.h"
 #include "bench/result_screens.h"
-#include "results/entry_table.h"
 #include "results/result_file.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
@@ -20,13 +19,10 @@ void RunBenchmarksMenu() {
         if (groups & app::GroupFixedDisk) texts[3] = "View Fixed Disk Benchmark Results";
         if (groups & app::GroupBiosDos) texts[4] = "View BIOS/DOS Benchmark Results";
 
-        // Once every group has run, this computer joins the table (once), and only the
-        // three view entries are left.
+        // Once every group has run, this computer joins the table, and only the three
+        // view entries are left.
         const bool allRun = groups == app::AllGroups;
-        if (allRun) {
-            if (results::ThisComputerAdded == 0) results::AddThisRun();
-            results::ThisComputerAdded = 1;
-        }
+        results::AddThisRunOnce();
         ui::CurrentHelpTopic = "RUN BENCHMARKS";
         if (allRun && selected == 4) selected = 3;
         const char* viewTexts[] = {texts[0], texts[2], texts[3], texts[4]};

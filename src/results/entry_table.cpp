@@ -10,7 +10,6 @@ namespace results {
 EntryTableData EntryTable;
 uint16_t SelectedEntry = 0;
 uint16_t TableChanged = 0;
-uint16_t ThisComputerAdded = 0;
 
 void ClearTable() {
     EntryTable.count = 0;
@@ -78,7 +77,6 @@ void ResetEntryState() {
     std::memset(&EntryTable, 0, sizeof EntryTable);
     SelectedEntry = 0;
     TableChanged = 0;
-    ThisComputerAdded = 0;
 }
 
 }  // namespace results

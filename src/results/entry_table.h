@@ -36,7 +36,6 @@ constexpr const char PlaceholderName[] = "\xFEThis Computer\xFE";
 extern uint16_t SelectedEntry;
 // 1 when the table holds changes that are not in the result file.
 extern uint16_t TableChanged;
-extern uint16_t ThisComputerAdded;
 
 void ClearTable();                           // no entries, entry 0 selected
 bool AppendEntry(const ResultEntry& entry);  // false, and nothing changes, when full

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/run_state.h"
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"
@@ -56,12 +55,7 @@ void DeleteEntry() {
 void UndoAllChanges() {
     if (ui::ConfirmYesNo("Do You want to UNDO ALL CHANGES to entries? Yes/No? ") == 0) return;
     ui::CurrentHelpTopic = "";
-    LoadResultFile(ResultFile, MissingFile::Reported);
-    // This run's scores are not in the file yet: they come back as a new last entry.
-    if (app::GroupsRun == app::AllGroups) {
-        AddThisRun();
-        ThisComputerAdded = 1;
-    }
+    ReloadResultFile();
 }
 
 void SortEntries() {

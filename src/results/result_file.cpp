@@ -18,6 +18,7 @@
 namespace results {
 
 std::vector<uint8_t> ResultFileTail;
+uint16_t ThisComputerAdded = 0;
 
 namespace dos = platform::dos;
 
@@ -197,6 +198,18 @@ void AddThisRun() {
         ui::MessageBox(1, 10, "Resultfile is now FULL. No more entries will be accepted.");
 }
 
+void AddThisRunOnce() {
+    if (app::GroupsRun != app::AllGroups || ThisComputerAdded == 1) return;
+    AddThisRun();
+    ThisComputerAdded = 1;
+}
+
+void ReloadResultFile() {
+    LoadResultFile(ResultFile, MissingFile::Reported);
+    ThisComputerAdded = 0;
+    AddThisRunOnce();
+}
+
 void AskComputerName() {
     int found = -1;
     for (int i = 0; i < EntryTable.count && found < 0; ++i)
@@ -237,6 +250,9 @@ int SaveOnExit() {
     return 1;
 }
 
-void ResetResultFileState() { ResultFileTail.clear(); }
+void ResetResultFileState() {
+    ResultFileTail.clear();
+    ThisComputerAdded = 0;
+}
 
 }  // namespace results

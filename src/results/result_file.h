@@ -30,8 +30,18 @@ void LoadResultFile(const char* fileName, MissingFile missing);
 int SaveOnExit();
 // Asks for the name of the first entry that bears the placeholder name.
 void AskComputerName();
-// Appends CurrentScores under the placeholder name (the caller sets ThisComputerAdded).
+// Appends CurrentScores under the placeholder name, or says that the table is full.
 void AddThisRun();
+
+// 1 once this run's scores have gone to the table (or a full table refused them).
+// Written here only.
+extern uint16_t ThisComputerAdded;
+// Once all three groups have run, this run's scores join the table: once per run, and
+// again after the undo read the table back from the file.
+void AddThisRunOnce();
+// The undo: the table as TESTRESU.LTS holds it, with this run's scores appended again
+// when all groups have run (the file never holds them).
+void ReloadResultFile();
 
 // What TESTRESU.LTS holds behind the records the table has room for: records beyond
 // the 170th and a last record cut short. They are kept byte for byte and written back

@@ -3,6 +3,7 @@
 #include "app/run_state.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
+#include "results/result_file.h"
 #include "results/result_sheet.h"
 #include "tests/results/entries_fixture.h"
 #include "tests/support/test_machine.h"
