@@ -34,18 +34,20 @@ void ShowScreen(int screen) {
 }
 
 void HelpOn(const char* topic) {
-    ui::CurrentHelpTopic = topic;
+    const ui::ScopedHelpTopic help(topic);
     ui::ShowHelp();
-    ui::CurrentHelpTopic = "";
+}
+
+// 1 for two entries, 2 for one against the index PCs, 0 for ESC.
+int AskComparisonType() {
+    const ui::ScopedHelpTopic topic("COMPARISON TYPE");
+    return ui::MenuSelect(TypeMenu, 2, 1, 15, 12);
 }
 
 }  // namespace
 
 void SelectComparison() {
-    const char* topic = ui::CurrentHelpTopic;
-    ui::CurrentHelpTopic = "COMPARISON TYPE";
-    const int type = ui::MenuSelect(TypeMenu, 2, 1, 15, 12);
-    ui::CurrentHelpTopic = topic;
+    const int type = AskComparisonType();
     if (type == 0) return;
     CompareTwoEntries = type == 1 ? 1 : 0;
 

@@ -145,10 +145,8 @@ void LoadResultFile(const char* fileName, MissingFile missing) {
     uint16_t h = 0;
     if (dos::Open(fileName, dos::OpenReadWrite, &h) != 0) {
         if (missing == MissingFile::Reported) {
-            const char* previous = ui::CurrentHelpTopic;
-            ui::CurrentHelpTopic = "NO BENCHMARK FILE";
+            const ui::ScopedHelpTopic topic("NO BENCHMARK FILE");
             ui::MessageBox(5, 12, "Benchmark Results File Not Found!");
-            ui::CurrentHelpTopic = previous;
         }
         return;
     }
@@ -218,13 +216,11 @@ void AskComputerName() {
 
     char buffer[sizeof ResultEntry::name] = {};
     std::strcpy(buffer, PlaceholderName);
-    const char* previous = ui::CurrentHelpTopic;
-    ui::CurrentHelpTopic = "GET NAME";
+    const ui::ScopedHelpTopic topic("GET NAME");
     ui::OpenWindow(15, 12, 65, 15, "What Is The Name Of This Computer?",
                    uint8_t(ui::ColourScheme.WindowFrame));
     LineInput(LineInputKind::ComputerName, buffer);
     SetEntryName(found, buffer);
-    ui::CurrentHelpTopic = previous;
 }
 
 int SaveOnExit() {
