@@ -13,7 +13,7 @@ namespace app {
 
 void StartUp() {
     results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
-    CurrentScores.fill(0);
+    ClearCurrentScores();
     ui::InitScreen();
     ReadMachineFacts();
     ui::PushCursor();

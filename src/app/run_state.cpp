@@ -9,6 +9,10 @@ MachineFactsData MachineFacts{};
 bench::ScoreSet CurrentScores{};
 uint16_t GroupsRun = 0;
 
+void ClearCurrentScores() { CurrentScores.fill(0); }
+void KeepScore(bench::TestId test, uint32_t value) { CurrentScores[size_t(test)] = value; }
+void MarkGroupRun(uint16_t group) { GroupsRun |= group; }
+
 bool IsAtClass() {
     uint16_t m = MachineFacts.MachineModel;
     return m == 0xFC || m == 0xFA || m == 0xF8;

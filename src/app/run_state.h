@@ -17,12 +17,17 @@ extern MachineFactsData MachineFacts;
 // AT-class machines: model bytes FCh, FAh and F8h.
 bool IsAtClass();
 
-extern bench::ScoreSet CurrentScores;  // this computer's results, filled as tests run
+// This computer's results, filled as tests run. Written here only.
+extern bench::ScoreSet CurrentScores;
+void ClearCurrentScores();
+void KeepScore(bench::TestId test, uint32_t value);
 
-// Groups whose result screen was drawn completely for this computer.
+// Groups whose result screen was drawn completely for this computer; a group never
+// loses its bit. Written here only.
 constexpr uint16_t GroupProcessorMemory = 1, GroupFixedDisk = 2, GroupBiosDos = 4;
 constexpr uint16_t AllGroups = 7;
 extern uint16_t GroupsRun;
+void MarkGroupRun(uint16_t group);
 
 void ReadMachineFacts();
 void ResetRunState();

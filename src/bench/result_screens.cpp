@@ -72,7 +72,7 @@ void ShowResults(const ScreenInfo& s, int pause) {
         if (measuring) platform::ShowScreen(true);
         if (t == 20) ui::NextLine(0);  // an empty row between the two fixed disks
     }
-    if (measuring) app::GroupsRun |= s.bit;
+    if (measuring) app::MarkGroupRun(s.bit);
     ui::CurrentHelpTopic = s.topic;
     if (pause == 1) ui::StatusLinePause();
     ui::CurrentHelpTopic = "";

@@ -45,7 +45,7 @@ TestOperation DispatchTable[TestCount] = {
 uint32_t GetScore(TestId test) {
     RetryPending = 0;
     if (results::ComparisonActive) return results::EntryTable.entries[results::FirstEntry].scores[test];
-    uint32_t& stored = app::CurrentScores[std::size_t(test)];
+    const uint32_t stored = app::CurrentScores[std::size_t(test)];
     if (stored != 0) return stored;
     const uint8_t attr = ui::Blinking(ui::ColourScheme.ScreenText);
     ui::ToColumn(2);
@@ -68,7 +68,7 @@ uint32_t GetScore(TestId test) {
         v = 0;
         break;
     }
-    stored = v;
+    app::KeepScore(test, v);
     return v;
 }
 
