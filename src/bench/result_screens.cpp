@@ -58,7 +58,7 @@ struct ScreenInfo {
     uint16_t bit;
 };
 
-void ShowResults(const ScreenInfo& s, int pause) {
+void ShowResults(const ScreenInfo& s, Pause pause) {
     const GroupInfo& group = GroupOf(s.group);
     DrawResultScreen(group.title);
     ui::SetCursorPos(0, 6);
@@ -74,7 +74,7 @@ void ShowResults(const ScreenInfo& s, int pause) {
     }
     if (measuring) app::MarkGroupRun(s.bit);
     ui::CurrentHelpTopic = s.topic;
-    if (pause == 1) ui::StatusLinePause();
+    if (pause == Pause::ForSpace) ui::StatusLinePause();
     ui::CurrentHelpTopic = "";
 }
 
@@ -164,22 +164,22 @@ void ShowResultRow(TestId test, uint32_t value, uint32_t second, const char* uni
     ui::SetCursorPos(0, row + 1);
 }
 
-void ShowProcessorMemoryResults(int pause) {
+void ShowProcessorMemoryResults(Pause pause) {
     ShowResults({TestGroup::ProcessorMemory, "PROC AND MEM", app::GroupProcessorMemory}, pause);
 }
 
-void ShowFixedDiskResults(int pause) {
+void ShowFixedDiskResults(Pause pause) {
     ShowResults({TestGroup::FixedDisk, "FIXED DISK", app::GroupFixedDisk}, pause);
 }
 
-void ShowBiosDosResults(int pause) {
+void ShowBiosDosResults(Pause pause) {
     ShowResults({TestGroup::BiosDos, "BIOS AND DOS", app::GroupBiosDos}, pause);
 }
 
 void RunAllBenchmarks() {
-    ShowProcessorMemoryResults(0);
-    ShowFixedDiskResults(0);
-    ShowBiosDosResults(0);
+    ShowProcessorMemoryResults(Pause::None);
+    ShowFixedDiskResults(Pause::None);
+    ShowBiosDosResults(Pause::None);
 }
 
 }  // namespace bench

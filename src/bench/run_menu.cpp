@@ -35,9 +35,9 @@ void RunBenchmarksMenu() {
         switch (entry) {
             case 0: return;
             case 1: RunAllBenchmarks(); break;
-            case 2: ShowProcessorMemoryResults(1); break;
-            case 3: ShowFixedDiskResults(1); break;
-            case 4: ShowBiosDosResults(1); break;
+            case 2: ShowProcessorMemoryResults(Pause::ForSpace); break;
+            case 3: ShowFixedDiskResults(Pause::ForSpace); break;
+            case 4: ShowBiosDosResults(Pause::ForSpace); break;
         }
     }
 }

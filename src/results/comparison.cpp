@@ -25,11 +25,12 @@ const char* const TypeMenu[] = {
     "Compare Database With Index-PC's",
 };
 
-void ShowScreen(int screen) {
+// Screen 1 to 3 of the view: the three result screens, with stored entries.
+void ShowResultScreen(int screen) {
     switch (screen) {
-        case 1: bench::ShowProcessorMemoryResults(0); break;
-        case 2: bench::ShowFixedDiskResults(0); break;
-        case 3: bench::ShowBiosDosResults(0); break;
+        case 1: bench::ShowProcessorMemoryResults(bench::Pause::None); break;
+        case 2: bench::ShowFixedDiskResults(bench::Pause::None); break;
+        case 3: bench::ShowBiosDosResults(bench::Pause::None); break;
     }
 }
 
@@ -54,17 +55,17 @@ void SelectComparison() {
     const KeepSelection keep;  // the pickers move it; the comparison gives it back
     ui::OpenWindow(6, 5, 69, 21, "Select FIRST Computer For Comparison",
                    uint8_t(ui::ColourScheme.WindowFrame));
-    int escaped = PickEntry(PickFirst);
+    bool chosen = PickEntry(PickFirst);
     const uint16_t first = SelectedEntry;
     uint16_t second = first;
-    if (escaped == 0 && CompareTwoEntries == 1) {
+    if (chosen && CompareTwoEntries == 1) {
         // The second picker starts on the first computer; choosing it again is allowed.
         ui::OpenWindow(6, 5, 69, 21, "Select SECOND Computer For Comparison",
                        uint8_t(ui::ColourScheme.WindowFrame));
-        escaped = PickEntry(PickSecond);
+        chosen = PickEntry(PickSecond);
         second = SelectedEntry;
     }
-    if (escaped == 0) CompareView(first, second);
+    if (chosen) CompareView(first, second);
     CompareTwoEntries = 1;
 }
 
@@ -75,7 +76,7 @@ void CompareView(uint16_t first, uint16_t second) {
     int screen = 1;
     bool done = false;
     while (!done) {
-        ShowScreen(screen);
+        ShowResultScreen(screen);
         ui::SetCursorPos(7, 24);
         ui::Print("Use %c %c to change screens. F10 to print results. ESC to go back", 0x19, 0x18);
         const int shown = screen;

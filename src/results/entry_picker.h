@@ -20,11 +20,12 @@ enum PickerMode : int {
 extern uint16_t ImportMarks[EntryCapacity];
 void ClearImportMarks();
 
-// The caller has opened the list window (6,5)-(69,21); it is closed here. Returns 0 on
-// Enter (SelectedEntry is then the chosen entry) and 1 on ESC (SelectedEntry unchanged).
-int PickEntry(int mode);
+// The caller has opened the list window (6,5)-(69,21); it is closed here. True when an
+// entry was chosen with Enter (SelectedEntry is then that entry), false for ESC
+// (SelectedEntry unchanged).
+bool PickEntry(PickerMode mode);
 // The eleven list rows around `centre`, from row 8 at column 9.
-void DrawEntryList(int centre, int mode);
+void DrawEntryList(int centre, PickerMode mode);
 
 // The five-character texts of the CPU, CoCPU and ID columns; "-?-" for codes that have
 // no name (files made elsewhere).

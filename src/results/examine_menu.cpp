@@ -60,7 +60,7 @@ void ExamineResultsMenu() {
             case 3:
                 ui::CurrentHelpTopic = "CHANGE NAME SELECT";
                 OpenListWindow("Select Entry To Change Name");
-                if (PickEntry(PickRename) == 0) {
+                if (PickEntry(PickRename)) {
                     ui::CurrentHelpTopic = "CHANGE NAME";
                     RenameEntry();
                 }
@@ -68,7 +68,7 @@ void ExamineResultsMenu() {
             case 4:
                 ui::CurrentHelpTopic = "DELETE SELECT";
                 OpenListWindow("Select Entry To Delete");
-                if (PickEntry(PickDelete) == 0) {
+                if (PickEntry(PickDelete)) {
                     ui::CurrentHelpTopic = "";
                     DeleteEntry();
                 }

@@ -70,7 +70,7 @@ void ImportEntries() {
     ClearImportMarks();
     ui::CurrentHelpTopic = "IMPORT DATA";
     ui::OpenWindow(6, 5, 69, 21, "Select Entries To Import", uint8_t(ui::ColourScheme.WindowFrame));
-    if (PickEntry(PickImport) == 1) return;
+    if (!PickEntry(PickImport)) return;
     lent.GiveBack();
 
     uint16_t handle = 0;

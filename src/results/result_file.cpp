@@ -223,7 +223,7 @@ void AskComputerName() {
     SetEntryName(found, buffer);
 }
 
-int SaveOnExit() {
+bool SaveOnExit() {
     bool write = TableChanged == 1;
     bool leaveOutThisRun = false;
     if (app::GroupsRun == app::AllGroups) {
@@ -233,7 +233,7 @@ int SaveOnExit() {
         ui::CurrentHelpTopic = "SAVE ENTRIES";
         const int choice = ui::MenuSelect(texts, 2, 1, 15, 12);
         ui::CurrentHelpTopic = "";
-        if (choice == 0) return 0;
+        if (choice == 0) return false;
         if (choice == 1) {
             AskComputerName();
             write = true;
@@ -243,7 +243,7 @@ int SaveOnExit() {
         }
     }
     if (write && !WriteResultFile(leaveOutThisRun)) EndWithFileError();
-    return 1;
+    return true;
 }
 
 void ResetResultFileState() {

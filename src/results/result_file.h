@@ -25,9 +25,9 @@ enum class MissingFile { Silent, Reported };
 // Loading TESTRESU.LTS itself also takes its tail and marks the table as unchanged.
 // Draws nothing otherwise: at start-up it runs before the screen is set up.
 void LoadResultFile(const char* fileName, MissingFile missing);
-// 1 when the program may end, 0 when the user backed out. Ends the program with
-// status 1 when the result file cannot be written.
-int SaveOnExit();
+// True when the program may end, false when the user backed out. Ends the program
+// with status 1 when the result file cannot be written.
+bool SaveOnExit();
 // Asks for the name of the first entry that bears the placeholder name.
 void AskComputerName();
 // Appends CurrentScores under the placeholder name, or says that the table is full.

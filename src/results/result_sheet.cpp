@@ -231,7 +231,7 @@ void AsciiSheet(Stream* s, const ResultEntry& first) {
 
 }  // namespace
 
-void PrintResultSheet(int style, uint16_t first, uint16_t second) {
+void PrintResultSheet(SheetStyle style, uint16_t first, uint16_t second) {
     if (first >= EntryTable.count) return;
     if (second >= EntryTable.count) second = first;
     // The sheet never goes over the result file or its backup: that would destroy

@@ -171,7 +171,7 @@ TEST(SaveOnExit, RoundTripWritesVersion13AndKeepsTheOldFileAsBackup) {
         tmach::WriteFile("TESTRESU.BAK", "older backup");
         results::LoadResultFile(results::ResultFile, MissingFile::Silent);
         results::TableChanged = 1;  // something changed, no benchmark run
-        EXPECT_EQ(results::SaveOnExit(), 1);
+        EXPECT_TRUE(results::SaveOnExit());
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(3));
         EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), old);
         EXPECT_FALSE(tmach::FileExists(results::SaveTempFile));
@@ -184,7 +184,7 @@ TEST(SaveOnExit, NothingChangedWritesNothing) {
     tmach::WriteFile("TESTRESU.BAK", "backup");
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     app::GroupsRun = 3;  // two groups only: no question either
-    EXPECT_EQ(results::SaveOnExit(), 1);
+    EXPECT_TRUE(results::SaveOnExit());
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(2));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "backup");
 }
@@ -221,7 +221,7 @@ TEST(ResultFile, RecordsBeyondTheTableAndAShortLastRecordSurviveASave) {
         results::LoadResultFile(results::ResultFile, MissingFile::Silent);
         EXPECT_EQ(EntryTable.count, c.loaded);
         results::TableChanged = 1;
-        EXPECT_EQ(results::SaveOnExit(), 1);
+        EXPECT_TRUE(results::SaveOnExit());
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), file);
     }
     // Deleting an entry lets the first record behind the table move into it.
@@ -450,7 +450,7 @@ TEST(SaveOnExit, StaleTemporaryFileDoesNotStopASave) {
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(1));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     results::TableChanged = 1;
-    EXPECT_EQ(results::SaveOnExit(), 1);
+    EXPECT_TRUE(results::SaveOnExit());
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(1));
     EXPECT_FALSE(tmach::FileExists(results::SaveTempFile));
 }
@@ -463,7 +463,7 @@ TEST(SaveOnExit, ReadOnlyBackupStillGetsTheNewTableSaved) {
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EntryTable.count = 0;
     results::TableChanged = 1;
-    EXPECT_EQ(results::SaveOnExit(), 1);
+    EXPECT_TRUE(results::SaveOnExit());
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13);
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "kept");
 }

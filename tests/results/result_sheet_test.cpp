@@ -45,7 +45,7 @@ void BootForSheet(platform::MachineConfig cfg = tmach::TestConfig()) {
 
 TEST(ResultSheet, EachLayoutMatchesTheExpectedBytes) {
     struct Case {
-        int style;
+        results::SheetStyle style;
         int compareTwo;
         const char* expected;
     } cases[] = {
