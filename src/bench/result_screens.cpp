@@ -1,6 +1,6 @@
 #include "bench/result_screens.h"
 
-#include <string>
+#include <initializer_list>
 
 #include "app/run_state.h"
 #include "bench/sequencer.h"
@@ -17,30 +17,48 @@ namespace {
 
 using results::EntryTable;
 
-// Box characters of code page 437.
-constexpr char H = '\xC4', HH = '\xCD', V = '\xB3', VV = '\xBA';
-constexpr char Down = '\xC2', DownFromDouble = '\xD0', Join = '\xCF';
-
-std::string Run(char c, int n) { return std::string(size_t(n), c); }
-
-// Row 5: the line under the headings, with the tops of the column rules.
-std::string HeadingRule(const std::string& middle) {
-    return "\xC7" + Run(H, 38) + Down + middle + "\xB6";
-}
+// The heading and rule texts of the three forms, in code page 437. Row 5 carries the
+// tops of the column rules; rows 6 to 23 get the rules from column 39, and row 24 joins
+// them to the frame.
+// Two-computer form: behind the second name on row 2 and the first name on row 4.
+constexpr const char* SecondNameBracket =
+    "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
+constexpr const char* FirstNameBracket = "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB             \xBA";
+constexpr const char* TwoFormHeadingRule =
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xD0\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xD0\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4"
+    "\xC4\xC4Ratio\xC4\xC4\xC4\xB6";
+constexpr const char* TwoFormColumnRules = "\xB3             \xB3             \xB3";
+// Index forms: behind a stored entry's name on row 4; row 5 for a stored entry and for
+// this computer.
+constexpr const char* StoredNameBracket = "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
+constexpr const char* StoredFormHeadingRule =
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xD0\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xB6";
+constexpr const char* CurrentFormHeadingRule =
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xB6";
+constexpr const char* IndexFormColumnRules = "\xB3            \xB3      \xB3      \xB3      \xB3";
+constexpr const char* RuleJoin = "\xCF";
 
 bool TwoComputerForm() { return results::ComparisonActive == 1 && results::CompareTwoEntries == 1; }
 bool StoredEntryForm() { return results::ComparisonActive == 1 && results::CompareTwoEntries == 0; }
 
 const char* NameOf(int entry) { return EntryTable.entries[entry].name; }
 
-void AtRow(int column, int row, const std::string& text) {
+void AtRow(int column, int row, const char* text) {
     ui::SetCursorPos(column, row);
-    ui::PutString(text.c_str(), uint8_t(ui::ColourScheme.ScreenText));
+    ui::PutString(text, uint8_t(ui::ColourScheme.ScreenText));
 }
 
-void ColumnRules(const std::string& rules, std::initializer_list<int> joins) {
+void ColumnRules(const char* rules, std::initializer_list<int> joins) {
     for (int row = 6; row <= 23; ++row) AtRow(39, row, rules);
-    for (int column : joins) AtRow(column, 24, std::string(1, Join));
+    for (int column : joins) AtRow(column, 24, RuleJoin);
 }
 
 // "%6lu.%02lu" and the unit, or dashes: a value column of the two-computer form.
@@ -93,36 +111,28 @@ void DrawResultScreen(const char* title) {
     if (TwoComputerForm()) {
         if (EntryTable.count != 0) {
             ui::SetCursorPos(8, 2);
-            ui::PrintAttr(text, "%37s%s", NameOf(results::SecondEntry),
-                          ("\xC6" + Run(HH, 14) + "\xBB").c_str());
+            ui::PrintAttr(text, "%37s%s", NameOf(results::SecondEntry), SecondNameBracket);
         }
-        AtRow(60, 3, std::string(1, VV));
+        AtRow(60, 3, "\xBA");
         ui::SetCursorPos(8, 4);
-        ui::PrintAttr(text, "%30s%s", NameOf(results::FirstEntry),
-                      ("\xC6" + Run(HH, 7) + "\xBB" + Run(' ', 13) + VV).c_str());
-        const std::string dropped = Run(H, 6) + DownFromDouble + Run(H, 6);
-        AtRow(0, 5, HeadingRule(dropped + Down + dropped + Down + Run(H, 3) + "Ratio" + Run(H, 3)));
-        ColumnRules(V + Run(' ', 13) + V + Run(' ', 13) + V, {39, 53, 67});
+        ui::PrintAttr(text, "%30s%s", NameOf(results::FirstEntry), FirstNameBracket);
+        AtRow(0, 5, TwoFormHeadingRule);
+        ColumnRules(TwoFormColumnRules, {39, 53, 67});
     } else {
-        std::string middle;
         if (StoredEntryForm()) {
             ui::SetCursorPos(8, 4);
-            ui::PrintAttr(text, "%30s%s", NameOf(results::FirstEntry),
-                          ("\xC6" + Run(HH, 7) + "\xBB").c_str());
+            ui::PrintAttr(text, "%30s%s", NameOf(results::FirstEntry), StoredNameBracket);
             AtRow(53, 2, "Index relative to IBM");
             AtRow(53, 3, "PC XT  PS 30  PS 80  PS 70");
             AtRow(53, 4, "8088   80286  80386  80486");
-            middle = Run(H, 6) + DownFromDouble + Run(H, 5);
+            AtRow(0, 5, StoredFormHeadingRule);
         } else {
             AtRow(41, 2, "Result      Index relative to");
             AtRow(41, 3, "for this    PC XT  PS 30  PS 80  PS 70");
             AtRow(41, 4, "Computer    8088   80286  80386  80486");
-            middle = Run(H, 12);
+            AtRow(0, 5, CurrentFormHeadingRule);
         }
-        const std::string six = Run(H, 6);
-        AtRow(0, 5, HeadingRule(middle + Down + six + Down + six + Down + six + Down + Run(H, 5)));
-        ColumnRules(V + Run(' ', 12) + V + Run(' ', 6) + V + Run(' ', 6) + V + Run(' ', 6) + V,
-                    {39, 52, 59, 66, 73});
+        ColumnRules(IndexFormColumnRules, {39, 52, 59, 66, 73});
     }
     ui::PopCursor();
 }
