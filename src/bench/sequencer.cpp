@@ -18,8 +18,9 @@ uint16_t RetryPending = 0;
 uint32_t ClcLoop(int) { return CpuLoopTest(1); }
 uint32_t ImulLoop(int) { return CpuLoopTest(2); }
 uint32_t Coprocessor(int) { return CoprocessorTest(); }
-// The fixed-disk and screen-output tests are not measured by this version yet.
-uint32_t NotMeasuredYet(int) { return 0; }
+// The fixed-disk and screen-output rows have no measurement of their own: they give no
+// result, which their screens show as dashes.
+uint32_t NoMeasurement(int) { return 0; }
 
 }  // namespace
 
@@ -31,15 +32,15 @@ TestOperation DispatchTable[TestCount] = {
     {RomReadTest, 12},     {RomReadTest, 13},     {RomReadTest, 14},
     // 15-20 first fixed disk, 21-26 second: track to track, average and full stroke
     // seek, DMA speed, outer and inner tracks.
-    {NotMeasuredYet, 0},   {NotMeasuredYet, 0},   {NotMeasuredYet, 0},
-    {NotMeasuredYet, 0},   {NotMeasuredYet, 0},   {NotMeasuredYet, 0},
-    {NotMeasuredYet, 1},   {NotMeasuredYet, 1},   {NotMeasuredYet, 1},
-    {NotMeasuredYet, 1},   {NotMeasuredYet, 1},   {NotMeasuredYet, 1},
+    {NoMeasurement, 0},   {NoMeasurement, 0},   {NoMeasurement, 0},
+    {NoMeasurement, 0},   {NoMeasurement, 0},   {NoMeasurement, 0},
+    {NoMeasurement, 1},   {NoMeasurement, 1},   {NoMeasurement, 1},
+    {NoMeasurement, 1},   {NoMeasurement, 1},   {NoMeasurement, 1},
     // 27-33: BIOS scroll up and down, BIOS output, teletype, DOS output with and
     // without scrolling, ANSI driver.
-    {NotMeasuredYet, 0},   {NotMeasuredYet, 1},   {NotMeasuredYet, 0},
-    {NotMeasuredYet, 0},   {NotMeasuredYet, 0},   {NotMeasuredYet, 0},
-    {NotMeasuredYet, 0},
+    {NoMeasurement, 0},   {NoMeasurement, 1},   {NoMeasurement, 0},
+    {NoMeasurement, 0},   {NoMeasurement, 0},   {NoMeasurement, 0},
+    {NoMeasurement, 0},
 };
 
 uint32_t GetScore(TestId test) {
