@@ -12,8 +12,8 @@
 namespace app {
 
 void StartUp() {
-    results::LoadResultFile(0);
-    CurrentScores.fill(0);
+    results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
+    ClearCurrentScores();
     ui::InitScreen();
     ReadMachineFacts();
     ui::PushCursor();
@@ -35,7 +35,7 @@ void MainMenuLoop() {
             case 1: bench::RunBenchmarksMenu(); break;
             case 2: hwinfo::HardwareMenu(); break;
             case 3: results::ExamineResultsMenu(); break;
-            case 4: leave = results::SaveOnExit() == 1; break;
+            case 4: leave = results::SaveOnExit(); break;
         }
         if (choice != 0) selected = choice;
         if (GroupsRun == AllGroups) texts[4] = ExitAndSaveText;

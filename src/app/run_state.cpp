@@ -10,6 +10,17 @@ bench::ScoreSet CurrentScores{};
 bench::PreciseSet PreciseScores = bench::NoPreciseSet();
 uint16_t GroupsRun = 0;
 
+void ClearCurrentScores() {
+    CurrentScores.fill(0);
+    PreciseScores.fill(bench::NoPrecise);
+}
+
+void KeepScore(bench::TestId test, uint32_t value, double precise) {
+    CurrentScores[size_t(test)] = value;
+    PreciseScores[size_t(test)] = precise;
+}
+void MarkGroupRun(uint16_t group) { GroupsRun |= group; }
+
 bool IsAtClass() {
     uint16_t m = MachineFacts.MachineModel;
     return m == 0xFC || m == 0xFA || m == 0xF8;

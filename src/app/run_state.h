@@ -17,13 +17,19 @@ extern MachineFactsData MachineFacts;
 // AT-class machines: model bytes FCh, FAh and F8h.
 bool IsAtClass();
 
-extern bench::ScoreSet CurrentScores;  // this computer's results, filled as tests run
-extern bench::PreciseSet PreciseScores;  // the same at full resolution, test by test
+// This computer's results, filled as tests run, and the same at full resolution test
+// by test (none where a test did not measure). Written here only.
+extern bench::ScoreSet CurrentScores;
+extern bench::PreciseSet PreciseScores;
+void ClearCurrentScores();
+void KeepScore(bench::TestId test, uint32_t value, double precise = bench::NoPrecise);
 
-// Groups whose result screen was drawn completely for this computer.
+// Groups whose result screen was drawn completely for this computer; a group never
+// loses its bit. Written here only.
 constexpr uint16_t GroupProcessorMemory = 1, GroupFixedDisk = 2, GroupBiosDos = 4;
 constexpr uint16_t AllGroups = 7;
 extern uint16_t GroupsRun;
+void MarkGroupRun(uint16_t group);
 
 void ReadMachineFacts();
 void ResetRunState();

@@ -44,6 +44,8 @@ struct TestInfo {
 };
 extern const TestInfo TestCatalogue[TestCount];
 
+// The tests of a group, first to last, and the title of its result screen: the one
+// place that says which tests a screen or a sheet section lists.
 struct GroupInfo {
     TestId first, last;
     const char* title;

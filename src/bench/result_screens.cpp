@@ -1,10 +1,11 @@
 #include "bench/result_screens.h"
 
-#include <string>
+#include <initializer_list>
 
 #include "app/run_state.h"
 #include "bench/sequencer.h"
 #include "platform/machine.h"
+#include "results/comparison.h"
 #include "results/entry_table.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
@@ -16,30 +17,48 @@ namespace {
 
 using results::EntryTable;
 
-// Box characters of code page 437.
-constexpr char H = '\xC4', HH = '\xCD', V = '\xB3', VV = '\xBA';
-constexpr char Down = '\xC2', DownFromDouble = '\xD0', Join = '\xCF';
-
-std::string Run(char c, int n) { return std::string(size_t(n), c); }
-
-// Row 5: the line under the headings, with the tops of the column rules.
-std::string HeadingRule(const std::string& middle) {
-    return "\xC7" + Run(H, 38) + Down + middle + "\xB6";
-}
+// The heading and rule texts of the three forms, in code page 437. Row 5 carries the
+// tops of the column rules; rows 6 to 23 get the rules from column 39, and row 24 joins
+// them to the frame.
+// Two-computer form: behind the second name on row 2 and the first name on row 4.
+constexpr const char* SecondNameBracket =
+    "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
+constexpr const char* FirstNameBracket = "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB             \xBA";
+constexpr const char* TwoFormHeadingRule =
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xD0\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xD0\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4"
+    "\xC4\xC4Ratio\xC4\xC4\xC4\xB6";
+constexpr const char* TwoFormColumnRules = "\xB3             \xB3             \xB3";
+// Index forms: behind a stored entry's name on row 4; row 5 for a stored entry and for
+// this computer.
+constexpr const char* StoredNameBracket = "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
+constexpr const char* StoredFormHeadingRule =
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xD0\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xB6";
+constexpr const char* CurrentFormHeadingRule =
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xB6";
+constexpr const char* IndexFormColumnRules = "\xB3            \xB3      \xB3      \xB3      \xB3";
+constexpr const char* RuleJoin = "\xCF";
 
 bool TwoComputerForm() { return results::ComparisonActive == 1 && results::CompareTwoEntries == 1; }
 bool StoredEntryForm() { return results::ComparisonActive == 1 && results::CompareTwoEntries == 0; }
 
 const char* NameOf(int entry) { return EntryTable.entries[entry].name; }
 
-void AtRow(int column, int row, const std::string& text) {
+void AtRow(int column, int row, const char* text) {
     ui::SetCursorPos(column, row);
-    ui::PutString(text.c_str(), uint8_t(ui::ColourScheme.ScreenText));
+    ui::PutString(text, uint8_t(ui::ColourScheme.ScreenText));
 }
 
-void ColumnRules(const std::string& rules, std::initializer_list<int> joins) {
+void ColumnRules(const char* rules, std::initializer_list<int> joins) {
     for (int row = 6; row <= 23; ++row) AtRow(39, row, rules);
-    for (int column : joins) AtRow(column, 24, std::string(1, Join));
+    for (int column : joins) AtRow(column, 24, RuleJoin);
 }
 
 // "%6lu.%02lu" and the unit, or dashes: a value column of the two-computer form.
@@ -52,39 +71,36 @@ void TwoFormValue(int column, uint32_t v, bool shown, const char* unit, uint8_t 
 }
 
 struct ScreenInfo {
-    const char* title;
-    TestId first, last;
+    TestGroup group;  // title and tests come from the catalogue
     const char* topic;
     uint16_t bit;
 };
 
-void ShowResults(const ScreenInfo& s, int pause) {
-    DrawResultScreen(s.title);
+void ShowResults(const ScreenInfo& s, Pause pause) {
+    const GroupInfo& group = GroupOf(s.group);
+    DrawResultScreen(group.title);
     ui::SetCursorPos(0, 6);
     const bool twoForm = TwoComputerForm();
     const bool measuring = results::ComparisonActive == 0;
-    for (TestId t = s.first; t <= s.last; ++t) {
+    for (TestId t = group.first; t <= group.last; ++t) {
         const uint32_t v = GetScore(t);
-        const uint32_t w = twoForm ? EntryTable.entries[results::SelectedEntry].scores[t] : 0;
+        const uint32_t w = twoForm ? EntryTable.entries[results::SecondEntry].scores[t] : 0;
         ShowResultRow(t, v, w, UnitText(TestCatalogue[t].unit));
         // The row shows at once: the next test may take a while.
         if (measuring) platform::ShowScreen(true);
         if (t == 20) ui::NextLine(0);  // an empty row between the two fixed disks
     }
-    if (measuring) app::GroupsRun |= s.bit;
+    if (measuring) app::MarkGroupRun(s.bit);
     ui::CurrentHelpTopic = s.topic;
-    if (pause == 1) ui::StatusLinePause();
+    if (pause == Pause::ForSpace) ui::StatusLinePause();
     ui::CurrentHelpTopic = "";
 }
 
 }  // namespace
 
 void FormatIndex(uint32_t value, uint32_t base, uint8_t attr) {
-    uint32_t q = 0;
-    if (!IndexOf(value, base, &q))
-        ui::PrintAttr(attr, "  --");
-    else
-        ui::PrintAttr(attr, "%2lu.%02lu", (unsigned long)(q / 100), (unsigned long)(q % 100));
+    char text[16];
+    ui::PrintAttr(attr, "%s", IndexText(value, base, text));
 }
 
 void DrawResultScreen(const char* title) {
@@ -95,36 +111,28 @@ void DrawResultScreen(const char* title) {
     if (TwoComputerForm()) {
         if (EntryTable.count != 0) {
             ui::SetCursorPos(8, 2);
-            ui::PrintAttr(text, "%37s%s", NameOf(results::SelectedEntry),
-                          ("\xC6" + Run(HH, 14) + "\xBB").c_str());
+            ui::PrintAttr(text, "%37s%s", NameOf(results::SecondEntry), SecondNameBracket);
         }
-        AtRow(60, 3, std::string(1, VV));
+        AtRow(60, 3, "\xBA");
         ui::SetCursorPos(8, 4);
-        ui::PrintAttr(text, "%30s%s", NameOf(results::FirstEntry),
-                      ("\xC6" + Run(HH, 7) + "\xBB" + Run(' ', 13) + VV).c_str());
-        const std::string dropped = Run(H, 6) + DownFromDouble + Run(H, 6);
-        AtRow(0, 5, HeadingRule(dropped + Down + dropped + Down + Run(H, 3) + "Ratio" + Run(H, 3)));
-        ColumnRules(V + Run(' ', 13) + V + Run(' ', 13) + V, {39, 53, 67});
+        ui::PrintAttr(text, "%30s%s", NameOf(results::FirstEntry), FirstNameBracket);
+        AtRow(0, 5, TwoFormHeadingRule);
+        ColumnRules(TwoFormColumnRules, {39, 53, 67});
     } else {
-        std::string middle;
         if (StoredEntryForm()) {
             ui::SetCursorPos(8, 4);
-            ui::PrintAttr(text, "%30s%s", NameOf(results::FirstEntry),
-                          ("\xC6" + Run(HH, 7) + "\xBB").c_str());
+            ui::PrintAttr(text, "%30s%s", NameOf(results::FirstEntry), StoredNameBracket);
             AtRow(53, 2, "Index relative to IBM");
             AtRow(53, 3, "PC XT  PS 30  PS 80  PS 70");
             AtRow(53, 4, "8088   80286  80386  80486");
-            middle = Run(H, 6) + DownFromDouble + Run(H, 5);
+            AtRow(0, 5, StoredFormHeadingRule);
         } else {
             AtRow(41, 2, "Result      Index relative to");
             AtRow(41, 3, "for this    PC XT  PS 30  PS 80  PS 70");
             AtRow(41, 4, "Computer    8088   80286  80386  80486");
-            middle = Run(H, 12);
+            AtRow(0, 5, CurrentFormHeadingRule);
         }
-        const std::string six = Run(H, 6);
-        AtRow(0, 5, HeadingRule(middle + Down + six + Down + six + Down + six + Down + Run(H, 5)));
-        ColumnRules(V + Run(' ', 12) + V + Run(' ', 6) + V + Run(' ', 6) + V + Run(' ', 6) + V,
-                    {39, 52, 59, 66, 73});
+        ColumnRules(IndexFormColumnRules, {39, 52, 59, 66, 73});
     }
     ui::PopCursor();
 }
@@ -166,23 +174,22 @@ void ShowResultRow(TestId test, uint32_t value, uint32_t second, const char* uni
     ui::SetCursorPos(0, row + 1);
 }
 
-void ShowProcessorMemoryResults(int pause) {
-    ShowResults({"Processor And Memory Benchmarks", 0, 14, "PROC AND MEM", app::GroupProcessorMemory},
-                pause);
+void ShowProcessorMemoryResults(Pause pause) {
+    ShowResults({TestGroup::ProcessorMemory, "PROC AND MEM", app::GroupProcessorMemory}, pause);
 }
 
-void ShowFixedDiskResults(int pause) {
-    ShowResults({"Fixed Disk Benchmarks", 15, 26, "FIXED DISK", app::GroupFixedDisk}, pause);
+void ShowFixedDiskResults(Pause pause) {
+    ShowResults({TestGroup::FixedDisk, "FIXED DISK", app::GroupFixedDisk}, pause);
 }
 
-void ShowBiosDosResults(int pause) {
-    ShowResults({"BIOS And DOS Benchmarks", 27, 33, "BIOS AND DOS", app::GroupBiosDos}, pause);
+void ShowBiosDosResults(Pause pause) {
+    ShowResults({TestGroup::BiosDos, "BIOS AND DOS", app::GroupBiosDos}, pause);
 }
 
 void RunAllBenchmarks() {
-    ShowProcessorMemoryResults(0);
-    ShowFixedDiskResults(0);
-    ShowBiosDosResults(0);
+    ShowProcessorMemoryResults(Pause::None);
+    ShowFixedDiskResults(Pause::None);
+    ShowBiosDosResults(Pause::None);
 }
 
 }  // namespace bench

@@ -8,10 +8,13 @@
 namespace bench {
 
 void RunAllBenchmarks();
-// pause 1: wait for Space on the status line at the end; 0: return at once.
-void ShowProcessorMemoryResults(int pause);
-void ShowFixedDiskResults(int pause);
-void ShowBiosDosResults(int pause);
+
+// What a result screen does once its rows are filled: wait for Space on the status
+// line, or return at once.
+enum class Pause { None, ForSpace };
+void ShowProcessorMemoryResults(Pause pause);
+void ShowFixedDiskResults(Pause pause);
+void ShowBiosDosResults(Pause pause);
 void DrawResultScreen(const char* title);
 void ShowResultRow(TestId test, uint32_t value, uint32_t second, const char* unit);
 void FormatIndex(uint32_t value, uint32_t base, uint8_t attr);

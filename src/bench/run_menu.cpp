@@ -2,7 +2,6 @@
 
 #include "app/run_state.h"
 #include "bench/result_screens.h"
-#include "results/entry_table.h"
 #include "results/result_file.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
@@ -20,13 +19,10 @@ void RunBenchmarksMenu() {
         if (groups & app::GroupFixedDisk) texts[3] = "View Fixed Disk Benchmark Results";
         if (groups & app::GroupBiosDos) texts[4] = "View BIOS/DOS Benchmark Results";
 
-        // Once every group has run, this computer joins the table (once), and only the
-        // three view entries are left.
+        // Once every group has run, this computer joins the table, and only the three
+        // view entries are left.
         const bool allRun = groups == app::AllGroups;
-        if (allRun) {
-            if (results::ThisComputerAdded == 0) results::AddThisRun();
-            results::ThisComputerAdded = 1;
-        }
+        results::AddThisRunOnce();
         ui::CurrentHelpTopic = "RUN BENCHMARKS";
         if (allRun && selected == 4) selected = 3;
         const char* viewTexts[] = {texts[0], texts[2], texts[3], texts[4]};
@@ -39,9 +35,9 @@ void RunBenchmarksMenu() {
         switch (entry) {
             case 0: return;
             case 1: RunAllBenchmarks(); break;
-            case 2: ShowProcessorMemoryResults(1); break;
-            case 3: ShowFixedDiskResults(1); break;
-            case 4: ShowBiosDosResults(1); break;
+            case 2: ShowProcessorMemoryResults(Pause::ForSpace); break;
+            case 3: ShowFixedDiskResults(Pause::ForSpace); break;
+            case 4: ShowBiosDosResults(Pause::ForSpace); break;
         }
     }
 }

@@ -1,5 +1,9 @@
 #pragma once
+// The run-benchmarks menu of the main menu: runs the three test groups or shows their
+// results again, and appends this computer's entry once all three have run.
+
 namespace bench {
-// The run-benchmarks menu of the main menu.
+
 void RunBenchmarksMenu();
+
 }  // namespace bench

@@ -7,6 +7,7 @@
 #include "bench/memory_tests.h"
 #include "bench/timing.h"
 #include "platform/machine.h"
+#include "results/comparison.h"
 #include "results/entry_table.h"
 #include "ui/screen.h"
 
@@ -18,8 +19,9 @@ uint16_t RetryPending = 0;
 uint32_t ClcLoop(int) { return CpuLoopTest(1); }
 uint32_t ImulLoop(int) { return CpuLoopTest(2); }
 uint32_t Coprocessor(int) { return CoprocessorTest(); }
-// The fixed-disk and screen-output tests are not measured by this version yet.
-uint32_t NotMeasuredYet(int) { return 0; }
+// The fixed-disk and screen-output rows have no measurement of their own: they give no
+// result, which their screens show as dashes.
+uint32_t NoMeasurement(int) { return 0; }
 
 }  // namespace
 
@@ -31,21 +33,21 @@ TestOperation DispatchTable[TestCount] = {
     {RomReadTest, 12},     {RomReadTest, 13},     {RomReadTest, 14},
     // 15-20 first fixed disk, 21-26 second: track to track, average and full stroke
     // seek, DMA speed, outer and inner tracks.
-    {NotMeasuredYet, 0},   {NotMeasuredYet, 0},   {NotMeasuredYet, 0},
-    {NotMeasuredYet, 0},   {NotMeasuredYet, 0},   {NotMeasuredYet, 0},
-    {NotMeasuredYet, 1},   {NotMeasuredYet, 1},   {NotMeasuredYet, 1},
-    {NotMeasuredYet, 1},   {NotMeasuredYet, 1},   {NotMeasuredYet, 1},
+    {NoMeasurement, 0},   {NoMeasurement, 0},   {NoMeasurement, 0},
+    {NoMeasurement, 0},   {NoMeasurement, 0},   {NoMeasurement, 0},
+    {NoMeasurement, 1},   {NoMeasurement, 1},   {NoMeasurement, 1},
+    {NoMeasurement, 1},   {NoMeasurement, 1},   {NoMeasurement, 1},
     // 27-33: BIOS scroll up and down, BIOS output, teletype, DOS output with and
     // without scrolling, ANSI driver.
-    {NotMeasuredYet, 0},   {NotMeasuredYet, 1},   {NotMeasuredYet, 0},
-    {NotMeasuredYet, 0},   {NotMeasuredYet, 0},   {NotMeasuredYet, 0},
-    {NotMeasuredYet, 0},
+    {NoMeasurement, 0},   {NoMeasurement, 1},   {NoMeasurement, 0},
+    {NoMeasurement, 0},   {NoMeasurement, 0},   {NoMeasurement, 0},
+    {NoMeasurement, 0},
 };
 
 uint32_t GetScore(TestId test) {
     RetryPending = 0;
     if (results::ComparisonActive) return results::EntryTable.entries[results::FirstEntry].scores[test];
-    uint32_t& stored = app::CurrentScores[std::size_t(test)];
+    const uint32_t stored = app::CurrentScores[std::size_t(test)];
     if (stored != 0) return stored;
     const uint8_t attr = ui::Blinking(ui::ColourScheme.ScreenText);
     ui::ToColumn(2);
@@ -71,10 +73,9 @@ uint32_t GetScore(TestId test) {
         v = 0;
         break;
     }
-    stored = v;
     // The exact time stays also where the classic scale has no value for it (a run
     // shorter than its tick, a transfer too fast to count).
-    app::PreciseScores[std::size_t(test)] = precise;
+    app::KeepScore(test, v, precise);
     return v;
 }
 

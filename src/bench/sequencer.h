@@ -11,7 +11,7 @@ constexpr uint32_t ScoreLimit = 1000000;  // a result above it is a failed measu
 uint32_t GetScore(TestId test);
 
 // What measures each test: one row per TestId, the operation and its argument (the
-// TestId, a kind or a drive). The tests of later versions take their rows here.
+// TestId, a kind or a drive).
 struct TestOperation {
     uint32_t (*run)(int argument);
     int argument;

@@ -1,5 +1,9 @@
 #pragma once
+// The hardware information menu of the main menu, which calls the eight report and test
+// pages.
+
 namespace hwinfo {
-// The hardware information menu of the main menu.
+
 void HardwareMenu();
+
 }  // namespace hwinfo

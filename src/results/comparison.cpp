@@ -11,6 +11,12 @@
 #include "ui/window.h"
 
 namespace results {
+
+uint16_t ComparisonActive = 0;
+uint16_t CompareTwoEntries = 1;
+uint16_t FirstEntry = 0;
+uint16_t SecondEntry = 0;
+
 namespace {
 
 const char* const TypeMenu[] = {
@@ -19,57 +25,58 @@ const char* const TypeMenu[] = {
     "Compare Database With Index-PC's",
 };
 
-void ShowScreen(int screen) {
+// Screen 1 to 3 of the view: the three result screens, with stored entries.
+void ShowResultScreen(int screen) {
     switch (screen) {
-        case 1: bench::ShowProcessorMemoryResults(0); break;
-        case 2: bench::ShowFixedDiskResults(0); break;
-        case 3: bench::ShowBiosDosResults(0); break;
+        case 1: bench::ShowProcessorMemoryResults(bench::Pause::None); break;
+        case 2: bench::ShowFixedDiskResults(bench::Pause::None); break;
+        case 3: bench::ShowBiosDosResults(bench::Pause::None); break;
     }
 }
 
 void HelpOn(const char* topic) {
-    ui::CurrentHelpTopic = topic;
+    const ui::ScopedHelpTopic help(topic);
     ui::ShowHelp();
-    ui::CurrentHelpTopic = "";
+}
+
+// 1 for two entries, 2 for one against the index PCs, 0 for ESC.
+int AskComparisonType() {
+    const ui::ScopedHelpTopic topic("COMPARISON TYPE");
+    return ui::MenuSelect(TypeMenu, 2, 1, 15, 12);
 }
 
 }  // namespace
 
 void SelectComparison() {
-    const char* topic = ui::CurrentHelpTopic;
-    ui::CurrentHelpTopic = "COMPARISON TYPE";
-    const int type = ui::MenuSelect(TypeMenu, 2, 1, 15, 12);
-    ui::CurrentHelpTopic = topic;
+    const int type = AskComparisonType();
     if (type == 0) return;
     CompareTwoEntries = type == 1 ? 1 : 0;
 
-    const uint16_t selectedBefore = SelectedEntry;
+    const KeepSelection keep;  // the pickers move it; the comparison gives it back
     ui::OpenWindow(6, 5, 69, 21, "Select FIRST Computer For Comparison",
                    uint8_t(ui::ColourScheme.WindowFrame));
-    int escaped = PickEntry(PickFirst);
+    bool chosen = PickEntry(PickFirst);
     const uint16_t first = SelectedEntry;
     uint16_t second = first;
-    if (escaped == 0 && CompareTwoEntries == 1) {
+    if (chosen && CompareTwoEntries == 1) {
         // The second picker starts on the first computer; choosing it again is allowed.
         ui::OpenWindow(6, 5, 69, 21, "Select SECOND Computer For Comparison",
                        uint8_t(ui::ColourScheme.WindowFrame));
-        escaped = PickEntry(PickSecond);
+        chosen = PickEntry(PickSecond);
         second = SelectedEntry;
     }
-    if (escaped == 0) CompareView(first, second);
-    SelectedEntry = selectedBefore;
+    if (chosen) CompareView(first, second);
     CompareTwoEntries = 1;
 }
 
 void CompareView(uint16_t first, uint16_t second) {
-    const uint16_t selectedBefore = SelectedEntry;
-    SelectedEntry = second;
     FirstEntry = first;
+    SecondEntry = second;
     ComparisonActive = 1;
     int screen = 1;
     bool done = false;
     while (!done) {
-        ShowScreen(screen);
+        ShowResultScreen(screen);
         ui::SetCursorPos(7, 24);
         ui::Print("Use %c %c to change screens. F10 to print results. ESC to go back", 0x19, 0x18);
         const int shown = screen;
@@ -90,7 +97,13 @@ void CompareView(uint16_t first, uint16_t second) {
         }
     }
     ComparisonActive = 0;
-    SelectedEntry = selectedBefore;
+}
+
+void ResetComparisonState() {
+    ComparisonActive = 0;
+    CompareTwoEntries = 1;
+    FirstEntry = 0;
+    SecondEntry = 0;
 }
 
 }  // namespace results

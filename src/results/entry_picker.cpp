@@ -68,7 +68,7 @@ const char* ModelLabel(uint16_t modelByte) {
     }
 }
 
-void DrawEntryList(int centre, int mode) {
+void DrawEntryList(int centre, PickerMode mode) {
     ui::PushCursor();
     ui::SetCursorPos(ListColumn, FirstListRow);
     for (int i = centre - MiddleRow; i <= centre + MiddleRow; ++i) {
@@ -91,7 +91,7 @@ void DrawEntryList(int centre, int mode) {
     ui::PopCursor();
 }
 
-int PickEntry(int mode) {
+bool PickEntry(PickerMode mode) {
     ui::PushCursor();
     const int count = EntryTable.count;
     int start = SelectedEntry < count ? SelectedEntry : count - 1;
@@ -116,18 +116,18 @@ int PickEntry(int mode) {
     int centre = start;
     int bar = MiddleRow;
     DrawEntryList(centre, mode);
-    int result = 1;
+    bool chosen = false;
     for (;;) {
         ui::PaintMenuRow(bar, ListColumn, FirstListRow - 1, BarWidth, ui::Inverse(ui::ColourScheme.WindowText));
         ui::KeyCode k = ui::GetKey();
         ui::PaintMenuRow(bar, ListColumn, FirstListRow - 1, BarWidth, TextColour());
         const uint8_t s = ui::ScanOf(k);
         if (s == ui::scan::Esc) {
-            result = 1;
+            chosen = false;
             break;
         }
         if (s == ui::scan::Enter) {
-            result = 0;
+            chosen = true;
             break;
         }
         if (s == 0x39) {  // Space
@@ -164,12 +164,14 @@ int PickEntry(int mode) {
             --bar;
         }
     }
-    if (result == 0 && count > 0) SelectedEntry = uint16_t(centre + bar - MiddleRow);
+    if (chosen && count > 0) SelectEntry(centre + bar - MiddleRow);
     ui::CloseWindow(6, 5, 69, 21);
     ui::PopCursor();
-    return result;
+    return chosen;
 }
 
-void ResetPickerState() { std::memset(ImportMarks, 0, sizeof ImportMarks); }
+void ClearImportMarks() { std::memset(ImportMarks, 0, sizeof ImportMarks); }
+
+void ResetPickerState() { ClearImportMarks(); }
 
 }  // namespace results

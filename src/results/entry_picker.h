@@ -15,14 +15,17 @@ enum PickerMode : int {
     PickImport = 6,  // entries of another file, marked with Space
 };
 
-// One flag per entry shown by the import picker: 1 = to be imported.
+// One flag per entry shown by the import picker: 1 = to be imported. Space in the
+// import picker toggles them; written here only.
 extern uint16_t ImportMarks[EntryCapacity];
+void ClearImportMarks();
 
-// The caller has opened the list window (6,5)-(69,21); it is closed here. Returns 0 on
-// Enter (SelectedEntry is then the chosen entry) and 1 on ESC (SelectedEntry unchanged).
-int PickEntry(int mode);
+// The caller has opened the list window (6,5)-(69,21); it is closed here. True when an
+// entry was chosen with Enter (SelectedEntry is then that entry), false for ESC
+// (SelectedEntry unchanged).
+bool PickEntry(PickerMode mode);
 // The eleven list rows around `centre`, from row 8 at column 9.
-void DrawEntryList(int centre, int mode);
+void DrawEntryList(int centre, PickerMode mode);
 
 // The five-character texts of the CPU, CoCPU and ID columns; "-?-" for codes that have
 // no name (files made elsewhere).
@@ -33,6 +36,6 @@ const char* ModelLabel(uint16_t modelByte);
 // The entry's name as a terminated text, whatever its 30 bytes hold.
 const char* EntryName(const ResultEntry& e, char* buffer /* 31 bytes */);
 
-void ResetPickerState();
+void ResetPickerState();  // the marks cleared, as at program start
 
 }  // namespace results

@@ -1,27 +1,82 @@
 #include "results/entry_table.h"
 
 #include <cstring>
+#include <exception>
+
+#include "platform/memory.h"
 
 namespace results {
 
 EntryTableData EntryTable;
 uint16_t SelectedEntry = 0;
 uint16_t TableChanged = 0;
-const char* ResultFileName = ResultFile;
-uint16_t ThisComputerAdded = 0;
-uint16_t ComparisonActive = 0;
-uint16_t CompareTwoEntries = 1;
-uint16_t FirstEntry = 0;
+
+void ClearTable() {
+    EntryTable.count = 0;
+    SelectedEntry = 0;
+}
+
+bool AppendEntry(const ResultEntry& entry) {
+    if (EntryTable.count >= EntryCapacity) return false;
+    EntryTable.entries[EntryTable.count++] = entry;
+    return true;
+}
+
+void RemoveEntry(int index) {
+    if (index < 0 || index >= EntryTable.count) return;
+    const int behind = EntryTable.count - index - 1;
+    std::memmove(&EntryTable.entries[index], &EntryTable.entries[index + 1],
+                 size_t(behind) * sizeof(ResultEntry));
+    --EntryTable.count;
+}
+
+void SwapEntries(int a, int b) {
+    EntryTable.swap = EntryTable.entries[a];
+    EntryTable.entries[a] = EntryTable.entries[b];
+    EntryTable.entries[b] = EntryTable.swap;
+}
+
+void SetEntryName(int index, const char (&name)[sizeof ResultEntry::name]) {
+    std::memcpy(EntryTable.entries[index].name, name, sizeof name);
+}
+
+void SelectEntry(int index) { SelectedEntry = uint16_t(index); }
+void MarkTableChanged() { TableChanged = 1; }
+void MarkTableAsInFile() { TableChanged = 0; }
+
+KeepSelection::KeepSelection() : selected(SelectedEntry), exceptions(std::uncaught_exceptions()) {}
+
+KeepSelection::~KeepSelection() {
+    if (std::uncaught_exceptions() == exceptions) SelectedEntry = selected;
+}
+
+LentTable::LentTable(uint16_t block)
+    : segment(block),
+      count(EntryTable.count),
+      selected(SelectedEntry),
+      changed(TableChanged),
+      lent(true),
+      exceptions(std::uncaught_exceptions()) {
+    platform::mem::CopyIn(segment, 0, EntryTable.entries, sizeof EntryTable.entries);
+}
+
+LentTable::~LentTable() {
+    if (std::uncaught_exceptions() == exceptions) GiveBack();
+}
+
+void LentTable::GiveBack() {
+    if (!lent) return;
+    lent = false;
+    platform::mem::CopyOut(segment, 0, EntryTable.entries, sizeof EntryTable.entries);
+    EntryTable.count = count;
+    SelectedEntry = selected;
+    TableChanged = changed;
+}
 
 void ResetEntryState() {
     std::memset(&EntryTable, 0, sizeof EntryTable);
     SelectedEntry = 0;
     TableChanged = 0;
-    ResultFileName = ResultFile;
-    ThisComputerAdded = 0;
-    ComparisonActive = 0;
-    CompareTwoEntries = 1;
-    FirstEntry = 0;
 }
 
 }  // namespace results

@@ -1,6 +1,7 @@
 #pragma once
-// The result entries in memory, the program state that decides what is written at
-// exit, and the comparison state.
+// The result entries in memory and the program state that decides what is written at
+// exit. This file alone writes them: everything else reads them here and changes them
+// through the operations below.
 #include <cstdint>
 
 #include "bench/catalogue.h"
@@ -30,17 +31,48 @@ extern EntryTableData EntryTable;
 // "■This Computer■": the run's own entry until it gets its name.
 constexpr const char PlaceholderName[] = "\xFEThis Computer\xFE";
 
+// The entry under the picker bar: where the next picker starts, and the entry rename
+// and delete act on.
 extern uint16_t SelectedEntry;
+// 1 when the table holds changes that are not in the result file.
 extern uint16_t TableChanged;
-extern const char* ResultFileName;  // "TESTRESU.LTS" but while an import reads another file
-constexpr const char* ResultFile = "TESTRESU.LTS";
-constexpr const char* BackupFile = "TESTRESU.BAK";
-extern uint16_t ThisComputerAdded;
 
-// Comparison state.
-extern uint16_t ComparisonActive;
-extern uint16_t CompareTwoEntries;
-extern uint16_t FirstEntry;
+void ClearTable();                           // no entries, entry 0 selected
+bool AppendEntry(const ResultEntry& entry);  // false, and nothing changes, when full
+void RemoveEntry(int index);                 // the entries behind it move up one place
+void SwapEntries(int a, int b);              // through the swap slot behind the table
+void SetEntryName(int index, const char (&name)[sizeof ResultEntry::name]);  // all 30 bytes
+void SelectEntry(int index);
+void MarkTableChanged();
+void MarkTableAsInFile();  // just read from TESTRESU.LTS
+
+// Puts SelectedEntry back at the end of a scope, for the menus that give it back as they
+// found it. A program end leaves it as it stands, as the hand-written restore did (the
+// test machine ends a run with an exception; on the PC the program just stops).
+struct KeepSelection {
+    KeepSelection();
+    ~KeepSelection();
+    KeepSelection(const KeepSelection&) = delete;
+    KeepSelection& operator=(const KeepSelection&) = delete;
+    uint16_t selected;
+    int exceptions;
+};
+
+// The table lent to an operation that lists other entries in its slots (the import
+// lists another file there): the entries wait in the caller's DOS memory block of at
+// least 64 KB, and the slots, the count, SelectedEntry and TableChanged come back from
+// there at GiveBack() or at the end of the scope, whichever is first. A program end
+// leaves everything as it stands.
+struct LentTable {
+    explicit LentTable(uint16_t segment);
+    ~LentTable();
+    LentTable(const LentTable&) = delete;
+    LentTable& operator=(const LentTable&) = delete;
+    void GiveBack();
+    uint16_t segment, count, selected, changed;
+    bool lent;
+    int exceptions;
+};
 
 // Everything above back to its value at program start.
 void ResetEntryState();

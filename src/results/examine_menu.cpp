@@ -32,7 +32,7 @@ void OpenListWindow(const char* title) {
 }  // namespace
 
 void ExamineResultsMenu() {
-    const uint16_t selectedBefore = SelectedEntry;
+    const KeepSelection keep;  // the menu gives the selection back as it found it
     int item = 1;
     for (;;) {
         // Checked before every pass: a deletion or an undo may have emptied the table.
@@ -60,7 +60,7 @@ void ExamineResultsMenu() {
             case 3:
                 ui::CurrentHelpTopic = "CHANGE NAME SELECT";
                 OpenListWindow("Select Entry To Change Name");
-                if (PickEntry(PickRename) == 0) {
+                if (PickEntry(PickRename)) {
                     ui::CurrentHelpTopic = "CHANGE NAME";
                     RenameEntry();
                 }
@@ -68,7 +68,7 @@ void ExamineResultsMenu() {
             case 4:
                 ui::CurrentHelpTopic = "DELETE SELECT";
                 OpenListWindow("Select Entry To Delete");
-                if (PickEntry(PickDelete) == 0) {
+                if (PickEntry(PickDelete)) {
                     ui::CurrentHelpTopic = "";
                     DeleteEntry();
                 }
@@ -88,7 +88,6 @@ void ExamineResultsMenu() {
         }
         ui::CurrentHelpTopic = "";
     }
-    SelectedEntry = selectedBefore;
 }
 
 }  // namespace results

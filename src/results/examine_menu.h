@@ -1,5 +1,9 @@
 #pragma once
+// The result functions menu of the main menu: browse, compare and print, rename,
+// delete, undo, sort and import, each on the entry table.
+
 namespace results {
-// The result functions menu of the main menu.
+
 void ExamineResultsMenu();
+
 }  // namespace results

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
-#include "platform/memory.h"
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"
@@ -21,60 +21,42 @@ namespace {
 namespace dos = platform::dos;
 
 constexpr uint16_t BlockParagraphs = 4096;  // 64 KB, room for the whole table
-constexpr size_t TableBytes = sizeof(EntryTable.entries);
+static_assert(sizeof(EntryTable.entries) <= BlockParagraphs * 16u, "the table fits the block");
 constexpr int PathLength = 69;
 
-// What the import changes for a while and gives back on every way out.
-struct Saved {
-    uint16_t segment;
-    uint16_t selected;
-    uint16_t count;
-    const char* fileName;
-    uint16_t changed;
+// The DOS memory block the table waits in, given back on every way out but a program end.
+struct DosBlock {
+    uint16_t segment = 0;
+    int exceptions = std::uncaught_exceptions();
+    DosBlock() = default;
+    DosBlock(const DosBlock&) = delete;
+    DosBlock& operator=(const DosBlock&) = delete;
+    ~DosBlock() {
+        if (segment != 0 && std::uncaught_exceptions() == exceptions) dos::Free(segment);
+    }
 };
 
-void RestoreTable(const Saved& s) {
-    platform::mem::CopyOut(s.segment, 0, EntryTable.entries, TableBytes);
-    EntryTable.count = s.count;
-    SelectedEntry = s.selected;
-}
-
-void RestoreAll(const Saved& s) {
-    RestoreTable(s);
-    ResultFileName = s.fileName;
-    TableChanged = s.changed;
-    dos::Free(s.segment);
-}
-
-// Where the records start, by the same header rules as the result file; 0 when the
-// header is not one of ours.
-uint32_t RecordsOffset(uint16_t handle) {
-    char header[20] = {};
+// Where the records start, by the result file's own header rules; -1 when the header
+// is not one of ours.
+int RecordsOffset(uint16_t handle) {
+    uint8_t header[HeaderBytes] = {};
     uint16_t got = 0;
     dos::Read(handle, header, sizeof header, &got);
-    static const char* const Versions[] = {"ZEMTOVA v 1.0\x1A", "ZEMTOVA v 1.1\x1A",
-                                           "ZEMTOVA v 1.2\x1A", "ZEMTOVA v 1.3\x1A"};
-    if (got >= 15) {
-        for (const char* v : Versions)
-            if (std::memcmp(header, v, 14) == 0 && header[14] == 0) return 20;
-    }
-    if (got >= 12 && std::memcmp(header, "MOLVEK v 1.0", 12) == 0) return 13;
-    return 0;
+    return RecordStart(header, got);
 }
 
 }  // namespace
 
 void ImportEntries() {
-    Saved saved{};
-    if (dos::Allocate(BlockParagraphs, &saved.segment) != 0) {
+    DosBlock block;
+    if (dos::Allocate(BlockParagraphs, &block.segment) != 0) {
+        block.segment = 0;
         ui::MessageBox(20, 12, "Out of Memory. Import not possible.");
         return;
     }
-    saved.selected = SelectedEntry;
-    saved.count = EntryTable.count;
-    saved.fileName = ResultFileName;
-    saved.changed = TableChanged;
-    platform::mem::CopyIn(saved.segment, 0, EntryTable.entries, TableBytes);
+    // The picker lists the other file's entries in the table's own slots; the table, its
+    // count, the selection and TableChanged come back on every way out.
+    LentTable lent(block.segment);
 
     static char path[PathLength + 1];
     path[0] = 0;
@@ -82,34 +64,21 @@ void ImportEntries() {
                    uint8_t(ui::ColourScheme.WindowFrame));
     LineInput(LineInputKind::ImportPath, path);
 
-    // The picker lists the other file's entries in the table's own slots.
-    ResultFileName = path;
-    LoadResultFile(1);
-    if (EntryTable.count == 0) {
-        RestoreAll(saved);
-        return;
-    }
+    LoadResultFile(path, MissingFile::Reported);
+    if (EntryTable.count == 0) return;
     const uint16_t listed = EntryTable.count;
-    std::memset(ImportMarks, 0, sizeof ImportMarks);
+    ClearImportMarks();
     ui::CurrentHelpTopic = "IMPORT DATA";
     ui::OpenWindow(6, 5, 69, 21, "Select Entries To Import", uint8_t(ui::ColourScheme.WindowFrame));
-    if (PickEntry(PickImport) == 1) {
-        RestoreAll(saved);
-        return;
-    }
-    RestoreTable(saved);
+    if (!PickEntry(PickImport)) return;
+    lent.GiveBack();
 
     uint16_t handle = 0;
-    if (dos::Open(path, dos::OpenReadWrite, &handle) != 0) {
-        ResultFileName = saved.fileName;
-        TableChanged = saved.changed;
-        dos::Free(saved.segment);
-        return;
-    }
+    if (dos::Open(path, dos::OpenReadWrite, &handle) != 0) return;
     int notImported = 0;
-    const uint32_t offset = RecordsOffset(handle);
-    if (offset != 0) {
-        dos::Seek(handle, int32_t(offset), 0, nullptr);
+    const int offset = RecordsOffset(handle);
+    if (offset >= 0) {
+        dos::Seek(handle, offset, 0, nullptr);
         ResultEntry record;
         for (int i = 0; !dos::AtEnd(handle); ++i) {
             std::memset(&record, 0, sizeof record);
@@ -118,21 +87,12 @@ void ImportEntries() {
             if (got < sizeof record) break;  // a record cut short was not listed either
             if (i >= listed || ImportMarks[i] != 1) continue;
             // A full table takes the marked records in file order; the rest are counted.
-            if (EntryTable.count < EntryCapacity) {
-                // As on loading: nothing but zeros behind the name.
-                record.name[sizeof record.name - 1] = 0;
-                const size_t n = std::strlen(record.name);
-                std::memset(record.name + n, 0, sizeof record.name - n);
-                EntryTable.entries[EntryTable.count++] = record;
-            } else {
-                ++notImported;
-            }
+            TidyName(record.name);  // as on loading
+            if (!AppendEntry(record)) ++notImported;
         }
     }
     dos::Close(handle);
-    ResultFileName = saved.fileName;
-    dos::Free(saved.segment);
-    TableChanged = 1;
+    MarkTableChanged();
     if (notImported > 0) {
         char message[80];
         std::snprintf(message, sizeof message, "Resultfile IS FULL. %d marked entries not imported!",

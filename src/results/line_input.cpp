@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "results/entry_table.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -43,11 +42,10 @@ void CutTrailingBlanks(char* text) {
 
 int LineInputMaximum(LineInputKind kind) { return InstanceOf(kind).maximum; }
 
-int LineInput(LineInputKind kind, char* text) {
+bool LineInput(LineInputKind kind, char* text, bool* edited) {
     const Instance& in = InstanceOf(kind);
     const uint8_t attr = uint8_t(ui::ColourScheme.WindowText);
     const std::string before = text;  // for ESC in the rename input
-    const uint16_t changedBefore = TableChanged;
     const int textColumn = in.promptColumn + 2;
 
     ui::PushCursor();
@@ -55,7 +53,8 @@ int LineInput(LineInputKind kind, char* text) {
     ui::SetCursorPos(in.promptColumn, PromptRow);
     ui::PrintAttr(attr, "> %s", text);
     int length = int(std::strlen(text));
-    int result = 1;
+    bool entered = true;
+    bool accepted = false;
 
     for (bool done = false; !done;) {
         const uint8_t c = ui::CharOf(ui::GetKey());
@@ -68,7 +67,7 @@ int LineInput(LineInputKind kind, char* text) {
                 text[length] = 0;
                 ui::PutChar(c, attr);
                 ui::SetCursorPos(textColumn + length, PromptRow);
-                if (kind == LineInputKind::Rename) TableChanged = 1;
+                accepted = true;
             }
         } else if (c == 8) {
             if (length > 0) {
@@ -76,29 +75,29 @@ int LineInput(LineInputKind kind, char* text) {
                 ui::SetCursorPos(textColumn + length, PromptRow);
                 ui::PutChar(' ', attr);
                 ui::SetCursorPos(textColumn + length, PromptRow);
-                if (kind == LineInputKind::Rename) TableChanged = 1;
+                accepted = true;
             }
         } else if (c == 27) {
             if (in.esc == OnEsc::Restores) {
                 std::memcpy(text, before.c_str(), before.size() + 1);
-                TableChanged = changedBefore;
-                result = 0;
+                entered = false;
                 done = true;
             } else if (in.esc == OnEsc::Empties) {
                 text[0] = 0;
                 length = 0;
-                result = 0;
+                entered = false;
                 done = true;
             }
         }
     }
     // The old name comes back as it was, blanks and all.
-    if (in.cutTrailingBlanks && result == 1) CutTrailingBlanks(text);
+    if (in.cutTrailingBlanks && entered) CutTrailingBlanks(text);
 
     ui::HideCursor();
     ui::PopCursor();
     ui::CloseWindow(in.x1, in.y1, in.x2, in.y2);
-    return result;
+    if (edited) *edited = accepted;
+    return entered;
 }
 
 }  // namespace results

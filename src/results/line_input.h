@@ -14,15 +14,15 @@ enum class LineInputKind {
 int LineInputMaximum(LineInputKind kind);
 
 // Edits `text` in place, starting from what it holds, and closes the caller's window
-// (the kind's rectangle above) at the end. Returns 1 when Enter ended the input, 0 for
-// ESC (only the Rename and ImportPath kinds can end that way).
+// (the kind's rectangle above) at the end. True when Enter ended the input, false for
+// ESC (only the Rename and ImportPath kinds can end that way; Rename puts the text back
+// as it was when the input began).
 //
 // Trailing blanks are cut for every kind except ImportPath, where a path is taken as
 // typed.
 //
-// Rename keeps TableChanged itself, so the caller needs no bookkeeping: every accepted
-// character and every Backspace that removes one sets it to 1; ESC puts the text back
-// as it was when the input began and TableChanged back to its value from then.
-int LineInput(LineInputKind kind, char* text);
+// `edited`, when given, tells whether any character or Backspace was accepted: the
+// rename counts that as a change of the table.
+bool LineInput(LineInputKind kind, char* text, bool* edited = nullptr);
 
 }  // namespace results

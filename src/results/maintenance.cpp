@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/run_state.h"
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"
@@ -28,14 +27,17 @@ char SortNames[EntryCapacity][NameBytes];
 
 void RenameEntry() {
     if (SelectedEntry >= EntryTable.count) return;
-    char* name = EntryTable.entries[SelectedEntry].name;
-    // ESC gives back the whole field: this run's entry is known by what stands behind
-    // its name, and typing past the name writes there.
-    char before[NameBytes];
-    std::memcpy(before, name, NameBytes);
+    // The input works on a copy of the whole field, so ESC leaves every byte of it as it
+    // was: this run's entry is known by what stands behind its name, and typing past
+    // the name writes there.
+    char name[NameBytes];
+    std::memcpy(name, EntryTable.entries[SelectedEntry].name, NameBytes);
     ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
-    // The rename input keeps TableChanged and gives name and flag back on ESC itself.
-    if (LineInput(LineInputKind::Rename, name) == 0) std::memcpy(name, before, NameBytes);
+    bool edited = false;
+    if (!LineInput(LineInputKind::Rename, name, &edited)) return;
+    SetEntryName(SelectedEntry, name);
+    // Any accepted character or Backspace counts as a change, even one typed back.
+    if (edited) MarkTableChanged();
 }
 
 void DeleteEntry() {
@@ -45,23 +47,15 @@ void DeleteEntry() {
     std::snprintf(question, sizeof question, "DELETE ENTRY \"%s\"? Yes/No? ",
                   EntryName(EntryTable.entries[SelectedEntry], name));
     if (ui::ConfirmYesNo(question) == 0) return;
-    const int behind = EntryTable.count - SelectedEntry - 1;
-    std::memmove(&EntryTable.entries[SelectedEntry], &EntryTable.entries[SelectedEntry + 1],
-                 size_t(behind) * sizeof(ResultEntry));
-    --EntryTable.count;
-    if (SelectedEntry > 0) --SelectedEntry;
-    TableChanged = 1;
+    RemoveEntry(SelectedEntry);
+    if (SelectedEntry > 0) SelectEntry(SelectedEntry - 1);
+    MarkTableChanged();
 }
 
 void UndoAllChanges() {
     if (ui::ConfirmYesNo("Do You want to UNDO ALL CHANGES to entries? Yes/No? ") == 0) return;
     ui::CurrentHelpTopic = "";
-    LoadResultFile(1);
-    // This run's scores are not in the file yet: they come back as a new last entry.
-    if (app::GroupsRun == app::AllGroups) {
-        AddThisRun();
-        ThisComputerAdded = 1;
-    }
+    ReloadResultFile();
 }
 
 void SortEntries() {
@@ -98,7 +92,7 @@ void SortEntries() {
     if (SelectedEntry < count) {
         for (int i = 0; i < count; ++i) {
             if (CompareNames(SortNames[i], EntryTable.entries[SelectedEntry].name) == 0) {
-                SelectedEntry = uint16_t(i);
+                SelectEntry(i);
                 break;
             }
         }
@@ -106,11 +100,7 @@ void SortEntries() {
     for (int i = 0; i < count; ++i) {
         for (int j = i; j < count; ++j) {
             if (CompareNames(EntryTable.entries[j].name, SortNames[i]) == 0) {
-                if (j != i) {
-                    EntryTable.swap = EntryTable.entries[i];
-                    EntryTable.entries[i] = EntryTable.entries[j];
-                    EntryTable.entries[j] = EntryTable.swap;
-                }
+                if (j != i) SwapEntries(i, j);
                 break;
             }
         }

@@ -18,12 +18,12 @@
 namespace results {
 
 std::vector<uint8_t> ResultFileTail;
+uint16_t ThisComputerAdded = 0;
 
 namespace dos = platform::dos;
 
 namespace {
 
-constexpr int HeaderBytes = 20;
 constexpr int OldHeaderBytes = 13;
 constexpr uint16_t RecordBytes = sizeof(ResultEntry);
 const char* const Versions[] = {"ZEMTOVA v 1.0\x1A", "ZEMTOVA v 1.1\x1A", "ZEMTOVA v 1.2\x1A",
@@ -36,23 +36,6 @@ constexpr uint8_t WrittenHeader[HeaderBytes] = {'Z', 'E', 'M', 'T', 'O', 'V', 'A
 // no meaning; loading and renaming clear those bytes, so nothing else ever has it.
 constexpr char RunMark[] = "RUN";
 constexpr size_t RunMarkAt = sizeof PlaceholderName;  // just behind the terminator
-
-// Offset of the first record, or -1 when the header is not one of ours.
-int RecordStart(const uint8_t* head, uint16_t got) {
-    if (got >= 15 && head[14] == 0)
-        for (const char* v : Versions)
-            if (std::memcmp(head, v, 14) == 0) return HeaderBytes;
-    if (got >= 12 && std::memcmp(head, OldSignature, 12) == 0) return OldHeaderBytes;
-    return -1;
-}
-
-// Bytes behind the terminator mean nothing; they are kept at zero so that names compare
-// and print safely and the file gets no stray memory.
-void TidyName(char* name) {
-    name[sizeof ResultEntry::name - 1] = 0;
-    size_t n = std::strlen(name);
-    std::memset(name + n, 0, sizeof ResultEntry::name - n);
-}
 
 void ReadTail(uint16_t h, std::vector<uint8_t>* tail) {
     uint8_t chunk[4096];
@@ -132,27 +115,38 @@ bool WriteResultFile(bool leaveOutThisRun) {
 
 }  // namespace
 
+int RecordStart(const uint8_t* head, uint16_t got) {
+    if (got >= 15 && head[14] == 0)
+        for (const char* v : Versions)
+            if (std::memcmp(head, v, 14) == 0) return HeaderBytes;
+    if (got >= 12 && std::memcmp(head, OldSignature, 12) == 0) return OldHeaderBytes;
+    return -1;
+}
+
+void TidyName(char* name) {
+    name[sizeof ResultEntry::name - 1] = 0;
+    size_t n = std::strlen(name);
+    std::memset(name + n, 0, sizeof ResultEntry::name - n);
+}
+
 bool IsThisRunEntry(int index) {
     const char* name = EntryTable.entries[index].name;
     return std::strcmp(name, PlaceholderName) == 0 &&
            std::memcmp(name + RunMarkAt, RunMark, sizeof RunMark) == 0;
 }
 
-void LoadResultFile(int reportMissing) {
-    EntryTable.count = 0;
-    SelectedEntry = 0;
+void LoadResultFile(const char* fileName, MissingFile missing) {
+    ClearTable();
     // Only TESTRESU.LTS itself has a tail to keep; an import's file is just read.
-    const bool ownFile = std::strcmp(ResultFileName, ResultFile) == 0;
+    const bool ownFile = std::strcmp(fileName, ResultFile) == 0;
     std::vector<uint8_t>* tail = ownFile ? &ResultFileTail : nullptr;
     if (tail) tail->clear();
 
     uint16_t h = 0;
-    if (dos::Open(ResultFileName, dos::OpenReadWrite, &h) != 0) {
-        if (reportMissing) {
-            const char* previous = ui::CurrentHelpTopic;
-            ui::CurrentHelpTopic = "NO BENCHMARK FILE";
+    if (dos::Open(fileName, dos::OpenReadWrite, &h) != 0) {
+        if (missing == MissingFile::Reported) {
+            const ui::ScopedHelpTopic topic("NO BENCHMARK FILE");
             ui::MessageBox(5, 12, "Benchmark Results File Not Found!");
-            ui::CurrentHelpTopic = previous;
         }
         return;
     }
@@ -177,11 +171,11 @@ void LoadResultFile(int reportMissing) {
                 break;
             }
             TidyName(record.name);
-            EntryTable.entries[EntryTable.count++] = record;
+            AppendEntry(record);
         }
     }
     dos::Close(h);
-    if (ownFile) TableChanged = 0;
+    if (ownFile) MarkTableAsInFile();
 }
 
 void AddThisRun() {
@@ -189,18 +183,29 @@ void AddThisRun() {
         ui::MessageBox(1, 10, "Resultfile IS FULL. No data was saved!");
         return;
     }
-    SelectedEntry = EntryTable.count;
-    ResultEntry& e = EntryTable.entries[EntryTable.count];
-    std::memset(&e, 0, sizeof e);
+    ResultEntry e{};
     std::memcpy(e.name, PlaceholderName, sizeof PlaceholderName);
     std::memcpy(e.name + RunMarkAt, RunMark, sizeof RunMark);
     e.processorType = bench::DetectProcessor();
     e.coprocessorType = bench::DetectCoprocessor();
     e.modelByte = platform::mem::ReadByte(0xF000, 0xFFFE);
     for (int t = 0; t < bench::TestCount; ++t) e.scores[t] = app::CurrentScores[size_t(t)];
-    ++EntryTable.count;
+    SelectEntry(EntryTable.count);
+    AppendEntry(e);
     if (EntryTable.count == EntryCapacity)
         ui::MessageBox(1, 10, "Resultfile is now FULL. No more entries will be accepted.");
+}
+
+void AddThisRunOnce() {
+    if (app::GroupsRun != app::AllGroups || ThisComputerAdded == 1) return;
+    AddThisRun();
+    ThisComputerAdded = 1;
+}
+
+void ReloadResultFile() {
+    LoadResultFile(ResultFile, MissingFile::Reported);
+    ThisComputerAdded = 0;
+    AddThisRunOnce();
 }
 
 void AskComputerName() {
@@ -211,18 +216,14 @@ void AskComputerName() {
 
     char buffer[sizeof ResultEntry::name] = {};
     std::strcpy(buffer, PlaceholderName);
-    const char* previous = ui::CurrentHelpTopic;
-    ui::CurrentHelpTopic = "GET NAME";
+    const ui::ScopedHelpTopic topic("GET NAME");
     ui::OpenWindow(15, 12, 65, 15, "What Is The Name Of This Computer?",
                    uint8_t(ui::ColourScheme.WindowFrame));
     LineInput(LineInputKind::ComputerName, buffer);
-    char* name = EntryTable.entries[found].name;
-    std::memset(name, 0, sizeof ResultEntry::name);
-    std::memcpy(name, buffer, sizeof buffer - 1);
-    ui::CurrentHelpTopic = previous;
+    SetEntryName(found, buffer);
 }
 
-int SaveOnExit() {
+bool SaveOnExit() {
     bool write = TableChanged == 1;
     bool leaveOutThisRun = false;
     if (app::GroupsRun == app::AllGroups) {
@@ -232,7 +233,7 @@ int SaveOnExit() {
         ui::CurrentHelpTopic = "SAVE ENTRIES";
         const int choice = ui::MenuSelect(texts, 2, 1, 15, 12);
         ui::CurrentHelpTopic = "";
-        if (choice == 0) return 0;
+        if (choice == 0) return false;
         if (choice == 1) {
             AskComputerName();
             write = true;
@@ -242,9 +243,12 @@ int SaveOnExit() {
         }
     }
     if (write && !WriteResultFile(leaveOutThisRun)) EndWithFileError();
-    return 1;
+    return true;
 }
 
-void ResetResultFileState() { ResultFileTail.clear(); }
+void ResetResultFileState() {
+    ResultFileTail.clear();
+    ThisComputerAdded = 0;
+}
 
 }  // namespace results

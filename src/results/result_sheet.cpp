@@ -5,6 +5,7 @@
 
 #include "bench/catalogue.h"
 #include "platform/dos_files.h"
+#include "results/comparison.h"
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"
@@ -24,12 +25,8 @@ namespace {
 using platform::dos::Stream;
 using platform::dos::StreamPrintf;
 
-// The sheet's units are two characters wide.
-const char* SheetUnit(int t) {
-    if (t <= 14) return "\xE6s";
-    if (t <= 17 || (t >= 21 && t <= 23)) return "ms";
-    return "s ";
-}
+// The sheet's units are two characters wide: the screen's unit text without its blank.
+const char* SheetUnit(int t) { return bench::UnitText(bench::TestCatalogue[t].unit) + 1; }
 
 bool IsPlaceholder(uint16_t entry) {
     return entry < EntryTable.count &&
@@ -126,20 +123,19 @@ void TwoComputerRow(Stream* s, int t, uint32_t a, uint32_t b) {
     StreamPrintf(s, " \xB3 %-34s \xB3 ", bench::TestCatalogue[t].name);
     ValueCell(s, a, SheetUnit(t));
     ValueCell(s, b, SheetUnit(t));
-    if (bench::HasValue(a) && bench::HasValue(b)) {
-        StreamPrintf(s, "%5lu  \xB3\n", (unsigned long)(uint32_t(b * 100u) / a));
+    // The ratio, second x 100 / first, is the index with the second computer as reference.
+    uint32_t ratio = 0;
+    if (bench::IndexOf(a, b, &ratio)) {
+        StreamPrintf(s, "%5lu  \xB3\n", (unsigned long)ratio);
     } else {
         StreamPrintf(s, "   --  \xB3\n");
     }
 }
 
+// The index as the result screens show it, five characters wide.
 void IndexCell(Stream* s, uint32_t v, uint32_t r) {
-    uint32_t q = 0;
-    if (!bench::IndexOf(v, r, &q)) {
-        StreamPrintf(s, "  -- ");
-    } else {
-        StreamPrintf(s, "%2lu.%02lu", (unsigned long)(q / 100), (unsigned long)(q % 100));
-    }
+    char text[16];
+    StreamPrintf(s, "%-5s", bench::IndexText(v, r, text));
 }
 
 void IndexPcRow(Stream* s, int t, uint32_t v) {
@@ -185,8 +181,9 @@ void GraphicsSheet(Stream* s, const ResultEntry& first, const ResultEntry& secon
         StreamPrintf(s, "%s", l.heading[4]);
         StreamPrintf(s, l.heading[5], "");
     }
-    auto rows = [&](int from, int to) {
-        for (int t = from; t <= to; ++t) {
+    auto rows = [&](bench::TestGroup group) {
+        const bench::GroupInfo& g = bench::GroupOf(group);
+        for (int t = g.first; t <= g.last; ++t) {
             if (two) {
                 TwoComputerRow(s, t, first.scores[t], second.scores[t]);
             } else {
@@ -194,21 +191,21 @@ void GraphicsSheet(Stream* s, const ResultEntry& first, const ResultEntry& secon
             }
         }
     };
-    rows(0, 14);
+    rows(bench::TestGroup::ProcessorMemory);
     StreamPrintf(s, "%s", l.separator);
     if (two) {
         StreamPrintf(s, l.diskHeading, "", "", "", "");
     } else {
         StreamPrintf(s, l.diskHeading, "", "");
     }
-    rows(15, 26);
+    rows(bench::TestGroup::FixedDisk);
     StreamPrintf(s, "%s", l.separator);
     if (two) {
         StreamPrintf(s, l.biosHeading, "", "", "", "");
     } else {
         StreamPrintf(s, l.biosHeading, "", "");
     }
-    rows(27, 33);
+    rows(bench::TestGroup::BiosDos);
     StreamPrintf(s, "%s", l.bottom);
 }
 
@@ -217,23 +214,24 @@ void AsciiSheet(Stream* s, const ResultEntry& first) {
     StreamPrintf(s, "ZEMTOVA V 1.3 BENCHMARK RESULT SHEET\n");
     StreamPrintf(s, "====================================\n\n");
     StreamPrintf(s, "COMPUTER: %s\n\nMEMORY AND PROCESSOR BENCHMARKS\n", EntryName(first, name));
-    auto rows = [&](int from, int to) {
-        for (int t = from; t <= to; ++t) {
+    auto rows = [&](bench::TestGroup group) {
+        const bench::GroupInfo& g = bench::GroupOf(group);
+        for (int t = g.first; t <= g.last; ++t) {
             const uint32_t v = first.scores[t];
             StreamPrintf(s, "%s: %lu.%02lu %2s\n", bench::TestCatalogue[t].name, (unsigned long)(v / 100),
                          (unsigned long)(v % 100), SheetUnit(t));
         }
     };
-    rows(0, 14);
+    rows(bench::TestGroup::ProcessorMemory);
     StreamPrintf(s, "\nFIXED DISK BENCHMARKS\n");
-    rows(15, 26);
+    rows(bench::TestGroup::FixedDisk);
     StreamPrintf(s, "\nDOS AND BIOS BENCHMARKS\n");
-    rows(27, 33);
+    rows(bench::TestGroup::BiosDos);
 }
 
 }  // namespace
 
-void PrintResultSheet(int style, uint16_t first, uint16_t second) {
+void PrintResultSheet(SheetStyle style, uint16_t first, uint16_t second) {
     if (first >= EntryTable.count) return;
     if (second >= EntryTable.count) second = first;
     // The sheet never goes over the result file or its backup: that would destroy
@@ -282,7 +280,6 @@ void AskOutputDevice() {
 }
 
 void PrintChoices(uint16_t first, uint16_t second) {
-    const uint16_t selectedBefore = SelectedEntry;
     // The sheet never shows the placeholder: this run's entry gets its name first.
     if (ThisComputerAdded == 1 && (IsPlaceholder(first) || (CompareTwoEntries == 1 && IsPlaceholder(second))))
         AskComputerName();
@@ -301,7 +298,6 @@ void PrintChoices(uint16_t first, uint16_t second) {
         if (choice == 2) PrintResultSheet(SheetAscii, first, second);
         if (choice == 3) AskOutputDevice();
     }
-    SelectedEntry = selectedBefore;
 }
 
 void ResetSheetState() { std::strcpy(OutputDevice, "PRN"); }

@@ -4,8 +4,10 @@
 
 namespace results {
 
-constexpr int SheetGraphics = 1;  // box-drawing characters
-constexpr int SheetAscii = 2;     // plain lines, first computer only
+enum SheetStyle : int {
+    SheetGraphics = 1,  // box-drawing characters
+    SheetAscii = 2,     // plain lines, first computer only
+};
 
 constexpr int OutputDeviceLength = 50;
 extern char OutputDevice[OutputDeviceLength + 1];  // "PRN" at start, kept until the end
@@ -13,7 +15,7 @@ extern char OutputDevice[OutputDeviceLength + 1];  // "PRN" at start, kept until
 // The print menu of the comparison (F10); the computers are entry indices.
 void PrintChoices(uint16_t first, uint16_t second);
 void AskOutputDevice();
-void PrintResultSheet(int style, uint16_t first, uint16_t second);
+void PrintResultSheet(SheetStyle style, uint16_t first, uint16_t second);
 
 void ResetSheetState();
 

@@ -82,10 +82,10 @@ void ShowPage() {
 
 void ShowHelp() {
     // A copy per call: F1 in one of the viewer's own message boxes comes back here.
-    uint8_t saved[RegionStoreBytes];
-    std::memcpy(saved, RegionStore, sizeof saved);
+    RegionStoreCopy saved;
+    CopyRegionStore(saved);
     ShowPage();
-    std::memcpy(RegionStore, saved, sizeof saved);
+    RestoreRegionStore(saved);
 }
 
 }  // namespace ui

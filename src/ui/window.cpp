@@ -28,6 +28,9 @@ void WalkSavedArea(int x1, int y1, int x2, int y2, Copy copy) {
 }
 }  // namespace
 
+void CopyRegionStore(RegionStoreCopy& copy) { std::memcpy(copy, RegionStore, sizeof copy); }
+void RestoreRegionStore(const RegionStoreCopy& copy) { std::memcpy(RegionStore, copy, sizeof copy); }
+
 void DrawFrame(int x1, int y1, int x2, int y2, const char* title, uint8_t attr) {
     const int m = x1 + (x2 - x1) / 2;
     const int len = int(std::strlen(title));

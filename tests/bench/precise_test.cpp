@@ -113,11 +113,13 @@ TEST(Precise, SequencerStoresTheExactTimeOfItsRun) {
     for (const Case& k : cases) {
         tmach::Boot();
         ui::InitScreen();
-        app::PreciseScores[29] = 42;
+        app::KeepScore(29, 0, 42);  // from an earlier run
         bench::DispatchTable[29] = {Reporting, k.argument};
         EXPECT_EQ(bench::GetScore(29), 0u);
         EXPECT_EQ(bench::HasPrecise(app::PreciseScores[29]), k.has) << k.argument;
-        if (k.has) EXPECT_DOUBLE_EQ(app::PreciseScores[29], k.precise);
+        if (k.has) {
+            EXPECT_DOUBLE_EQ(app::PreciseScores[29], k.precise);
+        }
     }
     bench::DispatchTable[29] = saved;
 }

@@ -5,6 +5,7 @@
 
 #include "app/run_state.h"
 #include "bench/result_screens.h"
+#include "results/comparison.h"
 #include "results/entry_table.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
@@ -87,7 +88,7 @@ void TwoStoredEntries() {
     std::strcpy(EntryTable.entries[1].name, "Lab 386");
     results::ComparisonActive = 1;
     results::FirstEntry = 0;
-    results::SelectedEntry = 1;
+    results::SecondEntry = 1;
 }
 
 TEST(DrawResultScreen, TwoComputerForm) {
@@ -140,7 +141,7 @@ TEST(ResultScreens, ProcessorMemoryRowsInTheCurrentForm) {
     s[6] = 4321;        // expanded memory: a value, never an index
     s[12] = 0xFFFFFFFF;
     s[14] = 1;          // the last index covers the frame
-    bench::ShowProcessorMemoryResults(0);
+    bench::ShowProcessorMemoryResults(bench::Pause::None);
     EXPECT_EQ(tmach::RowText(6),
               "║ Processor Loop With CLC-commands     │   18.67 µs │11.76 │ 2.67 │ 1.90 │ 1.00║");
     EXPECT_EQ(tmach::RowText(8),
@@ -166,7 +167,7 @@ TEST(ResultScreens, FixedDiskLeavesARowBetweenTheDisks) {
     app::CurrentScores[15] = 1658;
     app::CurrentScores[18] = 8520;
     app::CurrentScores[21] = 829;
-    bench::ShowFixedDiskResults(0);
+    bench::ShowFixedDiskResults(bench::Pause::None);
     EXPECT_EQ(tmach::RowText(6, 2, 49), Named("HDisk 0 Track To Track Seek") + "│   16.58 ms");
     EXPECT_EQ(tmach::RowText(6, 53, 5), " 1.00");
     EXPECT_EQ(tmach::RowText(9, 2, 70), Named("Hdisk 0 DMA Speed Test") + "│   85.20 s  │ 1.00 │ 0.14 │ 0.03");
@@ -185,7 +186,7 @@ TEST(ResultScreens, BiosDosRowsAndThePause) {
     BootScreen();
     app::CurrentScores[27] = 485;
     ui::CurrentHelpTopic = "";
-    EXPECT_FALSE(tmach::Run([] { bench::ShowBiosDosResults(1); }));
+    EXPECT_FALSE(tmach::Run([] { bench::ShowBiosDosResults(bench::Pause::ForSpace); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "BIOS AND DOS");
     EXPECT_EQ(tmach::RowText(6, 2, 49), Named("BIOS Scroll Up 256 Lines") + "│    4.85 s ");
     EXPECT_EQ(tmach::RowText(12, 2, 22), "ANSI Driver Speed Test");
@@ -195,7 +196,7 @@ TEST(ResultScreens, BiosDosRowsAndThePause) {
 
     BootScreen();
     tmach::Keys({key::Enter, key::Space});
-    EXPECT_TRUE(tmach::Run([] { bench::ShowProcessorMemoryResults(1); }));
+    EXPECT_TRUE(tmach::Run([] { bench::ShowProcessorMemoryResults(bench::Pause::ForSpace); }));
     EXPECT_EQ(tmach::KeysLeft(), 0u);
     EXPECT_STREQ(ui::CurrentHelpTopic, "");
     EXPECT_EQ(tmach::CharAt(52, 24), 0xCF);  // the frame line is back
@@ -213,7 +214,7 @@ TEST(ResultScreens, TwoComputerRows) {
     first[30] = 0;     second[30] = 200;
     first[31] = 12345678; second[31] = 0;
     app::CurrentScores[27] = 1;                   // never shown in a comparison
-    bench::ShowBiosDosResults(0);
+    bench::ShowBiosDosResults(bench::Pause::None);
     EXPECT_EQ(tmach::RowText(6, 2, 78),
               Named("BIOS Scroll Up 256 Lines") + "│     4.85 s  │     9.70 s  │   2.00    ║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│    --       │     1.00 s  │    --     ║");
@@ -229,7 +230,7 @@ TEST(ResultScreens, TwoComputerRows) {
     EntryTable.entries[0].scores[27] = 485;
     EntryTable.entries[1].scores[27] = 970;
     EntryTable.count = 0;
-    bench::ShowBiosDosResults(0);
+    bench::ShowBiosDosResults(bench::Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│     4.85 s  │    --       │      --   ║");
 }
 
@@ -239,7 +240,7 @@ TEST(ResultScreens, StoredEntryRowsAgainstTheIndexPcs) {
     results::CompareTwoEntries = 0;
     EntryTable.entries[0].scores[0] = 1867;
     EntryTable.entries[1].scores[0] = 5;
-    bench::ShowProcessorMemoryResults(0);
+    bench::ShowProcessorMemoryResults(bench::Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│   18.67 µs │11.76 │ 2.67 │ 1.90 │ 1.00║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│     --     │  --  │  --  │  --  │  -- ║");
     EXPECT_EQ(app::GroupsRun, 0);

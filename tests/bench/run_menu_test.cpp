@@ -6,6 +6,7 @@
 #include "app/run_state.h"
 #include "bench/run_menu.h"
 #include "results/entry_table.h"
+#include "results/result_file.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

@@ -4,6 +4,7 @@
 
 #include "app/run_state.h"
 #include "bench/sequencer.h"
+#include "results/comparison.h"
 #include "results/entry_table.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"

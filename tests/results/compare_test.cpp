@@ -3,6 +3,7 @@
 #include "app/run_state.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
+#include "results/result_file.h"
 #include "results/result_sheet.h"
 #include "tests/results/entries_fixture.h"
 #include "tests/support/test_machine.h"
@@ -43,7 +44,8 @@ TEST(Comparison, TwoEntriesPickedThenViewed) {
     EXPECT_EQ(results::ComparisonActive, 1);
     EXPECT_EQ(results::CompareTwoEntries, 1);
     EXPECT_EQ(results::FirstEntry, 1);
-    EXPECT_EQ(SelectedEntry, 0);  // the second computer while the view runs
+    EXPECT_EQ(results::SecondEntry, 0);
+    EXPECT_EQ(SelectedEntry, 0);  // where the second picker left its bar
     EXPECT_EQ(ShownScreen(), Titles[0]);
     EXPECT_TRUE(tmach::ScreenContains("Tower 386"));
     EXPECT_TRUE(tmach::ScreenContains("Desk 286"));
@@ -63,6 +65,7 @@ TEST(Comparison, SecondPickerNamesTheFirstAndMayTakeItAgain) {
     tmach::Keys({key::Enter, key::Down, key::Enter, key::Enter});
     EXPECT_FALSE(tmach::Run([] { results::SelectComparison(); }));
     EXPECT_EQ(results::FirstEntry, 1);
+    EXPECT_EQ(results::SecondEntry, 1);
     EXPECT_EQ(SelectedEntry, 1);
 }
 

@@ -37,12 +37,11 @@ std::vector<uint16_t> PathThen(const std::string& path, std::initializer_list<ui
     return k;
 }
 
-// The table, count, selection and file name as they were before the import.
+// The table, count and selection as they were before the import.
 void ExpectUnchanged(int entries, int selected, int changed) {
     ASSERT_EQ(EntryTable.count, entries);
     for (int i = 0; i < entries; ++i) EXPECT_EQ(fixture::Names()[size_t(i)], "Computer " + std::string(i < 10 ? "0" : "") + std::to_string(i));
     EXPECT_EQ(SelectedEntry, selected);
-    EXPECT_STREQ(results::ResultFileName, "TESTRESU.LTS");
     EXPECT_EQ(TableChanged, changed);
 }
 
@@ -69,7 +68,6 @@ TEST(Import, MarkedRecordsAreAppendedInFileOrder) {
     EXPECT_EQ(EntryTable.entries[4].processorType, 2);
     EXPECT_EQ(SelectedEntry, 1);
     EXPECT_EQ(TableChanged, 1);
-    EXPECT_STREQ(results::ResultFileName, "TESTRESU.LTS");
     EXPECT_EQ(LargestFreeBlock(), free);
 }
 

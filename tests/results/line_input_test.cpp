@@ -162,43 +162,44 @@ TEST(LineInput, ScreenAndCursor) {
     }
 }
 
-TEST(LineInput, RenameKeepsTableChanged) {
+// The rename counts any accepted character or Backspace as a change of the table; the
+// input only reports it, and never touches TableChanged itself.
+TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
     const struct {
         const char* what;
-        uint16_t before;
+        const char* initial;
         std::vector<uint16_t> keys;
-        uint16_t after;
-        const char* name;
+        bool edited;
+        bool entered;
+        const char* text;
     } cases[] = {
-        {"a character", 0, {key::Char('2'), key::Enter}, 1, "Old2"},
-        {"a Backspace", 0, {key::Backspace, key::Enter}, 1, "Ol"},
-        {"Enter alone", 0, {key::Enter}, 0, "Old"},
-        {"refused character", 0, {key::Left, key::Enter}, 0, "Old"},
-        {"typing then ESC", 0, {key::Char('2'), key::Backspace, key::Backspace, key::Esc}, 0, "Old"},
-        {"ESC after an earlier deletion", 1, {key::Char('2'), key::Esc}, 1, "Old"},
+        {"a character", "Old", {key::Char('2'), key::Enter}, true, true, "Old2"},
+        {"a Backspace", "Old", {key::Backspace, key::Enter}, true, true, "Ol"},
+        {"Enter alone", "Old", {key::Enter}, false, true, "Old"},
+        {"refused character", "Old", {key::Left, key::Enter}, false, true, "Old"},
+        {"Backspace at length 0", "", {key::Backspace, key::Enter}, false, true, ""},
+        {"typing then ESC", "Old", {key::Char('2'), key::Backspace, key::Backspace, key::Esc}, true, false,
+         "Old"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        tmach::Boot();
-        ui::InitScreen();
-        ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
-        results::TableChanged = c.before;
-        char* name = results::EntryTable.entries[0].name;
-        std::strcpy(name, "Old");
-        tmach::Keys(c.keys);
-        ASSERT_TRUE(tmach::Run([&] { results::LineInput(LineInputKind::Rename, name); }));
-        EXPECT_EQ(results::TableChanged, c.after);
-        EXPECT_STREQ(name, c.name);
+        for (uint16_t changed : {0, 1}) {
+            SCOPED_TRACE(c.what);
+            tmach::Boot();
+            ui::InitScreen();
+            ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
+            results::TableChanged = changed;
+            char name[30] = {};
+            std::strcpy(name, c.initial);
+            tmach::Keys(c.keys);
+            bool edited = !c.edited, entered = !c.entered;
+            ASSERT_TRUE(tmach::Run([&] { entered = results::LineInput(LineInputKind::Rename, name, &edited); }));
+            EXPECT_EQ(edited, c.edited);
+            EXPECT_EQ(entered, c.entered);
+            EXPECT_STREQ(name, c.text);
+            EXPECT_EQ(results::TableChanged, changed);
+        }
     }
-    // Backspace at length 0 is not accepted, so it changes nothing.
-    tmach::Boot();
-    ui::InitScreen();
-    ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
-    char empty[30] = "";
-    tmach::Keys({key::Backspace, key::Enter});
-    ASSERT_TRUE(tmach::Run([&] { results::LineInput(LineInputKind::Rename, empty); }));
-    EXPECT_EQ(results::TableChanged, 0);
-    // Other kinds never touch it.
+    // Other kinds never touch it either.
     Outcome o = Edit(LineInputKind::ComputerName, "", Typed("x"));
     EXPECT_EQ(results::TableChanged, 0);
 }

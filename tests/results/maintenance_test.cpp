@@ -52,6 +52,7 @@ TEST(Rename, EnterTakesTheNameEscPutsEverythingBack) {
         {1, {key::Char('x'), key::Esc}, "Beta", 1},        // an earlier deletion stays recorded
         {0, typed(renamed, key::Esc), "Beta", 0},
         {0, {key::Backspace, key::Backspace, key::Char('a'), key::Enter}, "Bea", 1},
+        {0, {key::Left, key::Enter}, "Beta", 0},           // a key the input refuses
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,6 +65,13 @@ TEST(Rename, EnterTakesTheNameEscPutsEverythingBack) {
         EXPECT_EQ(fixture::Names()[0], "Alpha");
         EXPECT_EQ(fixture::Names()[2], "Gamma");
     }
+}
+
+TEST(Rename, BackspaceOnAnEmptyNameChangesNothing) {
+    BootWith({fixture::Entry("")}, 0, 0);
+    tmach::Keys({key::Backspace, key::Enter});
+    EXPECT_TRUE(tmach::Run([] { results::RenameEntry(); }));
+    EXPECT_EQ(TableChanged, 0);
 }
 
 TEST(Rename, EscKeepsThisRunsEntryAsSuch) {

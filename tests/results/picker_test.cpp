@@ -88,9 +88,9 @@ TEST(EntryPicker, BarMovement) {
         OpenList();
         tmach::Keys(m.keys);
         tmach::Keys({key::Enter});
-        int result = -1;
-        EXPECT_TRUE(tmach::Run([&] { result = results::PickEntry(results::PickBrowse); }));
-        EXPECT_EQ(result, 0);
+        bool chosen = false;
+        EXPECT_TRUE(tmach::Run([&] { chosen = results::PickEntry(results::PickBrowse); }));
+        EXPECT_TRUE(chosen);
         EXPECT_EQ(SelectedEntry, m.entry);
     }
 }
@@ -100,9 +100,9 @@ TEST(EntryPicker, EscLeavesTheSelectionAndClosesTheWindow) {
     auto before = tmach::ScreenCells();
     OpenList();
     tmach::Keys({key::Down, key::Down, key::PgDn, key::Esc});
-    int result = -1;
-    EXPECT_TRUE(tmach::Run([&] { result = results::PickEntry(results::PickBrowse); }));
-    EXPECT_EQ(result, 1);
+    bool chosen = true;
+    EXPECT_TRUE(tmach::Run([&] { chosen = results::PickEntry(results::PickBrowse); }));
+    EXPECT_FALSE(chosen);
     EXPECT_EQ(SelectedEntry, 7);
     EXPECT_EQ(tmach::ScreenCells(), before);
 }

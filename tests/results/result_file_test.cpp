@@ -14,6 +14,7 @@
 
 namespace tmach = testmachine;
 using results::EntryTable;
+using results::MissingFile;
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(LoadResultFile, AcceptsTheFourVersionsAndTheOlderHeaderOnly) {
         tmach::WriteFile("TESTRESU.LTS", c.head + Records(3));
         results::TableChanged = 1;
         results::SelectedEntry = 2;
-        results::LoadResultFile(0);
+        results::LoadResultFile(results::ResultFile, MissingFile::Silent);
         ASSERT_EQ(EntryTable.count, c.expected);
         EXPECT_EQ(results::SelectedEntry, 0);
         EXPECT_EQ(results::TableChanged, 0);
@@ -106,42 +107,41 @@ TEST(LoadResultFile, AcceptsTheFourVersionsAndTheOlderHeaderOnly) {
 
 TEST(LoadResultFile, EmptyCases) {
     BootScreen();
-    results::LoadResultFile(0);  // no file: silent
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);  // no file: silent
     EXPECT_EQ(EntryTable.count, 0);
     EXPECT_FALSE(tmach::ScreenContains("Not Found"));
 
     tmach::WriteFile("TESTRESU.LTS", Header13);  // header only
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_EQ(EntryTable.count, 0);
 
     tmach::WriteFile("TESTRESU.LTS", "");
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_EQ(EntryTable.count, 0);
 }
 
 TEST(LoadResultFile, MissingFileIsReportedWhenAsked) {
     BootScreen();
     ui::CurrentHelpTopic = "EXAMINE";
-    EXPECT_FALSE(tmach::Run([] { results::LoadResultFile(1); }));
+    EXPECT_FALSE(tmach::Run([] { results::LoadResultFile(results::ResultFile, MissingFile::Reported); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "NO BENCHMARK FILE");
     EXPECT_EQ(tmach::RowText(13, 7, 33), "Benchmark Results File Not Found!");
 
     BootScreen();
     ui::CurrentHelpTopic = "EXAMINE";
     tmach::Keys({key::Space});
-    EXPECT_TRUE(tmach::Run([] { results::LoadResultFile(1); }));
+    EXPECT_TRUE(tmach::Run([] { results::LoadResultFile(results::ResultFile, MissingFile::Reported); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "EXAMINE");
 }
 
 TEST(LoadResultFile, AnotherFileLeavesTableChangedAndTheOwnTailAlone) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(170) + Records(1, 500));
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     ASSERT_EQ(results::ResultFileTail.size(), 172u);
     tmach::WriteFile("OTHER.LTS", Header13 + Records(2, 7) + "xyz");
     results::TableChanged = 1;
-    results::ResultFileName = "OTHER.LTS";
-    results::LoadResultFile(1);
+    results::LoadResultFile("OTHER.LTS", MissingFile::Reported);
     EXPECT_EQ(EntryTable.count, 2);
     EXPECT_STREQ(EntryTable.entries[0].name, "PC 7");
     EXPECT_EQ(results::TableChanged, 1);
@@ -152,14 +152,14 @@ TEST(LoadResultFile, ReadOnlyFileStartsEmpty) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
     MakeReadOnly("TESTRESU.LTS");
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_EQ(EntryTable.count, 0);
 }
 
 TEST(LoadResultFile, StaleTemporaryFileIsNeverLoaded) {
     BootScreen();
     tmach::WriteFile(results::SaveTempFile, Header13 + Records(4));
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_EQ(EntryTable.count, 0);
 }
 
@@ -169,9 +169,9 @@ TEST(SaveOnExit, RoundTripWritesVersion13AndKeepsTheOldFileAsBackup) {
         const std::string old = head + Records(3);
         tmach::WriteFile("TESTRESU.LTS", old);
         tmach::WriteFile("TESTRESU.BAK", "older backup");
-        results::LoadResultFile(0);
+        results::LoadResultFile(results::ResultFile, MissingFile::Silent);
         results::TableChanged = 1;  // something changed, no benchmark run
-        EXPECT_EQ(results::SaveOnExit(), 1);
+        EXPECT_TRUE(results::SaveOnExit());
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(3));
         EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), old);
         EXPECT_FALSE(tmach::FileExists(results::SaveTempFile));
@@ -182,9 +182,9 @@ TEST(SaveOnExit, NothingChangedWritesNothing) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
     tmach::WriteFile("TESTRESU.BAK", "backup");
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     app::GroupsRun = 3;  // two groups only: no question either
-    EXPECT_EQ(results::SaveOnExit(), 1);
+    EXPECT_TRUE(results::SaveOnExit());
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(2));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "backup");
 }
@@ -194,7 +194,7 @@ TEST(SaveOnExit, NamesAreWrittenWithZerosBehindTheTerminator) {
     std::string rec = Record("Short", 5);
     std::memcpy(&rec[6], "garbage", 7);
     tmach::WriteFile("TESTRESU.LTS", Header13 + rec);
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     results::TableChanged = 1;
     results::SaveOnExit();
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Record("Short", 5));
@@ -218,20 +218,20 @@ TEST(ResultFile, RecordsBeyondTheTableAndAShortLastRecordSurviveASave) {
         BootScreen();
         const std::string file = Header13 + Records(c.records) + c.extra;
         tmach::WriteFile("TESTRESU.LTS", file);
-        results::LoadResultFile(0);
+        results::LoadResultFile(results::ResultFile, MissingFile::Silent);
         EXPECT_EQ(EntryTable.count, c.loaded);
         results::TableChanged = 1;
-        EXPECT_EQ(results::SaveOnExit(), 1);
+        EXPECT_TRUE(results::SaveOnExit());
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), file);
     }
     // Deleting an entry lets the first record behind the table move into it.
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(171));
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EntryTable.count = 169;  // the last loaded entry deleted
     results::TableChanged = 1;
     results::SaveOnExit();
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_EQ(EntryTable.count, 170);
     EXPECT_STREQ(EntryTable.entries[169].name, "PC 170");
 }
@@ -239,7 +239,7 @@ TEST(ResultFile, RecordsBeyondTheTableAndAShortLastRecordSurviveASave) {
 TEST(AddThisRun, FillsTheNextSlotFromThisMachine) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     for (int t = 0; t < 34; ++t) app::CurrentScores[size_t(t)] = 100u + uint32_t(t);
     results::AddThisRun();
     ASSERT_EQ(EntryTable.count, 3);
@@ -259,13 +259,13 @@ TEST(AddThisRun, FillsTheNextSlotFromThisMachine) {
 TEST(AddThisRun, FullTableMessages) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(169));
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_FALSE(tmach::Run([] { results::AddThisRun(); }));  // waits in the message
     EXPECT_EQ(EntryTable.count, 170);
     EXPECT_EQ(tmach::RowText(11, 3, 57), "Resultfile is now FULL. No more entries will be accepted.");
 
     // An undo with the file still at 169 adds it again, with the same message.
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     tmach::Keys({key::Space});
     EXPECT_TRUE(tmach::Run([] { results::AddThisRun(); }));
     EXPECT_EQ(EntryTable.count, 170);
@@ -280,7 +280,7 @@ TEST(AskComputerName, RenamesOnlyTheFirstPlaceholderEntry) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS",
                      Header13 + Record("A", 1) + Record("\xFEThis Computer\xFE", 2) + Record("B", 3));
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     results::AddThisRun();
     ui::CurrentHelpTopic = "PRINT";
     std::vector<uint16_t> keys(15, key::Backspace);
@@ -307,7 +307,7 @@ TEST(AskComputerName, WindowAndHelpTopicWhileAsking) {
 TEST(AskComputerName, NoPlaceholderAsksNothing) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_TRUE(tmach::Run([] { results::AskComputerName(); }));
     EXPECT_EQ(tmach::KeyReads(), 0);
 }
@@ -374,7 +374,7 @@ TEST(SaveOnExit, AbandonedScoresKeepEntriesThatCameFromTheFile) {
     BootScreen();
     // A placeholder entry saved long ago is the user's record, not this run's.
     tmach::WriteFile("TESTRESU.LTS", Header13 + Record("\xFEThis Computer\xFE", 4) + Record("X", 5));
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     app::GroupsRun = app::AllGroups;
     results::AddThisRun();
     results::TableChanged = 1;
@@ -392,7 +392,7 @@ TEST(SaveOnExit, FailingWriteLeavesTheOldFiles) {
         const std::string old = Header13 + Records(3);
         tmach::WriteFile("TESTRESU.LTS", old);
         tmach::WriteFile("TESTRESU.BAK", "backup");
-        results::LoadResultFile(0);
+        results::LoadResultFile(results::ResultFile, MissingFile::Silent);
         results::TableChanged = 1;
         ui::PushCursor();
         ui::SaveScreen();
@@ -410,7 +410,7 @@ TEST(SaveOnExit, ReadOnlyResultFileEndsTheProgramAndStaysUntouched) {
     const std::string old = Header13 + Records(2);
     tmach::WriteFile("TESTRESU.LTS", old);
     MakeReadOnly("TESTRESU.LTS");
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_EQ(EntryTable.count, 0);
     app::GroupsRun = app::AllGroups;
     results::AddThisRun();
@@ -448,9 +448,9 @@ TEST(SaveOnExit, StaleTemporaryFileDoesNotStopASave) {
     BootScreen();
     tmach::WriteFile(results::SaveTempFile, "left from a crash");
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(1));
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     results::TableChanged = 1;
-    EXPECT_EQ(results::SaveOnExit(), 1);
+    EXPECT_TRUE(results::SaveOnExit());
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(1));
     EXPECT_FALSE(tmach::FileExists(results::SaveTempFile));
 }
@@ -460,10 +460,10 @@ TEST(SaveOnExit, ReadOnlyBackupStillGetsTheNewTableSaved) {
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(1));
     tmach::WriteFile("TESTRESU.BAK", "kept");
     MakeReadOnly("TESTRESU.BAK");
-    results::LoadResultFile(0);
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EntryTable.count = 0;
     results::TableChanged = 1;
-    EXPECT_EQ(results::SaveOnExit(), 1);
+    EXPECT_TRUE(results::SaveOnExit());
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13);
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "kept");
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "results/comparison.h"
 #include "results/entry_table.h"
 #include "results/result_sheet.h"
 #include "tests/results/entries_fixture.h"
@@ -44,7 +45,7 @@ void BootForSheet(platform::MachineConfig cfg = tmach::TestConfig()) {
 
 TEST(ResultSheet, EachLayoutMatchesTheExpectedBytes) {
     struct Case {
-        int style;
+        results::SheetStyle style;
         int compareTwo;
         const char* expected;
     } cases[] = {

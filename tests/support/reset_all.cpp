@@ -6,6 +6,7 @@
 #include "bench/timing.h"
 #include "hwinfo/ems_query.h"
 #include "platform/dos_files.h"
+#include "results/comparison.h"
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"
@@ -20,6 +21,7 @@ void ResetProgramState() {
     ui::CurrentHelpTopic = "";
     app::ResetRunState();
     results::ResetEntryState();
+    results::ResetComparisonState();
     results::ResetResultFileState();
     platform::dos::FailWriteAfter(0);
     results::ResetPickerState();
