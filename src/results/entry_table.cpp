@@ -1,5 +1,6 @@
 #include "results/entry_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -11,13 +12,27 @@ EntryTableData EntryTable;
 uint16_t SelectedEntry = 0;
 uint16_t TableChanged = 0;
 
+namespace {
+// One set per slot of the table, and one for its swap slot.
+bench::PreciseSet Precise[EntryCapacity + 1];
+constexpr int SwapSlot = EntryCapacity;
+
+void ClearPrecise() {
+    for (bench::PreciseSet& p : Precise) p.fill(bench::NoPrecise);
+}
+}  // namespace
+
+const bench::PreciseSet& PreciseOf(int index) { return Precise[index]; }
+void SetPrecise(int index, const bench::PreciseSet& precise) { Precise[index] = precise; }
+
 void ClearTable() {
     EntryTable.count = 0;
     SelectedEntry = 0;
 }
 
-bool AppendEntry(const ResultEntry& entry) {
+bool AppendEntry(const ResultEntry& entry, const bench::PreciseSet& precise) {
     if (EntryTable.count >= EntryCapacity) return false;
+    Precise[EntryTable.count] = precise;
     EntryTable.entries[EntryTable.count++] = entry;
     return true;
 }
@@ -27,6 +42,7 @@ void RemoveEntry(int index) {
     const int behind = EntryTable.count - index - 1;
     std::memmove(&EntryTable.entries[index], &EntryTable.entries[index + 1],
                  size_t(behind) * sizeof(ResultEntry));
+    std::copy(Precise + index + 1, Precise + EntryTable.count, Precise + index);
     --EntryTable.count;
 }
 
@@ -34,6 +50,9 @@ void SwapEntries(int a, int b) {
     EntryTable.swap = EntryTable.entries[a];
     EntryTable.entries[a] = EntryTable.entries[b];
     EntryTable.entries[b] = EntryTable.swap;
+    Precise[SwapSlot] = Precise[a];
+    Precise[a] = Precise[b];
+    Precise[b] = Precise[SwapSlot];
 }
 
 void SetEntryName(int index, const char (&name)[sizeof ResultEntry::name]) {
@@ -55,6 +74,7 @@ LentTable::LentTable(uint16_t block)
       count(EntryTable.count),
       selected(SelectedEntry),
       changed(TableChanged),
+      precise(Precise, Precise + EntryCapacity),
       lent(true),
       exceptions(std::uncaught_exceptions()) {
     platform::mem::CopyIn(segment, 0, EntryTable.entries, sizeof EntryTable.entries);
@@ -68,6 +88,7 @@ void LentTable::GiveBack() {
     if (!lent) return;
     lent = false;
     platform::mem::CopyOut(segment, 0, EntryTable.entries, sizeof EntryTable.entries);
+    std::copy(precise.begin(), precise.end(), Precise);
     EntryTable.count = count;
     SelectedEntry = selected;
     TableChanged = changed;
@@ -75,6 +96,7 @@ void LentTable::GiveBack() {
 
 void ResetEntryState() {
     std::memset(&EntryTable, 0, sizeof EntryTable);
+    ClearPrecise();
     SelectedEntry = 0;
     TableChanged = 0;
 }

@@ -3,6 +3,7 @@
 // exit. This file alone writes them: everything else reads them here and changes them
 // through the operations below.
 #include <cstdint>
+#include <vector>
 
 #include "bench/catalogue.h"
 
@@ -37,8 +38,14 @@ extern uint16_t SelectedEntry;
 // 1 when the table holds changes that are not in the result file.
 extern uint16_t TableChanged;
 
+// Each entry's precise values, beside it in the table (the result file has no room for
+// them): none for an entry read from a file without them.
+const bench::PreciseSet& PreciseOf(int index);
+void SetPrecise(int index, const bench::PreciseSet& precise);
+
 void ClearTable();                           // no entries, entry 0 selected
-bool AppendEntry(const ResultEntry& entry);  // false, and nothing changes, when full
+// False, and nothing changes, when full.
+bool AppendEntry(const ResultEntry& entry, const bench::PreciseSet& precise = bench::NoPreciseSet());
 void RemoveEntry(int index);                 // the entries behind it move up one place
 void SwapEntries(int a, int b);              // through the swap slot behind the table
 void SetEntryName(int index, const char (&name)[sizeof ResultEntry::name]);  // all 30 bytes
@@ -70,6 +77,7 @@ struct LentTable {
     LentTable& operator=(const LentTable&) = delete;
     void GiveBack();
     uint16_t segment, count, selected, changed;
+    std::vector<bench::PreciseSet> precise;  // not in the DOS block: the PC never had them
     bool lent;
     int exceptions;
 };

@@ -191,7 +191,7 @@ void AddThisRun() {
     e.modelByte = platform::mem::ReadByte(0xF000, 0xFFFE);
     for (int t = 0; t < bench::TestCount; ++t) e.scores[t] = app::CurrentScores[size_t(t)];
     SelectEntry(EntryTable.count);
-    AppendEntry(e);
+    AppendEntry(e, app::PreciseScores);
     if (EntryTable.count == EntryCapacity)
         ui::MessageBox(1, 10, "Resultfile is now FULL. No more entries will be accepted.");
 }
