@@ -1,8 +1,8 @@
 // The title page and the notice page shown at start-up.
-#include <cstring>
 #include <string>
 
 #include "app/program.h"
+#include "platform/cp437.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -22,30 +22,6 @@ const char* const BlockLetters[8] = {
     "║ ╚══════╗ ║ ╚═════╗ ║ ║     ║ ║    ║ ║    ║ ╚═══╝ ║   ╚╗╚╝╔╝   ║ ║   ║ ║",
     "╚════════╝ ╚═══════╝ ╚═╝     ╚═╝    ╚═╝    ╚═══════╝    ╚══╝    ╚═╝   ╚═╝",
 };
-
-// The few box characters of the letters, from UTF-8 to code page 437.
-std::string ToCp437(const char* utf8) {
-    static const struct {
-        const char* u;
-        char c;
-    } map[] = {{"╔", '\xC9'}, {"═", '\xCD'}, {"╗", '\xBB'},
-               {"║", '\xBA'}, {"╚", '\xC8'}, {"╝", '\xBC'}};
-    std::string out;
-    for (const char* p = utf8; *p;) {
-        bool mapped = false;
-        for (const auto& m : map) {
-            size_t n = std::strlen(m.u);
-            if (std::strncmp(p, m.u, n) == 0) {
-                out += m.c;
-                p += n;
-                mapped = true;
-                break;
-            }
-        }
-        if (!mapped) out += *p++;
-    }
-    return out;
-}
 
 void Line(const std::string& text) {
     ui::PutString(text.c_str(), uint8_t(ui::ColourScheme.ScreenText));
@@ -69,7 +45,7 @@ void TitlePage() {
     ui::SetCursorPos(3, 3);
     Line("");
     Line("");
-    for (const char* row : BlockLetters) Line(ToCp437(row));
+    for (const char* row : BlockLetters) Line(platform::Utf8ToCp437(row));
     Line("");
     Line("");
     Line("\xDA" + std::string(73, '\xC4') + "\xBF");

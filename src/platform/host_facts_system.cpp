@@ -40,33 +40,6 @@ std::string Ascii(const std::string& s) {
     return out;
 }
 
-char32_t NextCodePoint(const std::string& s, size_t* i) {
-    const unsigned char c = uint8_t(s[*i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0) {
-        ++*i;
-        return 0xFFFD;
-    }
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    ++*i;
-    for (int k = 0; k < extra; ++k, ++*i) {
-        if (*i >= s.size() || (uint8_t(s[*i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (uint8_t(s[*i]) & 0x3F);
-    }
-    return cp;
-}
-
-// Characters code page 437 lacks, with what reads like them.
-const char* Substitute(char32_t cp) {
-    switch (cp) {
-        case 0x00A0: case 0x2007: case 0x2009: case 0x200A: case 0x202F: return " ";
-        case 0x2018: case 0x2019: case 0x02BC: case 0x066C: return "'";
-        case 0x066B: return ",";
-        case 0x20AC: return "EUR";
-        default: return nullptr;
-    }
-}
-
 // The date or time format with the composite conversions written out.
 std::string Expand(const std::string& format, const std::string& dateFormat, int depth = 0) {
     std::string out;
@@ -245,31 +218,6 @@ uint16_t ReadMouseButtons(const std::string& devicesFile, int wordBits) {
     }
     finish();
     return most;
-}
-
-bool Utf8ToCp437(const std::string& utf8, std::string* out) {
-    out->clear();
-    bool all = true;
-    for (size_t i = 0; i < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, &i);
-        if (cp >= 0x20 && cp < 0x7F) {
-            *out += char(cp);
-            continue;
-        }
-        int code = -1;
-        for (int c = 0x80; c < 0x100 && code < 0; ++c)
-            if (Cp437ToUnicode(uint8_t(c)) == cp) code = c;
-        const char* sub = Substitute(cp);
-        if (sub) {
-            *out += sub;
-        } else if (code >= 0) {
-            *out += char(code);
-        } else {
-            *out += '?';
-            all = false;
-        }
-    }
-    return all;
 }
 
 bool ReadLocaleFacts(const char* name, LocaleFacts* f) {

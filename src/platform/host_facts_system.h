@@ -55,10 +55,6 @@ struct LocaleFacts {
 bool ReadLocaleFacts(const char* name, LocaleFacts* facts);
 CountryConfig CountryFromLocale(const LocaleFacts& facts);
 
-// UTF-8 to code page 437; characters without a glyph get a readable substitute or "?".
-// False when any had no glyph.
-bool Utf8ToCp437(const std::string& utf8, std::string* out);
-
 // Memory, firmware texts, display adapter, mouse and country of this computer.
 void AddMemoryRomMouseCountryFacts(MachineConfig* config);
 

@@ -53,8 +53,8 @@ uint16_t CharacterKey(int c) {
     if (c >= 0x20 && c < 0x7F) return Char(char(c));
     if (c >= 0x80) {
         // Other characters as their code page 437 byte, as an Alt+keypad entry gives them.
-        for (int b = 0x80; b < 0x100; ++b)
-            if (char32_t(c) == Cp437ToUnicode(uint8_t(b)) && c != ' ') return Word(0, uint8_t(b));
+        const int code = UnicodeToCp437(char32_t(c));
+        if (code >= 0) return Word(0, uint8_t(code));
     }
     return 0;
 }
