@@ -81,7 +81,7 @@ void Reloaded(int c) {
 }
 
 void WriteCount(uint16_t port, uint8_t v) {
-    int c = port - 0x40;
+    int c = port - Channel0Port;
     Channel& ch = Ch[c];
     switch (ch.access) {
         case 1: ch.reload = uint16_t((ch.reload & 0xFF00) | v); Reloaded(c); break;
@@ -99,7 +99,7 @@ void WriteCount(uint16_t port, uint8_t v) {
 }
 
 uint8_t ReadCount(uint16_t port) {
-    int c = port - 0x40;
+    int c = port - Channel0Port;
     Channel& ch = Ch[c];
     uint16_t value = ch.latched ? ch.latch : CountOf(c);
     uint8_t result;
@@ -161,8 +161,8 @@ void Boot(const MachineConfig& config) {
     TickOrigin = InputClocks();
     TicksAdded = 0;
     bda::SetDword(bda::TickCount, clock::IsVirtual() ? 0 : TimeOfDayTicks());
-    ports::Register(0x40, 0x42, ReadCount, WriteCount);
-    ports::Register(0x43, nullptr, WriteControl);
+    ports::Register(Channel0Port, Channel2Port, ReadCount, WriteCount);
+    ports::Register(ControlPort, nullptr, WriteControl);
 }
 
 void SetGate2(bool open) {

@@ -17,19 +17,19 @@ uint8_t Read(uint16_t) {
 void Write(uint16_t, uint8_t v) {
     uint8_t before = Latch;
     Latch = uint8_t(v & 0xEF);
-    if ((before ^ Latch) & 0x01) pit::SetGate2(Latch & 0x01);
-    if ((before ^ Latch) & 0x03) NotifySpeaker();
+    if ((before ^ Latch) & Gate2Bit) pit::SetGate2(Latch & Gate2Bit);
+    if ((before ^ Latch) & (Gate2Bit | SpeakerBit)) NotifySpeaker();
 }
 }  // namespace
 
 void Boot() {
     Latch = 0;
     Refresh = false;
-    ports::Register(0x61, Read, Write);
+    ports::Register(Port, Read, Write);
 }
 
-bool TimerGate() { return Latch & 0x01; }
-bool SpeakerData() { return Latch & 0x02; }
+bool TimerGate() { return Latch & Gate2Bit; }
+bool SpeakerData() { return Latch & SpeakerBit; }
 
 void SetSpeakerListener(SpeakerListener listener) { Listener = listener; }
 void NotifySpeaker() {
