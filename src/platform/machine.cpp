@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/ems.h"
 #include "platform/memory.h"
+#include "platform/mono_status.h"
 #include "platform/mouse.h"
 #include "platform/pit.h"
 #include "platform/port61.h"
@@ -42,6 +43,7 @@ void Boot(const MachineConfig& config) {
     lpt::Boot(Current);
     speaker::Boot(Current);
     bios::BootVideoInfo(Current);
+    monostatus::Boot(Current);
     mouse::BootMouse(Current);
     pit::Boot(Current);
     port61::Boot();
