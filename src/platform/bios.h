@@ -6,8 +6,10 @@
 
 namespace platform {
 struct MachineConfig;
+namespace bios {
 // Interrupt vectors, BIOS data area, system ROM image and video mode from the config.
-void BootBios(const MachineConfig& config);
+void Boot(const MachineConfig& config);
+}  // namespace bios
 // Points interrupt vector v at seg:off (boot and drivers; ROM protection does not apply).
 void SetInterruptVector(uint8_t v, uint16_t seg, uint16_t off);
 

@@ -29,7 +29,7 @@ void SetInterruptVector(uint8_t v, uint16_t seg, uint16_t off) {
     mem::Poke(uint32_t(v) * 4 + 3, uint8_t(seg >> 8));
 }
 
-void BootBios(const MachineConfig& c) {
+void bios::Boot(const MachineConfig& c) {
     using namespace bios;
     constexpr uint32_t Rom = uint32_t(RomSegment) << 4;
     mem::SetRom(Rom, 0x10000, true);

@@ -8,5 +8,7 @@ namespace platform {
 struct MachineConfig;
 // Lays out the kernel, the command interpreter, the program with its environment and
 // the free memory of the 640 KB arena as a chain of memory control blocks.
-void BootDos(const MachineConfig& config);
+namespace dos {
+void Boot(const MachineConfig& config);
+}  // namespace dos
 }  // namespace platform

@@ -34,17 +34,18 @@ void Boot(const MachineConfig& config) {
     mem::Clear();
     ports::Reset();
     // Order matters: the BIOS lays out vectors, data area and system ROM first;
-    // devices and DOS build on them.
-    BootBios(Current);
-    BootDos(Current);
-    rom::BootRoms(Current);
-    cmos::BootCmos(Current);
+    // devices and DOS build on them. Each part boots with Boot in its own namespace;
+    // the BIOS and DOS, which hold several services, boot their parts as Boot<part>.
+    bios::Boot(Current);
+    dos::Boot(Current);
+    rom::Boot(Current);
+    cmos::Boot(Current);
     uart::Boot(Current);
     lpt::Boot(Current);
     speaker::Boot(Current);
     bios::BootVideoInfo(Current);
     monostatus::Boot(Current);
-    mouse::BootMouse(Current);
+    mouse::Boot(Current);
     pit::Boot(Current);
     port61::Boot();
     bios::BootTime(Current);
