@@ -1,7 +1,6 @@
 #include "app/run_state.h"
 
 #include "platform/bios.h"
-#include "platform/memory.h"
 
 namespace app {
 
@@ -30,7 +29,7 @@ void ReadMachineFacts() {
     MachineFacts.EquipmentWord = platform::bios::EquipmentList();
     // The carry flag is not looked at: DL holds the count either way.
     MachineFacts.FixedDiskCount = platform::bios::GetDriveParameters(0x80).drives;
-    MachineFacts.MachineModel = platform::mem::ReadByte(0xF000, 0xFFFE);
+    MachineFacts.MachineModel = platform::bios::ReadModelByte();
     uint16_t eq = MachineFacts.EquipmentWord;
     MachineFacts.DisketteDriveCount = (eq & 1) ? uint16_t(((eq >> 6) & 3) + 1) : 0;
 }

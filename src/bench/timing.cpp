@@ -1,6 +1,8 @@
 #include "bench/timing.h"
 
 #include "platform/bios_time.h"
+#include "platform/pit.h"
+#include "platform/port61.h"
 #include "platform/machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -8,23 +10,27 @@
 
 namespace bench {
 
+namespace ports = platform::ports;
+namespace pit = platform::pit;
+namespace port61 = platform::port61;
+
 uint16_t TimerErrorShown = 0;
 
 void StartBurstTimer() {
     // Gate closed and speaker off, then channel 2 loaded with 0 (65,536). The control
     // word is the one the program always sent; it leaves channel 2's mode alone.
-    platform::ports::Out(0x61, uint8_t(platform::ports::In(0x61) & ~0x03));
-    platform::ports::Out(0x43, 0x4A);
-    platform::ports::Out(0x42, 0x00);
-    platform::ports::Out(0x42, 0x00);
+    ports::Out(port61::Port, uint8_t(ports::In(port61::Port) & ~(port61::Gate2Bit | port61::SpeakerBit)));
+    ports::Out(pit::ControlPort, 0x4A);
+    ports::Out(pit::Channel2Port, 0x00);
+    ports::Out(pit::Channel2Port, 0x00);
 }
 
 namespace {
 
 uint16_t ReadChannel2() {
     // No latch: with the gate closed the count holds still.
-    uint8_t low = platform::ports::In(0x42);
-    uint8_t high = platform::ports::In(0x42);
+    uint8_t low = ports::In(pit::Channel2Port);
+    uint8_t high = ports::In(pit::Channel2Port);
     return uint16_t(high * 256 + low);
 }
 
@@ -32,12 +38,12 @@ uint16_t ReadChannel2() {
 // first count, so a zero burst alone says nothing about the timer. It is out of order
 // only when channel 2 does not move at all with its gate open.
 bool TimerCounts() {
-    const uint8_t kept = uint8_t(platform::ports::In(0x61) & ~0x03);
-    platform::ports::Out(0x61, uint8_t(kept | 0x01));
+    const uint8_t kept = uint8_t(ports::In(port61::Port) & ~(port61::Gate2Bit | port61::SpeakerBit));
+    ports::Out(port61::Port, uint8_t(kept | port61::Gate2Bit));
     const uint16_t first = ReadChannel2();
     bool moved = false;
     for (int i = 0; i < 10000 && !moved; ++i) moved = ReadChannel2() != first;
-    platform::ports::Out(0x61, kept);
+    ports::Out(port61::Port, kept);
     return moved;
 }
 
@@ -50,15 +56,15 @@ BurstCount ReadBurstTimer() {
 }
 
 void SetFastTick() {
-    platform::ports::Out(0x43, 0x36);
-    platform::ports::Out(0x40, 0x6C);
-    platform::ports::Out(0x40, 0xE8);
+    ports::Out(pit::ControlPort, 0x36);
+    ports::Out(pit::Channel0Port, 0x6C);
+    ports::Out(pit::Channel0Port, 0xE8);
 }
 
 void RestoreTick() {
-    platform::ports::Out(0x43, 0x36);
-    platform::ports::Out(0x40, 0xFF);
-    platform::ports::Out(0x40, 0xFF);
+    ports::Out(pit::ControlPort, 0x36);
+    ports::Out(pit::Channel0Port, 0xFF);
+    ports::Out(pit::Channel0Port, 0xFF);
 }
 
 uint32_t ReadTickCount() {

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/cpu.h"
 #include "platform/pit.h"
+#include "platform/port61.h"
 #include "platform/ports.h"
 
 namespace bench {
@@ -53,12 +54,12 @@ namespace detail {
 template <typename Prepare, typename Work>
 void GatedRun(Prepare& prepare, Work& work) {
     StartBurstTimer();
-    const uint8_t kept = platform::ports::In(0x61);
+    const uint8_t kept = platform::ports::In(platform::port61::Port);
     prepare();
     platform::cpu::DisableInterrupts();
-    platform::ports::Out(0x61, uint8_t(kept | 0x01));
+    platform::ports::Out(platform::port61::Port, uint8_t(kept | platform::port61::Gate2Bit));
     work();
-    platform::ports::Out(0x61, kept);
+    platform::ports::Out(platform::port61::Port, kept);
     platform::cpu::EnableInterrupts();
 }
 }  // namespace detail

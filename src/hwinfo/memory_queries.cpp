@@ -5,6 +5,7 @@
 #include "app/run_state.h"
 #include "hwinfo/ems_query.h"
 #include "platform/bios.h"
+#include "platform/cmos.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
 #include "platform/memory.h"
@@ -62,8 +63,8 @@ uint16_t ExtendedMemoryKb() {
 }
 
 uint8_t ReadCmos(uint8_t reg) {
-    platform::ports::Out(0x70, uint8_t(reg & 0x7F));
-    return platform::ports::In(0x71);
+    platform::ports::Out(platform::cmos::IndexPort, uint8_t(reg & 0x7F));
+    return platform::ports::In(platform::cmos::DataPort);
 }
 
 uint16_t FindOptionRoms() {

@@ -4,6 +4,7 @@
 #include "hwinfo/memory_queries.h"
 #include "hwinfo/pages.h"
 #include "hwinfo/report_frame.h"
+#include "platform/bios.h"
 #include "platform/memory.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
@@ -144,7 +145,7 @@ void ShowRamRomConfiguration() {
     ui::NextLine(3);
     ui::Print(BasicInRom() ? "There is BASIC in ROM (wow!)." : "There is no BASIC in ROM.");
     ui::NextLine(3);
-    ui::Print("The BIOS ROM indicates %s compatibility.", ModelName(platform::mem::ReadByte(0xF000, 0xFFFE)));
+    ui::Print("The BIOS ROM indicates %s compatibility.", ModelName(platform::bios::ReadModelByte()));
     ui::NextLine(0);
     FullRow(SeparatorRow);
     ui::StatusLinePause();

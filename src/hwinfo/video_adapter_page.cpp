@@ -8,6 +8,7 @@
 #include "platform/bios.h"
 #include "platform/bios_video_info.h"
 #include "platform/memory.h"
+#include "platform/mono_status.h"
 #include "platform/ports.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
@@ -31,7 +32,7 @@ VideoAdapter DetectVideoAdapter() {
     if ((platform::bios::EquipmentList() & 0x30) != 0x30) return ColourGraphics;
     // Only the Hercules card shows vertical retrace in bit 7 of the status port.
     for (int i = 0; i < 4096; ++i)
-        if (platform::ports::In(platform::bios::MonoStatusPort) & 0x80) return HerculesMonochrome;
+        if (platform::ports::In(platform::monostatus::Port) & 0x80) return HerculesMonochrome;
     return MonochromeDisplay;
 }
 

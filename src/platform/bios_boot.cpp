@@ -29,7 +29,8 @@ void SetInterruptVector(uint8_t v, uint16_t seg, uint16_t off) {
     mem::Poke(uint32_t(v) * 4 + 3, uint8_t(seg >> 8));
 }
 
-void BootBios(const MachineConfig& c) {
+void bios::Boot(const MachineConfig& c) {
+    using namespace bios;
     constexpr uint32_t Rom = uint32_t(RomSegment) << 4;
     mem::SetRom(Rom, 0x10000, true);
     mem::Poke(Rom + DummyIretOffset, 0xCF);  // IRET
@@ -40,10 +41,10 @@ void BootBios(const MachineConfig& c) {
     }
     // The reset vector, the release date and the model bytes at the top of the ROM.
     const uint8_t jump[5] = {0xEA, 0x5B, 0xE0, 0x00, 0xF0};  // JMP F000:E05B
-    mem::PokeBlock(Rom + 0xFFF0, jump, sizeof jump);
-    mem::PokeBlock(Rom + 0xFFF5, c.romDate, 8);
-    mem::Poke(Rom + 0xFFFD, c.submodelByte);
-    mem::Poke(Rom + 0xFFFE, c.modelByte);
+    mem::PokeBlock(Rom + ResetVectorOffset, jump, sizeof jump);
+    mem::PokeBlock(Rom + DateOffset, c.romDate, 8);
+    mem::Poke(Rom + SubmodelByteOffset, c.submodelByte);
+    mem::Poke(Rom + ModelByteOffset, c.modelByte);
 
     bda::SetWord(bda::EquipmentWord, c.equipmentWord);
     bda::SetWord(bda::MemorySizeKb, c.baseMemoryKb);
@@ -51,5 +52,7 @@ void BootBios(const MachineConfig& c) {
     bda::SetDword(bda::TickCount, 0);
     bios::SetVideoMode(c.startVideoMode);
 }
+
+uint8_t bios::ReadModelByte() { return mem::ReadByte(bios::RomSegment, bios::ModelByteOffset); }
 
 }  // namespace platform

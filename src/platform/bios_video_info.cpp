@@ -2,33 +2,18 @@
 
 #include "platform/bda.h"
 #include "platform/machine.h"
-#include "platform/ports.h"
 
 namespace platform::bios {
 namespace {
 
-uint32_t StatusReads = 0;
-
 bool Monochrome() { return bda::GetByte(bda::VideoMode) == 7; }
-
-uint8_t ReadMonoStatus(uint16_t) {
-    ++StatusReads;
-    // Bit 0 (horizontal retrace) and bit 3 (video) change all the time on both cards;
-    // only the Hercules card has the vertical retrace in bit 7, about one read in ten.
-    uint8_t v = uint8_t((StatusReads & 1) ? 0x09 : 0x00);
-    if (Config().video.monochromeCard == VideoAdapterConfig::HerculesCard && StatusReads % 10 == 0) v |= 0x80;
-    return v;
-}
 
 }  // namespace
 
 void BootVideoInfo(const MachineConfig& c) {
-    StatusReads = 0;
     uint8_t info = 0;
     if (c.video.egaInformation) info = uint8_t(((c.video.memoryCode & 3) << 5) | (c.startVideoMode == 7 ? 0x02 : 0));
     bda::SetByte(bda::EgaInfo, info);
-    if (c.video.monochromeCard != VideoAdapterConfig::NoMonochromeCard)
-        ports::Register(MonoStatusPort, ReadMonoStatus, nullptr);
 }
 
 void GetEgaInformation(uint8_t* bh, uint8_t* bl, uint8_t* ch, uint8_t* cl) {

@@ -1,16 +1,12 @@
 #pragma once
-// What the video BIOS tells about the adapter (INT 10h 12h, 1Ah), and the monochrome
-// adapters' status port 3BAh.
+// What the video BIOS tells about the adapter (INT 10h 12h, 1Ah).
 #include <cstdint>
 
 namespace platform {
 struct MachineConfig;
 namespace bios {
 
-constexpr uint16_t MonoStatusPort = 0x3BA;
-
-// Sets the EGA information byte (0040:0087) and puts a monochrome card's status port
-// on the port table.
+// Sets the EGA information byte (0040:0087).
 void BootVideoInfo(const MachineConfig& config);
 
 // INT 10h, 12h, BL = 10h: EGA information. BH 0 colour / 1 monochrome, BL memory

@@ -34,7 +34,7 @@ void SetChecksum() {
 
 }  // namespace
 
-void BootCmos(const MachineConfig& c) {
+void Boot(const MachineConfig& c) {
     Ram.fill(0);
     Index = 0;
     Ram[0x0A] = 0x26;  // 32.768 kHz time base, 1024 Hz periodic rate

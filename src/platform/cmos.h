@@ -11,7 +11,7 @@ constexpr uint16_t DataPort = 0x71;
 constexpr int Registers = 64;
 
 // Fills the registers from the config and puts the chip on its ports.
-void BootCmos(const MachineConfig& config);
+void Boot(const MachineConfig& config);
 
 }  // namespace cmos
 }  // namespace platform

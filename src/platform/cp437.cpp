@@ -27,6 +27,32 @@ void AppendUtf8(std::string& out, char32_t c) {
         out += char(0x80 | (c & 0x3F));
     }
 }
+char32_t NextCodePoint(const std::string& s, size_t* i) {
+    const unsigned char c = uint8_t(s[*i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0) {
+        ++*i;
+        return 0xFFFD;
+    }
+    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    ++*i;
+    for (int k = 0; k < extra; ++k, ++*i) {
+        if (*i >= s.size() || (uint8_t(s[*i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (uint8_t(s[*i]) & 0x3F);
+    }
+    return cp;
+}
+
+// Characters code page 437 lacks, with what reads like them.
+const char* Substitute(char32_t cp) {
+    switch (cp) {
+        case 0x00A0: case 0x2007: case 0x2009: case 0x200A: case 0x202F: return " ";
+        case 0x2018: case 0x2019: case 0x02BC: case 0x066C: return "'";
+        case 0x066B: return ",";
+        case 0x20AC: return "EUR";
+        default: return nullptr;
+    }
+}
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t code) {
@@ -39,6 +65,39 @@ char32_t Cp437ToUnicode(uint8_t code) {
 std::string Cp437ToUtf8(const std::string& bytes) {
     std::string out;
     for (unsigned char b : bytes) AppendUtf8(out, Cp437ToUnicode(b));
+    return out;
+}
+
+int UnicodeToCp437(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return int(c);
+    for (int b = 0x80; b < 0x100; ++b)
+        if (Cp437ToUnicode(uint8_t(b)) == c) return b;
+    return -1;
+}
+
+bool Utf8ToCp437(const std::string& utf8, std::string* out) {
+    out->clear();
+    bool all = true;
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t cp = NextCodePoint(utf8, &i);
+        const int code = UnicodeToCp437(cp);
+        if (code >= 0 && code < 0x80) {
+            *out += char(code);
+        } else if (const char* sub = Substitute(cp)) {
+            *out += sub;
+        } else if (code >= 0) {
+            *out += char(code);
+        } else {
+            *out += '?';
+            all = false;
+        }
+    }
+    return all;
+}
+
+std::string Utf8ToCp437(const std::string& utf8) {
+    std::string out;
+    Utf8ToCp437(utf8, &out);
     return out;
 }
 

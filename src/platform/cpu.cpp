@@ -29,11 +29,26 @@ uint16_t Stored(const std::optional<int32_t>& outcome, uint16_t slot) {
 }
 
 #if defined(__x86_64__)
-// Each coprocessor probe leaves the host's own coprocessor state as it found it:
-// FNSAVE takes it (and initialises), FRSTOR puts it back afterwards.
 struct alignas(16) FpuState {
     uint8_t bytes[112];
 };
+
+// FNSAVE also initialises the coprocessor.
+void SaveFpu(FpuState& s) { asm volatile("fnsave %0" : "=m"(s) : : "memory"); }
+void RestoreFpu(const FpuState& s) { asm volatile("frstor %0" : : "m"(s) : "memory"); }
+
+// Each coprocessor probe leaves the host's own coprocessor state as it found it. A
+// probe starts on an initialised coprocessor, or on the host's state where it reads
+// what the host has.
+enum class ProbeStart { Initialised, HostState };
+template <typename Probe>
+void OnSavedFpu(ProbeStart start, Probe probe) {
+    FpuState s{};
+    SaveFpu(s);
+    if (start == ProbeStart::HostState) RestoreFpu(s);
+    probe();
+    RestoreFpu(s);
+}
 
 // REP LODSB reads this much from it.
 uint8_t StringSource[65536];
@@ -170,24 +185,21 @@ bool AlignmentCheckKept() {
 
 void FpuWaitInit() {
 #if defined(__x86_64__)
-    FpuState s{};
-    asm volatile("fnsave %0\n\tfwait\n\tfninit\n\tfrstor %0" : "+m"(s) : : "memory");
+    OnSavedFpu(ProbeStart::Initialised, [] { asm volatile("fwait\n\tfninit" : : : "memory"); });
 #endif
 }
 
 uint16_t FpuEniStoreControl(uint16_t slot) {
     if (Cfg().controlWordFeni) return Stored(Cfg().controlWordFeni, slot);
 #if defined(__x86_64__)
-    FpuState s{};
-    asm volatile(
-        "fnsave %0\n\t"
-        "frstor %0\n\t"
-        ".byte 0xDB, 0xE0\n\t"  // FENI (a no-op from the 80287 on)
-        "fnstcw %1\n\t"
-        "frstor %0"
-        : "+m"(s), "+m"(slot)
-        :
-        : "memory");
+    OnSavedFpu(ProbeStart::HostState, [&] {
+        asm volatile(
+            ".byte 0xDB, 0xE0\n\t"  // FENI (a no-op from the 80287 on)
+            "fnstcw %0"
+            : "+m"(slot)
+            :
+            : "memory");
+    });
 #endif
     return slot;
 }
@@ -195,8 +207,7 @@ uint16_t FpuEniStoreControl(uint16_t slot) {
 uint16_t FpuStoreStatus(uint16_t slot) {
     if (Cfg().statusWord) return Stored(Cfg().statusWord, slot);
 #if defined(__x86_64__)
-    FpuState s{};
-    asm volatile("fnsave %0\n\tfrstor %0\n\tfstsw %1\n\tfrstor %0" : "+m"(s), "+m"(slot) : : "memory");
+    OnSavedFpu(ProbeStart::HostState, [&] { asm volatile("fstsw %0" : "+m"(slot) : : "memory"); });
 #endif
     return slot;
 }
@@ -204,8 +215,7 @@ uint16_t FpuStoreStatus(uint16_t slot) {
 uint16_t FpuInitStoreControl(uint16_t slot) {
     if (Cfg().controlWordFinit) return Stored(Cfg().controlWordFinit, slot);
 #if defined(__x86_64__)
-    FpuState s{};
-    asm volatile("fnsave %0\n\tfinit\n\tfnstcw %1\n\tfrstor %0" : "+m"(s), "+m"(slot) : : "memory");
+    OnSavedFpu(ProbeStart::Initialised, [&] { asm volatile("finit\n\tfnstcw %0" : "+m"(slot) : : "memory"); });
 #endif
     return slot;
 }
@@ -213,16 +223,15 @@ uint16_t FpuInitStoreControl(uint16_t slot) {
 uint16_t FpuDisiStoreControl(uint16_t slot) {
     if (Cfg().fdisiSetsMask) return *Cfg().fdisiSetsMask ? uint16_t(slot | 0x80) : slot;
 #if defined(__x86_64__)
-    FpuState s{};
-    asm volatile(
-        "fnsave %0\n\t"
-        "fldcw %1\n\t"
-        ".byte 0xDB, 0xE1\n\t"  // FDISI
-        "fnstcw %1\n\t"
-        "frstor %0"
-        : "+m"(s), "+m"(slot)
-        :
-        : "memory");
+    OnSavedFpu(ProbeStart::Initialised, [&] {
+        asm volatile(
+            "fldcw %0\n\t"
+            ".byte 0xDB, 0xE1\n\t"  // FDISI
+            "fnstcw %0"
+            : "+m"(slot)
+            :
+            : "memory");
+    });
 #endif
     return slot;
 }
@@ -230,24 +239,23 @@ uint16_t FpuDisiStoreControl(uint16_t slot) {
 bool FpuInfinitiesEqual() {
     if (Cfg().infinitiesEqual) return *Cfg().infinitiesEqual;
 #if defined(__x86_64__)
-    FpuState s{};
-    uint8_t zero;
-    asm volatile(
-        "fnsave %0\n\t"
-        "finit\n\t"
-        "fld1\n\t"
-        "fldz\n\t"
-        ".byte 0xDE, 0xF9\n\t"  // FDIVP ST(1),ST(0): 1 / 0, popped
-        "fld %%st(0)\n\t"
-        "fchs\n\t"
-        "fcompp\n\t"
-        "fnstsw %%ax\n\t"
-        "sahf\n\t"
-        "setz %1\n\t"
-        "frstor %0"
-        : "+m"(s), "=q"(zero)
-        :
-        : "rax", "memory", "cc");
+    uint8_t zero = 0;
+    OnSavedFpu(ProbeStart::Initialised, [&] {
+        asm volatile(
+            "finit\n\t"
+            "fld1\n\t"
+            "fldz\n\t"
+            ".byte 0xDE, 0xF9\n\t"  // FDIVP ST(1),ST(0): 1 / 0, popped
+            "fld %%st(0)\n\t"
+            "fchs\n\t"
+            "fcompp\n\t"
+            "fnstsw %%ax\n\t"
+            "sahf\n\t"
+            "setz %0"
+            : "=q"(zero)
+            :
+            : "rax", "memory", "cc");
+    });
     return zero;
 #else
     return false;  // affine infinity, as every coprocessor since the 80387
@@ -329,7 +337,7 @@ void FpuDivideSetup() {
     // The stack is left holding the two ones for the timed loop: only integer code runs
     // between here and FpuDivideDone. A burst measured again sets up again on top.
     if (!HostFpuSaved) {
-        asm volatile("fnsave %0" : "=m"(HostFpu) : : "memory");
+        SaveFpu(HostFpu);
         HostFpuSaved = true;
     }
     asm volatile("fninit\n\tfld1\n\tfld1" : : : "memory");
@@ -356,7 +364,7 @@ void FpuDivideLoop() {
 void FpuDivideDone() {
 #if defined(__x86_64__)
     if (!HostFpuSaved) return;
-    asm volatile("frstor %0" : : "m"(HostFpu) : "memory");
+    RestoreFpu(HostFpu);
     HostFpuSaved = false;
 #endif
 }

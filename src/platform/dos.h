@@ -2,11 +2,15 @@
 // The model PC's DOS: its services and its boot.
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
+#include "platform/dos_paths.h"
+#include "platform/dos_streams.h"
 #include "platform/dos_system.h"
 
 namespace platform {
 struct MachineConfig;
+namespace dos {
 // Lays out the kernel, the command interpreter, the program with its environment and
 // the free memory of the 640 KB arena as a chain of memory control blocks.
-void BootDos(const MachineConfig& config);
+void Boot(const MachineConfig& config);
+}  // namespace dos
 }  // namespace platform

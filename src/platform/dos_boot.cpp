@@ -34,7 +34,7 @@ void WritePsp(uint16_t psp, uint16_t parent, uint16_t environment, uint16_t top)
 
 }  // namespace
 
-void BootDos(const MachineConfig& c) {
+void dos::Boot(const MachineConfig& c) {
     using dos::Mcb;
     using dos::WriteMcb;
     const bool names = c.dosMajor >= 4;  // owner names in MCBs came with DOS 4
@@ -79,7 +79,7 @@ void BootDos(const MachineConfig& c) {
     // The program's data segment: behind its prefix and 16 KB of code.
     const uint16_t data = uint16_t(programPsp + 0x10 + 0x400);
     dos::BootMemory(FirstMcbSegment, KernelData, commandPsp, programPsp, data);
-    BootDosKernel(c);
+    dos::BootKernel(c);
 }
 
 }  // namespace platform

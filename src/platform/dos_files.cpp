@@ -1,18 +1,14 @@
 #include "platform/dos_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdarg>
-#include <cstring>
-#include <filesystem>
-#include <vector>
+#include <cerrno>
+#include <string>
 
+#include "platform/dos_paths.h"
 #include "platform/ems.h"
-#include "platform/printer.h"
 
 namespace platform::dos {
 namespace {
@@ -21,16 +17,6 @@ constexpr int MaxHandles = 20;
 constexpr int FirstFileHandle = 5;  // 0-4: the standard devices
 int HostFd[MaxHandles] = {0, 1, 2, -1, -1, -1, -1, -1, -1, -1,
                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-
-bool ReadOnlyOnDisk(const std::string& path) {
-    struct stat st{};
-    return stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
-}
-
-bool Exists(const std::string& path) {
-    struct stat st{};
-    return stat(path.c_str(), &st) == 0;
-}
 
 uint16_t ErrorFromErrno(int e) {
     switch (e) {
@@ -60,7 +46,7 @@ int WritesUntilFault = 0;  // tests: counts down to a write that stops half-way
 
 uint16_t CreateWith(const char* name, uint16_t attributes, uint16_t* handle, bool exclusive) {
     std::string path = HostPath(name);
-    if (Exists(path) && ReadOnlyOnDisk(path)) return exclusive ? ErrFileExists : ErrAccessDenied;
+    if (ExistsOnHost(path) && ReadOnlyOnHost(path)) return exclusive ? ErrFileExists : ErrAccessDenied;
     mode_t perm = (attributes & AttrReadOnly) ? 0444 : 0666;
     int fd = open(path.c_str(), O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC) | O_CLOEXEC, perm);
     if (fd < 0) return ErrorFromErrno(errno);
@@ -68,51 +54,6 @@ uint16_t CreateWith(const char* name, uint16_t attributes, uint16_t* handle, boo
 }
 
 }  // namespace
-
-bool IsDeviceName(const char* name, const char* device) {
-    const char* base = name;
-    if (base[0] && base[1] == ':') base += 2;
-    size_t n = std::strlen(device);
-    return strncasecmp(base, device, n) == 0 && (base[n] == 0 || base[n] == '.' || base[n] == ':');
-}
-
-std::string HostPath(const char* name) {
-    std::string path(name);
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    std::string dir = ".", base = path;
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos) {
-        dir = slash == 0 ? "/" : path.substr(0, slash);
-        base = path.substr(slash + 1);
-    }
-    if (base.empty()) return path;
-    if (Exists(path)) return path;
-    if (DIR* d = opendir(dir.c_str())) {
-        std::string found;
-        while (dirent* e = readdir(d)) {
-            if (strcasecmp(e->d_name, base.c_str()) == 0) {
-                found = e->d_name;
-                break;
-            }
-        }
-        closedir(d);
-        if (!found.empty()) return slash == std::string::npos ? found : dir + "/" + found;
-    }
-    return path;
-}
-
-bool SameFile(const char* a, const char* b) {
-    if (IsDeviceName(a, "NUL") || IsDeviceName(a, "PRN") || IsDeviceName(a, "LPT1")) return false;
-    std::string pa = HostPath(a), pb = HostPath(b);
-    struct stat sa{}, sb{};
-    if (stat(pa.c_str(), &sa) == 0 && stat(pb.c_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    std::error_code ec;
-    auto ca = std::filesystem::weakly_canonical(pa, ec).string();
-    auto cb = std::filesystem::weakly_canonical(pb, ec).string();
-    return strcasecmp(ca.c_str(), cb.c_str()) == 0;
-}
 
 uint16_t Open(const char* name, uint8_t mode, uint16_t* handle) {
     // The expanded memory manager's device: there only while the manager is loaded.
@@ -123,7 +64,7 @@ uint16_t Open(const char* name, uint8_t mode, uint16_t* handle) {
         return NewHandle(fd, handle);
     }
     std::string path = HostPath(name);
-    if ((mode & 3) != OpenRead && ReadOnlyOnDisk(path)) return ErrAccessDenied;
+    if ((mode & 3) != OpenRead && ReadOnlyOnHost(path)) return ErrAccessDenied;
     int flags = (mode & 3) == OpenRead ? O_RDONLY : (mode & 3) == OpenWrite ? O_WRONLY : O_RDWR;
     struct stat st{};
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ErrAccessDenied;
@@ -205,22 +146,22 @@ bool AtEnd(uint16_t h) {
 
 uint16_t Delete(const char* name) {
     std::string path = HostPath(name);
-    if (!Exists(path)) return ErrFileNotFound;
-    if (ReadOnlyOnDisk(path)) return ErrAccessDenied;
+    if (!ExistsOnHost(path)) return ErrFileNotFound;
+    if (ReadOnlyOnHost(path)) return ErrAccessDenied;
     return unlink(path.c_str()) == 0 ? 0 : ErrorFromErrno(errno);
 }
 
 uint16_t Rename(const char* from, const char* to) {
     std::string a = HostPath(from), b = HostPath(to);
-    if (!Exists(a)) return ErrFileNotFound;
-    if (Exists(b)) return ErrAccessDenied;  // DOS never replaces a file by renaming
+    if (!ExistsOnHost(a)) return ErrFileNotFound;
+    if (ExistsOnHost(b)) return ErrAccessDenied;  // DOS never replaces a file by renaming
     return rename(a.c_str(), b.c_str()) == 0 ? 0 : ErrorFromErrno(errno);
 }
 
 uint16_t LinkFile(const char* existing, const char* name) {
     std::string a = HostPath(existing), b = HostPath(name);
-    if (!Exists(a)) return ErrFileNotFound;
-    if (Exists(b)) return ErrAccessDenied;
+    if (!ExistsOnHost(a)) return ErrFileNotFound;
+    if (ExistsOnHost(b)) return ErrAccessDenied;
     if (link(a.c_str(), b.c_str()) == 0) return 0;
     // No hard links here: a complete copy, flushed, does the same for a backup.
     int in = open(a.c_str(), O_RDONLY | O_CLOEXEC);
@@ -252,8 +193,8 @@ uint16_t LinkFile(const char* existing, const char* name) {
 
 uint16_t RenameReplacing(const char* from, const char* to) {
     std::string a = HostPath(from), b = HostPath(to);
-    if (!Exists(a)) return ErrFileNotFound;
-    if (Exists(b) && ReadOnlyOnDisk(b)) return ErrAccessDenied;
+    if (!ExistsOnHost(a)) return ErrFileNotFound;
+    if (ExistsOnHost(b) && ReadOnlyOnHost(b)) return ErrAccessDenied;
     if (rename(a.c_str(), b.c_str()) != 0) return ErrorFromErrno(errno);
     // The directory entry itself must reach the disk for the new file to last.
     std::string dir = ".";
@@ -272,102 +213,6 @@ uint16_t GetAttributes(const char* name, uint16_t* attributes) {
     if (stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
     if (attributes) *attributes = uint16_t((st.st_mode & S_IWUSR) ? 0x20 : 0x21);
     return 0;
-}
-
-Stream* OpenStream(const char* name, const char* mode) {
-    auto* s = new Stream;
-    s->text = std::strchr(mode, 'b') == nullptr;
-    std::string hostMode;
-    for (const char* m = mode; *m; ++m)
-        if (*m != 't' && *m != 'b') hostMode += *m;
-    bool writing = hostMode.find_first_of("wa+") != std::string::npos;
-    if (IsDeviceName(name, "NUL")) {
-        s->file = std::fopen("/dev/null", writing ? "w" : "r");
-    } else if (IsDeviceName(name, "PRN") || IsDeviceName(name, "LPT1")) {
-        if (!OpenPrinter(s)) s->file = nullptr;
-    } else {
-        std::string path = HostPath(name);
-        bool creates = hostMode[0] == 'w' || hostMode[0] == 'a';
-        if (writing && Exists(path) && ReadOnlyOnDisk(path)) {
-            s->file = nullptr;
-        } else if (!creates && !Exists(path)) {
-            s->file = nullptr;
-        } else {
-            s->file = std::fopen(path.c_str(), hostMode.c_str());
-        }
-    }
-    if (!s->file) {
-        delete s;
-        return nullptr;
-    }
-    return s;
-}
-
-char* ReadLine(Stream* s, char* buffer, int size) {
-    char* r = std::fgets(buffer, size, s->file);
-    if (r && s->text) {
-        size_t n = std::strlen(buffer);
-        if (n >= 2 && buffer[n - 2] == '\r' && buffer[n - 1] == '\n') {
-            buffer[n - 2] = '\n';
-            buffer[n - 1] = 0;
-        }
-    }
-    return r;
-}
-
-bool ReadUnsigned(Stream* s, unsigned long* value) {
-    return std::fscanf(s->file, "%lu\n", value) == 1;
-}
-
-int SeekStream(Stream* s, long offset) { return std::fseek(s->file, offset, SEEK_SET); }
-
-bool StreamAtEnd(Stream* s) {
-    int c = std::fgetc(s->file);
-    if (c == EOF) return true;
-    std::ungetc(c, s->file);
-    return false;
-}
-
-size_t StreamWrite(Stream* s, const void* data, size_t n) {
-    const char* p = static_cast<const char*>(data);
-    size_t done = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (s->text && p[i] == '\n' && std::fputc('\r', s->file) == EOF) break;
-        if (std::fputc(p[i], s->file) == EOF) break;
-        ++done;
-    }
-    if (done < n) s->failed = true;
-    return done;
-}
-
-int StreamPrintf(Stream* s, const char* format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    va_list again;
-    va_copy(again, ap);
-    int n = std::vsnprintf(nullptr, 0, format, ap);
-    va_end(ap);
-    if (n < 0) {
-        va_end(again);
-        s->failed = true;
-        return -1;
-    }
-    std::vector<char> text(size_t(n) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
-    va_end(again);
-    return StreamWrite(s, text.data(), size_t(n)) == size_t(n) ? n : -1;
-}
-
-int CloseStream(Stream* s) {
-    if (!s) return EOF;
-    bool ok = !s->failed && std::fflush(s->file) == 0 && !std::ferror(s->file);
-    if (s->closeDevice) {
-        ok = s->closeDevice(s) == 0 && ok;
-    } else {
-        ok = std::fclose(s->file) == 0 && ok;
-    }
-    delete s;
-    return ok ? 0 : EOF;
 }
 
 }  // namespace platform::dos

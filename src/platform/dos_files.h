@@ -1,10 +1,7 @@
 #pragma once
-// DOS files: handles (INT 21h 3Ch-42h, 56h, 5Bh, 68h) and the C runtime's text streams,
-// on host files. Names are matched without regard to case, as DOS does; a file without
-// its owner-write bit counts as read-only, whoever runs the program.
+// DOS files by handle (INT 21h 3Ch-43h, 56h, 5Bh, 68h) on host files; names reach the
+// host as dos_paths.h resolves them.
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 namespace platform::dos {
 
@@ -40,32 +37,5 @@ bool AtEnd(uint16_t handle);  // the runtime's eof(): position at or past the le
 // full disk; 0 turns it off.
 void FailWriteAfter(int nthWrite);
 uint16_t GetAttributes(const char* name, uint16_t* attributes);  // 43h, 00h
-
-// The runtime's text streams. Modes as fopen takes them; without "b" the stream is a
-// DOS text stream: "\n" is written as CR LF and a CR before LF is dropped on reading.
-// Device names (NUL, PRN, LPT1...) open the device.
-struct Stream {
-    FILE* file = nullptr;
-    bool text = true;
-    bool failed = false;                 // a write went wrong
-    int (*closeDevice)(Stream*) = nullptr;  // devices that need more than fclose
-    void* device = nullptr;
-};
-Stream* OpenStream(const char* name, const char* mode);
-char* ReadLine(Stream* s, char* buffer, int size);       // fgets
-bool ReadUnsigned(Stream* s, unsigned long* value);      // fscanf "%lu\n"
-int SeekStream(Stream* s, long offset);                   // fseek from the start
-bool StreamAtEnd(Stream* s);
-int StreamPrintf(Stream* s, const char* format, ...) __attribute__((format(printf, 2, 3)));
-size_t StreamWrite(Stream* s, const void* data, size_t n);
-// 0, or EOF when the stream failed anywhere (a write, the flush or the close).
-int CloseStream(Stream* s);
-
-// Both names stand for the same file (existing or not), as DOS would resolve them.
-bool SameFile(const char* a, const char* b);
-// The host path a DOS name stands for (case matched against what exists).
-std::string HostPath(const char* name);
-// True for names of DOS character devices: the base name, before any extension.
-bool IsDeviceName(const char* name, const char* device);
 
 }  // namespace platform::dos

@@ -23,7 +23,7 @@ uint16_t FirstMcbWord(int major, int minor) {
 
 }  // namespace
 
-void BootDosKernel(const MachineConfig& c) {
+void dos::BootKernel(const MachineConfig& c) {
     const uint16_t kernel = dos::KernelDataSegment();
     // The far jump overlays the vectors of INT 30h and 31h, as it does on DOS.
     mem::WriteByte(0, CpmEntryOffset, 0xEA);

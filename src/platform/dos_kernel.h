@@ -4,6 +4,8 @@
 // first memory control block where that version's kernel data keeps it.
 namespace platform {
 struct MachineConfig;
-// Runs after the memory chain exists (BootDos).
-void BootDosKernel(const MachineConfig& config);
+namespace dos {
+// Runs after the memory chain exists (dos::Boot).
+void BootKernel(const MachineConfig& config);
+}  // namespace dos
 }  // namespace platform

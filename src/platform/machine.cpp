@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/ems.h"
 #include "platform/memory.h"
+#include "platform/mono_status.h"
 #include "platform/mouse.h"
 #include "platform/pit.h"
 #include "platform/port61.h"
@@ -33,16 +34,18 @@ void Boot(const MachineConfig& config) {
     mem::Clear();
     ports::Reset();
     // Order matters: the BIOS lays out vectors, data area and system ROM first;
-    // devices and DOS build on them.
-    BootBios(Current);
-    BootDos(Current);
-    rom::BootRoms(Current);
-    cmos::BootCmos(Current);
+    // devices and DOS build on them. Each part boots with Boot in its own namespace;
+    // the BIOS and DOS, which hold several services, boot their parts as Boot<part>.
+    bios::Boot(Current);
+    dos::Boot(Current);
+    rom::Boot(Current);
+    cmos::Boot(Current);
     uart::Boot(Current);
     lpt::Boot(Current);
     speaker::Boot(Current);
     bios::BootVideoInfo(Current);
-    mouse::BootMouse(Current);
+    monostatus::Boot(Current);
+    mouse::Boot(Current);
     pit::Boot(Current);
     port61::Boot();
     pit::MeasureGateCost();

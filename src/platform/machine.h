@@ -62,7 +62,8 @@ struct Surroundings {
     bool (*typedAhead)() = nullptr;
     uint16_t (*readKey)() = nullptr;            // next key, waiting for it
     void (*present)(bool now) = nullptr;        // show the video buffer
-    [[noreturn]] void (*exit)(int status, const char* message) = nullptr;
+    // Ends the program and does not return (an attribute cannot say so of a pointer).
+    void (*exit)(int status, const char* message) = nullptr;
 };
 void SetSurroundings(const Surroundings& s);
 const Surroundings& GetSurroundings();

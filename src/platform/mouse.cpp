@@ -17,7 +17,7 @@ State Driver;
 
 }  // namespace
 
-void BootMouse(const MachineConfig& c) {
+void Boot(const MachineConfig& c) {
     Driver = State{};
     if (c.mouse.buttons == 0) return;
     Driver.installed = true;

@@ -11,7 +11,7 @@ constexpr uint16_t DriverSegment = 0x0360;
 constexpr uint16_t DriverEntry = 0x0000;
 
 // With a mouse configured, places the driver and points the INT 33h vector at it.
-void BootMouse(const MachineConfig& config);
+void Boot(const MachineConfig& config);
 
 // INT 33h, 00h: reset driver. AX FFFFh when installed, BX the number of buttons.
 uint16_t Reset(uint16_t* buttons);

@@ -88,7 +88,7 @@ void Reloaded(int c) {
 }
 
 void WriteCount(uint16_t port, uint8_t v) {
-    int c = port - 0x40;
+    int c = port - Channel0Port;
     Channel& ch = Ch[c];
     switch (ch.access) {
         case 1: ch.reload = uint16_t((ch.reload & 0xFF00) | v); Reloaded(c); break;
@@ -106,7 +106,7 @@ void WriteCount(uint16_t port, uint8_t v) {
 }
 
 uint8_t ReadCount(uint16_t port) {
-    int c = port - 0x40;
+    int c = port - Channel0Port;
     Channel& ch = Ch[c];
     uint16_t value = ch.latched ? ch.latch : CountOf(c);
     uint8_t result;
@@ -169,8 +169,8 @@ void Boot(const MachineConfig& config) {
     TickOrigin = InputClocks();
     TicksAdded = 0;
     bda::SetDword(bda::TickCount, clock::IsVirtual() ? 0 : TimeOfDayTicks());
-    ports::Register(0x40, 0x42, ReadCount, WriteCount);
-    ports::Register(0x43, nullptr, WriteControl);
+    ports::Register(Channel0Port, Channel2Port, ReadCount, WriteCount);
+    ports::Register(ControlPort, nullptr, WriteControl);
 }
 
 void SetGate2(bool open) {
@@ -211,13 +211,13 @@ void MeasureGateCost() {
     constexpr int Samples = 1001;
     std::vector<double> spans;
     spans.reserve(Samples);
-    const uint8_t kept = ports::In(0x61);
+    const uint8_t kept = ports::In(port61::Port);
     for (int i = 0; i < Samples; ++i) {
-        ports::Out(0x61, uint8_t(kept | 0x01));
-        ports::Out(0x61, uint8_t(kept & ~0x01));
+        ports::Out(port61::Port, uint8_t(kept | port61::Gate2Bit));
+        ports::Out(port61::Port, uint8_t(kept & ~port61::Gate2Bit));
         spans.push_back(LastGate * (1e9 / double(Channel2Hz)));
     }
-    ports::Out(0x61, kept);
+    ports::Out(port61::Port, kept);
     // The median: a span the scheduler broke into says nothing about the cost.
     std::nth_element(spans.begin(), spans.begin() + Samples / 2, spans.end());
     GateCost = spans[Samples / 2];

@@ -17,21 +17,21 @@ uint8_t Read(uint16_t) {
 void Write(uint16_t, uint8_t v) {
     uint8_t before = Latch;
     Latch = uint8_t(v & 0xEF);
-    if ((before ^ Latch) & 0x01) pit::SetGate2(Latch & 0x01);
+    if ((before ^ Latch) & Gate2Bit) pit::SetGate2(Latch & Gate2Bit);
     // The speaker hears the gate only through the data bit: with that bit off before and
     // after, nothing it plays changes (and a timed burst is not slowed by the sound code).
-    if (((before ^ Latch) & 0x03) && ((before | Latch) & 0x02)) NotifySpeaker();
+    if (((before ^ Latch) & (Gate2Bit | SpeakerBit)) && ((before | Latch) & SpeakerBit)) NotifySpeaker();
 }
 }  // namespace
 
 void Boot() {
     Latch = 0;
     Refresh = false;
-    ports::Register(0x61, Read, Write);
+    ports::Register(Port, Read, Write);
 }
 
-bool TimerGate() { return Latch & 0x01; }
-bool SpeakerData() { return Latch & 0x02; }
+bool TimerGate() { return Latch & Gate2Bit; }
+bool SpeakerData() { return Latch & SpeakerBit; }
 
 void SetSpeakerListener(SpeakerListener listener) { Listener = listener; }
 void NotifySpeaker() {

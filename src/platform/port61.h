@@ -6,10 +6,14 @@
 
 namespace platform::port61 {
 
+constexpr uint16_t Port = 0x61;
+constexpr uint8_t Gate2Bit = 0x01;    // timer channel 2 counts while set
+constexpr uint8_t SpeakerBit = 0x02;  // channel 2's output reaches the speaker
+
 void Boot();
 
-bool TimerGate();    // bit 0
-bool SpeakerData();  // bit 1
+bool TimerGate();    // Gate2Bit
+bool SpeakerData();  // SpeakerBit
 
 // Called whenever the gate, the speaker bit or channel 2's reload changes, so that a
 // sound device can follow the speaker. One listener.

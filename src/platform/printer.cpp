@@ -13,7 +13,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/dos_streams.h"
 #include "platform/machine.h"
 
 extern char** environ;

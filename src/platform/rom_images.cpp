@@ -39,9 +39,9 @@ void BuildOptionRom(const OptionRomImage& image) {
     mem::SetRom(base, size, true);
 }
 
-void BootRoms(const MachineConfig& c) {
+void Boot(const MachineConfig& c) {
     const RomConfig& r = c.rom;
-    const uint32_t system = uint32_t(RomSegment) << 4;
+    const uint32_t system = uint32_t(bios::RomSegment) << 4;
     const size_t n = std::min<size_t>(r.systemCopyright.size(), SystemCopyrightRoom - 1);
     mem::PokeBlock(system + SystemCopyrightOffset, r.systemCopyright.data(), n);
     mem::Poke(system + SystemCopyrightOffset + n, 0);

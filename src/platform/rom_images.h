@@ -13,7 +13,7 @@ constexpr uint16_t BasicSegment = 0xF600;
 constexpr uint16_t SystemCopyrightOffset = 0xE000;  // in segment F000h, as the AT has it
 constexpr uint16_t SystemCopyrightRoom = 0x5A;       // up to the reset entry at E05Bh
 
-void BootRoms(const MachineConfig& config);
+void Boot(const MachineConfig& config);
 
 // Writes one adapter ROM: signature, size, entry jump, text, date and checksum, and marks
 // its extent as ROM.

@@ -45,7 +45,7 @@ NarrowGlyph NarrowGlyphOf(uint8_t code) {
     } symbols[] = {{0x04, '`'}, {0x07, '~'}, {0x18, '-'}, {0x19, '.'}, {0x1A, '+'},
                    {0x1B, ','}, {0x9C, '}'}, {0xE3, '{'}, {0xF1, 'g'}, {0xF2, 'z'},
                    {0xF3, 'y'}, {0xF8, 'f'}, {0xF9, '~'}, {0xFE, '0'}};
-    static const char low[] = " OO*+**.oOo??!!*><|!PS_|^v><L-^v";
+    static const char low[] = " OO*+**.oOo?" "?!!*><|!PS_|^v><L-^v";  // two literals: ?? starts no trigraph
     static const char high[] =
         "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?++24!<>"
         "................" "................" "................"

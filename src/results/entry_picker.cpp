@@ -130,7 +130,7 @@ bool PickEntry(PickerMode mode) {
             chosen = true;
             break;
         }
-        if (s == 0x39) {  // Space
+        if (s == ui::scan::Space) {
             const int under = centre + bar - MiddleRow;
             if (mode == PickImport && under >= 0 && under < count) {
                 ImportMarks[under] = ImportMarks[under] == 1 ? 0 : 1;

@@ -6,7 +6,7 @@
 #include "bench/cpu_ident.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
-#include "platform/memory.h"
+#include "platform/bios.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"
 #include "ui/keyboard.h"
@@ -188,7 +188,7 @@ void AddThisRun() {
     std::memcpy(e.name + RunMarkAt, RunMark, sizeof RunMark);
     e.processorType = bench::DetectProcessor();
     e.coprocessorType = bench::DetectCoprocessor();
-    e.modelByte = platform::mem::ReadByte(0xF000, 0xFFFE);
+    e.modelByte = platform::bios::ReadModelByte();
     for (int t = 0; t < bench::TestCount; ++t) e.scores[t] = app::CurrentScores[size_t(t)];
     SelectEntry(EntryTable.count);
     AppendEntry(e, app::PreciseScores);

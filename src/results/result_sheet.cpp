@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "bench/catalogue.h"
-#include "platform/dos_files.h"
+#include "platform/dos_paths.h"
+#include "platform/dos_streams.h"
 #include "results/comparison.h"
 #include "results/entry_picker.h"
 #include "results/entry_table.h"

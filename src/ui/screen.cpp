@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bda.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -94,7 +95,7 @@ void InitScreen() {
 }
 
 uint16_t GetCursorPos() {
-    return platform::mem::ReadWord(0x0040, uint16_t(0x50 + 2 * Page()));
+    return platform::bda::GetWord(uint16_t(platform::bda::CursorPos0 + 2 * Page()));
 }
 
 void SetCursorPos(uint16_t position) {

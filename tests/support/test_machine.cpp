@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -173,23 +172,6 @@ bool ScreenContains(const std::string& utf8) { return ScreenDump().find(utf8) !=
 }  // namespace testmachine
 
 namespace key {
-
-uint16_t Char(char c) {
-    static const char* const rows[] = {
-        // scan code 02h onward for the number row, then the letter rows
-        "1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-    static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~",
-                                          "|ZXCVBNM<>?"};
-    static const int first[] = {0x02, 0x10, 0x1E, 0x2B};
-    if (c == ' ') return Space;
-    for (int r = 0; r < 4; ++r) {
-        const char* p = std::strchr(rows[r], c);
-        const char* q = std::strchr(shifted[r], c);
-        if (p && c) return uint16_t(((first[r] + (p - rows[r])) << 8) | uint8_t(c));
-        if (q && c) return uint16_t(((first[r] + (q - shifted[r])) << 8) | uint8_t(c));
-    }
-    return uint8_t(c);
-}
 
 std::vector<uint16_t> Text(const std::string& s) {
     std::vector<uint16_t> out;

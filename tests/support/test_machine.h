@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_codes.h"
 #include "platform/machine.h"
 
 namespace testmachine {
@@ -64,15 +65,9 @@ bool ScreenContains(const std::string& utf8);
 
 }  // namespace testmachine
 
-// Key words of a US keyboard for scripts.
+// Key words of a US keyboard for scripts: the platform's names (key::Esc, key::Char('a'),
+// key::Digit(1)...), and a whole text typed key by key.
 namespace key {
-constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, Space = 0x3920, Backspace = 0x0E08, Tab = 0x0F09;
-constexpr uint16_t F1 = 0x3B00, F2 = 0x3C00, F5 = 0x3F00, F6 = 0x4000, F7 = 0x4100, F10 = 0x4400;
-constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
-constexpr uint16_t PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700, End = 0x4F00;
-// Digit keys of the main row: 1-9 have scan codes 02h-0Ah, 0 has 0Bh.
-constexpr uint16_t Digit(int d) { return uint16_t(((d == 0 ? 0x0B : d + 1) << 8) | ('0' + d)); }
-// A printable character with the scan code of its key.
-uint16_t Char(char c);
+using namespace platform::keys;
 std::vector<uint16_t> Text(const std::string& s);
 }  // namespace key

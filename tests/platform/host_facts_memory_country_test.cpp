@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hwinfo/memory_queries.h"
+#include "platform/cp437.h"
 #include "platform/host_facts_system.h"
 #include "platform/machine.h"
 #include "tests/support/test_machine.h"
@@ -180,7 +181,7 @@ TEST(HostFacts, LocalesOfThisHost) {
 
 TEST(HostFacts, Utf8ToCodePage437) {
     std::string out;
-    EXPECT_FALSE(host::Utf8ToCp437("Kč £ ü", &out));  // č has no glyph
+    EXPECT_FALSE(platform::Utf8ToCp437("Kč £ ü", &out));  // č has no glyph
     EXPECT_EQ(out, "K? \x9C \x81");
 }
 

@@ -1,0 +1,26 @@
+#include "platform/mono_status.h"
+
+#include "platform/machine.h"
+#include "platform/ports.h"
+
+namespace platform::monostatus {
+namespace {
+
+uint32_t Reads = 0;
+
+uint8_t Read(uint16_t) {
+    ++Reads;
+    // The retrace comes about one read in ten, as a program polling the port sees it.
+    uint8_t v = uint8_t((Reads & 1) ? 0x09 : 0x00);
+    if (Config().video.monochromeCard == VideoAdapterConfig::HerculesCard && Reads % 10 == 0) v |= VerticalRetraceBit;
+    return v;
+}
+
+}  // namespace
+
+void Boot(const MachineConfig& c) {
+    Reads = 0;
+    if (c.video.monochromeCard != VideoAdapterConfig::NoMonochromeCard) ports::Register(Port, Read, nullptr);
+}
+
+}  // namespace platform::monostatus

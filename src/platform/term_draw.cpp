@@ -1,0 +1,190 @@
+// Drawing: the video buffer on the terminal, only the cells that changed, paced to the
+// frame rate unless asked for at once; the notice when the window is too small.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include <chrono>
+#include <vector>
+
+#include "platform/bda.h"
+#include "platform/cp437.h"
+#include "platform/term_parts.h"
+#include "platform/terminal.h"
+
+namespace platform::term {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto FrameInterval = std::chrono::milliseconds(16);
+constexpr char SizeNotice[] = "ZEMTOVA needs a terminal of at least 80 x 25 - please enlarge the window";
+
+Palette ColourPalette = Palette::Mono;  // what the terminal can show
+bool Unicode = true;       // the locale can write every glyph; else line drawing and ASCII
+
+CellBuffer Shown;          // what the terminal shows, valid when ShownValid
+bool ShownValid = false;
+bool ShownMono = false;    // the palette the shown cells were drawn with
+int CursorState = -1;      // -1 unknown, 0 visible, 1 hidden
+int CursorRow = -1, CursorColumn = -1;
+bool Pending = false;      // a paced update was skipped
+Clock::time_point LastUpdate;
+bool TooSmall = false;
+uint32_t Updates = 0;      // updates that changed what the terminal shows
+
+int PairIndex(int foreground, int background) {
+    int count = ColourPalette == Palette::Colours16 ? 16 : 8;
+    return 1 + background * count + foreground;
+}
+
+short PairOf(const CellStyle& s) {
+    if (s.foreground < 0) return 0;
+    int pair = PairIndex(s.foreground, s.background);
+    // A terminal with one pair too few (xterm: 64 with pair 0 fixed) lacks the last
+    // one, light grey on light grey; take a dark foreground there instead.
+    if (pair >= COLOR_PAIRS) pair = PairIndex(s.background == 0 ? 7 : 0, s.background);
+    return short(pair);
+}
+
+void InitPairs() {
+    int count = ColourPalette == Palette::Colours16 ? 16 : 8;
+    for (int bg = 0; bg < 8; ++bg)
+        for (int fg = 0; fg < count; ++fg)
+            if (PairIndex(fg, bg) < COLOR_PAIRS) init_pair(short(PairIndex(fg, bg)), short(fg), short(bg));
+}
+
+cchar_t CellOf(uint16_t cell, Palette palette) {
+    CellStyle s = StyleOf(uint8_t(cell >> 8), palette);
+    attr_t a = A_NORMAL;
+    if (s.bold) a |= A_BOLD;
+    if (s.blink) a |= A_BLINK;
+    if (s.reverse) a |= A_REVERSE;
+    if (s.underline) a |= A_UNDERLINE;
+    wchar_t text[2] = {L' ', 0};
+    if (s.invisible) {
+    } else if (Unicode) {
+        text[0] = wchar_t(Cp437ToUnicode(uint8_t(cell)));
+    } else {
+        NarrowGlyph g = NarrowGlyphOf(uint8_t(cell));
+        text[0] = wchar_t(g.ch);
+        if (g.lineDrawing) a |= A_ALTCHARSET;
+    }
+    cchar_t cc;
+    setcchar(&cc, text, a, PairOf(s), nullptr);
+    return cc;
+}
+
+void DrawRun(const CellBuffer& cells, const CellRun& run, Palette palette) {
+    cchar_t line[ScreenWidth];
+    for (int i = 0; i < run.length; ++i) line[i] = CellOf(cells[run.row * ScreenWidth + run.column + i], palette);
+    mvwadd_wchnstr(stdscr, run.row, run.column, line, run.length);
+}
+
+bool PlaceCursor() {
+    uint16_t pos = bda::GetWord(bda::CursorPos0);
+    int row = pos >> 8, col = pos & 0xFF;
+    bool hidden = (bda::GetWord(bda::CursorShape) & 0x2000) || row >= ScreenHeight || col >= ScreenWidth;
+    bool changed = false;
+    if (int(hidden) != CursorState) {
+        curs_set(hidden ? 0 : 1);
+        leaveok(stdscr, hidden);
+        CursorState = hidden;
+        changed = true;
+    }
+    if (!hidden && (row != CursorRow || col != CursorColumn || changed)) {
+        wmove(stdscr, row, col);
+        changed = true;
+    }
+    CursorRow = row;
+    CursorColumn = col;
+    return changed;
+}
+
+void ShowSizeNotice() {
+    werase(stdscr);
+    wattrset(stdscr, A_NORMAL);
+    mvwaddnstr(stdscr, 0, 0, SizeNotice, getmaxx(stdscr));
+    curs_set(0);
+    leaveok(stdscr, TRUE);
+    CursorState = -1;
+    wrefresh(stdscr);
+}
+
+}  // namespace
+
+void StartDrawing(Palette palette, bool unicodeGlyphs) {
+    ColourPalette = palette;
+    Unicode = unicodeGlyphs;
+    if (palette != Palette::Mono) InitPairs();
+    ShownValid = false;
+    CursorState = -1;
+    Pending = false;
+    CheckSize();
+}
+
+void ShowNow() {
+    Pending = false;
+    LastUpdate = Clock::now();
+    if (TooSmall) return;
+    static CellBuffer wanted;
+    ReadVideoBuffer(wanted);
+    bool mono = ColourPalette == Palette::Mono || MonochromeMode();
+    Palette palette = mono ? Palette::Mono : ColourPalette;
+    std::vector<CellRun> runs;
+    if (!ShownValid || mono != ShownMono) {
+        for (int r = 0; r < ScreenHeight; ++r) runs.push_back({r, 0, ScreenWidth});
+    } else {
+        runs = ChangedRuns(Shown, wanted);
+    }
+    if (!runs.empty()) {
+        TakeWaitingInput();
+        ++Updates;
+    }
+    for (const CellRun& run : runs) DrawRun(wanted, run, palette);
+    Shown = wanted;
+    ShownValid = true;
+    ShownMono = mono;
+    bool moved = PlaceCursor();
+    if (!runs.empty() || moved) wrefresh(stdscr);
+}
+
+void ShowHeldBack() {
+    if (Pending) ShowNow();
+}
+
+void CheckSize() {
+    int rows, cols;
+    getmaxyx(stdscr, rows, cols);
+    TooSmall = rows < ScreenHeight || cols < ScreenWidth;
+    if (TooSmall) {
+        DropKeys();
+        ShowSizeNotice();
+    } else {
+        Redraw();
+    }
+}
+
+bool ShowingSizeNotice() { return TooSmall; }
+
+uint32_t ScreensShown() { return Updates; }
+
+void Redraw() {
+    if (!IsOpen()) return;
+    ShownValid = false;
+    CursorState = -1;
+    CursorRow = CursorColumn = -1;
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    ShowNow();
+}
+
+void Present(bool now) {
+    if (!IsOpen()) return;
+    if (!now && Clock::now() - LastUpdate < FrameInterval) {
+        Pending = true;
+        return;
+    }
+    ShowNow();
+}
+
+}  // namespace platform::term

@@ -1,0 +1,132 @@
+// The key queue: terminal input taken as it comes, escape bursts decoded into BIOS key
+// words, each key marked with the screen the user had in front of them.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <poll.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "platform/term_keys.h"
+#include "platform/term_parts.h"
+#include "platform/terminal.h"
+
+namespace platform::term {
+namespace {
+
+constexpr size_t KeyBufferSize = 15;  // as many keys as the BIOS buffer holds
+
+FILE* InFile = nullptr;
+struct QueuedKey {
+    uint16_t key;
+    uint32_t screen;  // ScreensShown() when it arrived
+};
+std::deque<QueuedKey> Keys;
+bool ResizePending = false;  // a resize seen while taking input before an update
+
+// One item from the terminal, waiting at most timeoutMs (-1: as long as it takes).
+bool ReadInput(int timeoutMs, TermInput* in) {
+    wtimeout(stdscr, timeoutMs);
+    wint_t wc = 0;
+    int r = wget_wch(stdscr, &wc);
+    if (r == ERR) return false;
+    in->code = int(wc);
+    in->function = r == KEY_CODE_YES;
+    return true;
+}
+
+bool IsResize(const TermInput& in) { return in.function && in.code == KEY_RESIZE; }
+
+// The terminal has gone away (hang-up, closed pseudo-terminal): end as on SIGHUP.
+[[noreturn]] void TerminalGone() {
+    Close();
+    std::_Exit(128 + SIGHUP);
+}
+
+void Resized(bool defer) {
+    if (defer) ResizePending = true;
+    else CheckSize();
+}
+
+// Takes one key press (or resize) from the terminal into the queue; false when nothing
+// came within the time-out.
+bool Pump(int timeoutMs, bool deferResize) {
+    TermInput in;
+    if (!ReadInput(timeoutMs, &in)) {
+        if (timeoutMs < 0) {
+            pollfd p{fileno(InFile), POLLIN, 0};
+            if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) TerminalGone();
+        }
+        return false;
+    }
+    if (IsResize(in)) {
+        Resized(deferResize);
+        return true;
+    }
+    // ESC may start a sequence or be Alt with a key: take what follows within the delay.
+    std::vector<TermInput> burst{in};
+    while (!BurstComplete(burst) && burst.size() < 32) {
+        TermInput more;
+        if (!ReadInput(EscDelayMs, &more)) break;
+        if (IsResize(more)) {
+            Resized(deferResize);
+            break;
+        }
+        burst.push_back(more);
+    }
+    if (ShowingSizeNotice()) return true;  // keys typed while the notice shows are dropped
+    for (uint16_t k : DecodeKeys(burst))
+        if (Keys.size() < KeyBufferSize) Keys.push_back({k, ScreensShown()});
+    return true;
+}
+
+void TakeResize() {
+    if (ResizePending) {
+        ResizePending = false;
+        CheckSize();
+    }
+}
+
+}  // namespace
+
+void StartKeyQueue(FILE* in) {
+    InFile = in;
+    Keys.clear();
+}
+
+void TakeWaitingInput() {
+    while (Pump(0, true)) {
+    }
+}
+
+void DropKeys() { Keys.clear(); }
+
+bool PeekKey(uint16_t* key) {
+    if (!IsOpen()) return false;
+    ShowHeldBack();
+    TakeResize();
+    while (Keys.empty() && Pump(0, false)) {
+    }
+    if (Keys.empty()) return false;
+    if (key) *key = Keys.front().key;
+    return true;
+}
+
+bool TypedAhead() {
+    if (!PeekKey(nullptr)) return false;
+    return Keys.front().screen < ScreensShown();
+}
+
+uint16_t ReadKey() {
+    if (!IsOpen()) return 0;
+    ShowNow();
+    TakeResize();
+    while (Keys.empty()) Pump(-1, false);
+    uint16_t k = Keys.front().key;
+    Keys.pop_front();
+    return k;
+}
+
+}  // namespace platform::term
