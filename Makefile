@@ -16,8 +16,10 @@ $(BUILD)/Makefile: | deps
 build: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	cd $(BUILD)/run && ../zemtova
+# Only what starting needs: the program and its help files.
+run: deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target zemtova help_files
+	cd $(BUILD)/run && "$(abspath $(BUILD))/zemtova"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
