@@ -1,5 +1,6 @@
 # Thin wrapper around CMake: `make run` starts the program, `make test` runs every test.
 BUILD ?= build
+BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build run test perf clean
@@ -10,13 +11,15 @@ deps:
 	@bash scripts/deps.sh
 
 $(BUILD)/Makefile: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
 build: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	cd $(BUILD)/run && ../zemtova
+# Only what starting needs: the program and its help files.
+run: deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target zemtova help_files
+	cd $(BUILD)/run && "$(abspath $(BUILD))/zemtova"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

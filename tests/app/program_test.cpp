@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "app/program.h"
 #include "app/run_state.h"
 #include "platform/bios.h"
@@ -12,11 +16,6 @@ namespace tmach = testmachine;
 
 namespace {
 
-void BootAndInit() {
-    tmach::Boot();
-    ui::InitScreen();
-}
-
 std::string Repeat(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
@@ -24,7 +23,7 @@ std::string Repeat(const std::string& s, int n) {
 }
 
 TEST(TitlePages, TitlePageLayout) {
-    BootAndInit();
+    tmach::BootScreen();
     tmach::Run([] { app::ShowTitleScreens(); });
     EXPECT_NE(tmach::RowText(0).find("╡ZEMTOVA V 1.3╞"), std::string::npos);
     EXPECT_EQ(tmach::RowText(24, 0, 1), "╚");
@@ -56,7 +55,7 @@ TEST(TitlePages, TitlePageLayout) {
 }
 
 TEST(TitlePages, NoticePageAfterSpace) {
-    BootAndInit();
+    tmach::BootScreen();
     tmach::Keys({key::Space});
     tmach::Run([] { app::ShowTitleScreens(); });
     auto at = [](int row, const std::string& text) {
@@ -72,58 +71,56 @@ TEST(TitlePages, NoticePageAfterSpace) {
     EXPECT_STREQ(ui::CurrentHelpTopic, "SMALL TALK");
 }
 
-TEST(MainMenu, EscMovesTheBarToExitAndTheChoiceIsRemembered) {
-    BootAndInit();
-    // ESC twice keeps the menu up with the bar on "Exit Program".
-    bool returned = tmach::Run([] {
-        tmach::Keys({key::Esc, key::Esc});
-        app::MainMenuLoop();
-    });
-    EXPECT_FALSE(returned);
-    EXPECT_EQ(tmach::RowText(13, 24, 12), "Exit Program");
-    EXPECT_EQ(tmach::AttrAt(24, 13), 0x74);
-    EXPECT_STREQ(ui::CurrentHelpTopic, "MAIN MENU");
+// The main menu's entries are on rows 10 to 13; the bar is red on grey, the rest white
+// on red.
+void ExpectBarOnRow(int bar) {
+    for (int row = 10; row <= 13; ++row) EXPECT_EQ(tmach::AttrAt(24, row), row == bar ? 0x74 : 0x4F) << row;
+}
 
-    // After the hardware menu returns the bar is back on its entry.
-    BootAndInit();
-    tmach::Run([] {
-        tmach::Keys({key::Digit(2), key::Enter, key::Esc, key::Esc});
-        app::MainMenuLoop();
-    });
-    EXPECT_EQ(tmach::AttrAt(24, 13), 0x74);
-    BootAndInit();
-    tmach::Run([] {
-        tmach::Keys({key::Digit(2), key::Enter, key::Esc});
-        app::MainMenuLoop();
-    });
-    EXPECT_EQ(tmach::AttrAt(24, 11), 0x74);
-    EXPECT_EQ(tmach::AttrAt(24, 10), 0x4F);
+TEST(MainMenu, EscMovesTheBarToExitAndTheChoiceIsRemembered) {
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> keys;
+        int barRow;
+    } cases[] = {
+        {"ESC twice keeps the menu up with the bar on exit", {key::Esc, key::Esc}, 13},
+        {"after the hardware menu", {key::Digit(2), key::Enter, key::Esc, key::Esc}, 13},
+        {"the bar is back on the entry just left", {key::Digit(2), key::Enter, key::Esc}, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tmach::BootScreen();
+        bool returned = tmach::Run([&] {
+            tmach::Keys(c.keys);
+            app::MainMenuLoop();
+        });
+        EXPECT_FALSE(returned);
+        EXPECT_EQ(tmach::RowText(13, 24, 12), "Exit Program");
+        ExpectBarOnRow(c.barRow);
+        EXPECT_STREQ(ui::CurrentHelpTopic, "MAIN MENU");
+    }
 }
 
 TEST(MainMenu, ExitEntryTextChangesOnceAllGroupsRan) {
-    BootAndInit();
-    tmach::Run([] {
-        tmach::Keys({key::Esc});
-        app::MainMenuLoop();
-    });
-    EXPECT_EQ(tmach::CharAt(57, 8), 0xBB);  // longest text 27: columns 20 to 57
-
-    BootAndInit();
-    app::GroupsRun = 3;
-    tmach::Run([] {
-        tmach::Keys({key::Esc});
-        app::MainMenuLoop();
-    });
-    EXPECT_EQ(tmach::RowText(13, 24, 13), "Exit Program ");
-
-    BootAndInit();
-    app::GroupsRun = 7;
-    tmach::Run([] {
-        tmach::Keys({key::Esc});
-        app::MainMenuLoop();
-    });
-    EXPECT_EQ(tmach::RowText(13, 24, 29), "Exit Program And Save Results");
-    EXPECT_EQ(tmach::CharAt(59, 8), 0xBB);  // two columns wider
+    struct Case {
+        uint16_t groupsRun;
+        const char* exitText;
+        int rightFrame;  // the longest text decides the width
+    } cases[] = {
+        {0, "Exit Program ", 57},  // longest text 27: columns 20 to 57
+        {3, "Exit Program ", 57},
+        {7, "Exit Program And Save Results", 59},  // two columns wider
+    };
+    for (const Case& c : cases) {
+        tmach::BootScreen();
+        app::GroupsRun = c.groupsRun;
+        tmach::Run([] {
+            tmach::Keys({key::Esc});
+            app::MainMenuLoop();
+        });
+        EXPECT_EQ(tmach::RowText(13, 24, int(std::strlen(c.exitText))), c.exitText) << c.groupsRun;
+        EXPECT_EQ(tmach::CharAt(c.rightFrame, 8), 0xBB) << c.groupsRun;
+    }
 }
 
 TEST(Program, RunsToTheEndAndPutsTheDosScreenBack) {

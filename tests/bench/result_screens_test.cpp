@@ -16,10 +16,7 @@ using results::EntryTable;
 
 namespace {
 
-void BootScreen() {
-    tmach::Boot();
-    ui::InitScreen();
-}
+using tmach::BootScreen;
 
 // A test name as a row shows it: 36 columns and the blank before the rule.
 std::string Named(const char* name) { return name + std::string(37 - std::strlen(name), ' '); }

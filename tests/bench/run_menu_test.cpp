@@ -16,10 +16,7 @@ using results::EntryTable;
 
 namespace {
 
-void BootScreen() {
-    tmach::Boot();
-    ui::InitScreen();
-}
+using tmach::BootScreen;
 
 // The menu at (18, 10): entry i on row 11 + i from column 22.
 std::string Entry(int i, int length) { return tmach::RowText(11 + i, 22, length); }

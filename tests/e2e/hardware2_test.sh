@@ -1,5 +1,6 @@
 # The communications adapters, memory allocation and sound check pages, opened from the
-# hardware menu on this computer; each returns to the menu with the bar on its item.
+# hardware menu on this computer; the first two return to the menu with the bar on their
+# item.
 source "$(dirname "$0")/lib.sh"
 
 # choose ITEM: moves the bar down to the item (waiting for it after each key, as the
@@ -62,27 +63,19 @@ wait_for "Get Ready For A Test Of Your PC's Sound Abilities!"
 keys Space
 wait_for "This is a journey into PC sound"
 wait_for "Some frequencies..."
-# The tones wait on the host clock: the scales alone last 14.4 s and the whole
-# sequence 27.4 s (lower bounds only, with room for the polling).
-started=$(date +%s%N)
-elapsed_ms() { echo $((($(date +%s%N) - started) / 1000000)); }
-wait_for "Beeps..." 30
-[ "$(elapsed_ms)" -ge 13000 ] || fail "the scales ended after $(elapsed_ms) ms"
-wait_for "Phone..." 10
-wait_for "Propeller-engine (Flight Simulator!)..." 20
-wait_for "Press Space Bar To Continue" 10
-[ "$(elapsed_ms)" -ge 26000 ] || fail "the sequence ended after $(elapsed_ms) ms"
-keys Space
-back_in_menu_on "Sound Check"
-pass "sound check"
+# The tones wait on the host clock: the scales alone last 14.4 s, so the next heading
+# is still far off. (The whole sequence, tone by tone, is checked on the virtual clock.)
+stays_away "Beeps..." 2
+screen_text | grep -qF "Some frequencies..." || fail "the sound check page went away"
+screen_text | grep -qF "Press Space Bar To Continue" && fail "the sequence ended at once"
+pass "sound check plays on the real clock"
 
-keys Escape
-wait_for "Main Menu - Select Function"
-pass "back in the main menu"
-
-# The sound device (or its absence) does not hold up the end of the program.
-choose "Exit Program"
+# A hang-up (the terminal window closed) ends the program at once even while a tone
+# sounds, and gives the terminal back.
+pid=$(program_pid)
+[ -n "$pid" ] || fail "no program process"
+kill -HUP "$pid"
 status=$(wait_exit)
-[ "$status" = 0 ] || fail "exit status $status"
+[ "$status" = 129 ] || fail "status $status after SIGHUP"
 expect_terminal_restored
-pass "program ended"
+pass "program ended during the sound check"

@@ -8,6 +8,12 @@ set -u
 # be UTF-8 whatever locale the caller has.
 export LC_ALL=C.UTF-8
 
+# 77: CTest reports the script as skipped (SKIP_RETURN_CODE), not as passed.
+if ! command -v tmux >/dev/null; then
+    echo "SKIP: tmux is not installed"
+    exit 77
+fi
+
 if [ $# -lt 2 ]; then
     echo "usage: $0 <path-to-zemtova> <run-dir>" >&2
     exit 2
@@ -27,11 +33,6 @@ e2e_cleanup() {
     rm -rf "$E2E_WORK"
 }
 trap e2e_cleanup EXIT
-
-if ! command -v tmux >/dev/null; then
-    echo "SKIP: tmux is not installed"
-    exit 0
-fi
 
 screen_text() { e2e_tmux capture-pane -p -t e2e 2>/dev/null; }
 screen_styled() { e2e_tmux capture-pane -p -e -t e2e 2>/dev/null; }
@@ -93,6 +94,17 @@ wait_styled() {
         sleep 0.1
     done
     fail "timed out waiting for '$sgr' on the line of: $text"
+}
+
+# stays_away TEXT seconds: the screen does not show TEXT at any time within the seconds
+# (the program is busy on the real clock).
+stays_away() {
+    local text=$1 limit=$(($2 * 10)) i
+    for ((i = 0; i < limit; i++)); do
+        screen_text | grep -qF -- "$text" && fail "already there: $text"
+        sleep 0.1
+    done
+    return 0
 }
 
 # wait_exit [seconds]: until the program has ended; prints its exit status.

@@ -12,13 +12,8 @@ namespace {
 // The menu sits at column 18, row 10; item i is on row 11 + i, its bar inverse.
 bool BarOn(int item) { return tmach::AttrAt(20, 11 + item) == ui::Inverse(ui::ColourScheme.WindowText); }
 
-void BootMenu() {
-    tmach::Boot();
-    ui::InitScreen();
-}
-
 TEST(HardwareMenu, ShowsItsItemsWithTheBarOnTheFirst) {
-    BootMenu();
+    tmach::BootScreen();
     EXPECT_FALSE(tmach::Run(hwinfo::HardwareMenu));
     EXPECT_TRUE(tmach::ScreenContains("Hardware Information Menu"));
     const char* items[] = {"RAM/ROM Setup", "CRT Adapter", "CRT Performance", "Communication Adapters",
@@ -29,7 +24,7 @@ TEST(HardwareMenu, ShowsItsItemsWithTheBarOnTheFirst) {
 }
 
 TEST(HardwareMenu, BarReturnsToThePageJustLeftButStartsOnTheFirstItemEachVisit) {
-    BootMenu();
+    tmach::BootScreen();
     // Item 5 returns at once; item 1 ends with the status-line pause.
     tmach::Keys({key::Digit(5), key::Enter});
     EXPECT_FALSE(tmach::Run(hwinfo::HardwareMenu));
@@ -43,7 +38,7 @@ TEST(HardwareMenu, BarReturnsToThePageJustLeftButStartsOnTheFirstItemEachVisit) 
 }
 
 TEST(HardwareMenu, EscLeavesTheLastPageBehindIt) {
-    BootMenu();
+    tmach::BootScreen();
     tmach::Keys({key::Enter, key::Space, key::Esc});
     EXPECT_TRUE(tmach::Run(hwinfo::HardwareMenu));
     EXPECT_NE(tmach::RowText(0).find("RAM / ROM Configuration"), std::string::npos);

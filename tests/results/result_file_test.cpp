@@ -44,10 +44,7 @@ std::string Records(int n, int from = 0) {
     return s;
 }
 
-void BootScreen() {
-    tmach::Boot();
-    ui::InitScreen();
-}
+using tmach::BootScreen;
 
 // SaveOnExit as the main menu calls it; the program end comes back as its status.
 int SaveExpectingEnd() {

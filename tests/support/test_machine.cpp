@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/memory.h"
 #include "tests/support/reset_all.h"
+#include "ui/screen.h"
 
 namespace testmachine {
 namespace {
@@ -91,6 +92,11 @@ void Boot(const platform::MachineConfig& config) {
     fs::current_path(Dir);
     platform::Boot(config);
     ResetProgramState();
+}
+
+void BootScreen(const platform::MachineConfig& config) {
+    testmachine::Boot(config);
+    ui::InitScreen();
 }
 
 const std::string& TempDir() { return Dir; }

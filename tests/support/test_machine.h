@@ -25,6 +25,9 @@ platform::MachineConfig TestConfig();
 // Boots a fresh machine and resets the program's global state; the current directory
 // becomes a new empty temporary directory.
 void Boot(const platform::MachineConfig& config = TestConfig());
+// Boot, then the screen set up as start-up sets it (InitScreen): where a test of a page,
+// a menu or a dialogue begins.
+void BootScreen(const platform::MachineConfig& config = TestConfig());
 const std::string& TempDir();
 void CopyHelpFiles();  // ZEMTOVA.HLP and ZEMTOVA.IND from the build into TempDir()
 void WriteFile(const std::string& name, const std::string& bytes);

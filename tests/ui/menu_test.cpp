@@ -12,6 +12,12 @@ namespace {
 
 const char* const Four[] = {"Title", "One", "Two", "Three", "Four"};
 
+// A blue screen for a dialogue to draw on and put back.
+void BootBlueScreen() {
+    tmach::BootScreen();
+    ui::ClearScreen(0x1F);
+}
+
 TEST(Menu, KeysMoveTheBarAndChoose) {
     struct Case {
         std::vector<uint16_t> keys;
@@ -27,8 +33,7 @@ TEST(Menu, KeysMoveTheBarAndChoose) {
         {{key::Char('x'), key::Home, key::Enter}, 2, 2},  // other keys do nothing
     };
     for (const Case& c : cases) {
-        tmach::Boot();
-        ui::InitScreen();
+        tmach::BootScreen();
         tmach::Keys(c.keys);
         EXPECT_EQ(ui::MenuSelect(Four, 4, c.start, 20, 8), c.result);
         EXPECT_EQ(tmach::KeysLeft(), 0u);
@@ -36,16 +41,18 @@ TEST(Menu, KeysMoveTheBarAndChoose) {
 }
 
 TEST(Menu, WindowWidthFollowsTheLongestText) {
-    const char* shortTexts[] = {"Fourteen chars", "a"};
-    const char* longTexts[] = {"t", "twenty characters!!!"};
-    EXPECT_EQ(ui::MenuWidth(shortTexts, 1), 24);
-    EXPECT_EQ(ui::MenuWidth(longTexts, 1), 30);
+    struct Case {
+        const char* texts[2];
+        int width;
+    } cases[] = {
+        {{"Fourteen chars", "a"}, 24},
+        {{"t", "twenty characters!!!"}, 30},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui::MenuWidth(c.texts, 1), c.width) << c.texts[1];
 }
 
 TEST(Menu, DrawsEntriesHintAndBarThenRestoresTheScreen) {
-    tmach::Boot();
-    ui::InitScreen();
-    ui::ClearScreen(0x1F);
+    BootBlueScreen();
     auto before = tmach::ScreenCells();
     bool returned = tmach::Run([] {
         tmach::Keys({key::Down});
@@ -61,17 +68,14 @@ TEST(Menu, DrawsEntriesHintAndBarThenRestoresTheScreen) {
     EXPECT_EQ(tmach::RowText(8, 20, 25), "╔════════╡Title╞════════╗");
     EXPECT_EQ(tmach::CharAt(44, 12), 0xBA);
     // The same dialogue to its end puts every cell back.
-    tmach::Boot();
-    ui::InitScreen();
-    ui::ClearScreen(0x1F);
+    BootBlueScreen();
     tmach::Keys({key::Down, key::Enter});
     EXPECT_EQ(ui::MenuSelect(Four, 4, 1, 20, 8), 2);
     EXPECT_EQ(before, tmach::ScreenCells());
 }
 
 TEST(Prompts, TypeAheadIsDiscardedBeforeEachWait) {
-    tmach::Boot();
-    ui::InitScreen();
+    tmach::BootScreen();
     tmach::TypeAhead(key::Space);
     tmach::Keys({key::Char('a'), key::Space});
     ui::PressSpaceBox(46, 20);
@@ -81,9 +85,7 @@ TEST(Prompts, TypeAheadIsDiscardedBeforeEachWait) {
 
 TEST(Prompts, MessageBoxWidthAndTexts) {
     for (int len : {27, 28}) {
-        tmach::Boot();
-        ui::InitScreen();
-        ui::ClearScreen(0x1F);
+        BootBlueScreen();
         std::string msg(size_t(len), 'm');
         tmach::Run([&] { ui::MessageBox(10, 12, msg.c_str()); });
         int right = len < 28 ? 40 : 10 + len + 3;
@@ -103,31 +105,28 @@ TEST(Prompts, ConfirmYesNoAnswers) {
         {{key::Char('N')}, 0}, {{key::Esc}, 0},       {{key::Enter, key::Char('x'), key::Char('y')}, 1},
     };
     for (const Case& c : cases) {
-        tmach::Boot();
-        ui::InitScreen();
+        tmach::BootScreen();
         tmach::Keys(c.keys);
         EXPECT_EQ(ui::ConfirmYesNo("DELETE ENTRY \"x\"? Yes/No? "), c.answer);
     }
 }
 
-TEST(Prompts, StatusLinePauseLeavesRowTwentyFourAsItWas) {
-    tmach::Boot();
-    ui::InitScreen();
-    ui::ClearScreen(0x1F);
+// A blue screen with a double rule on row 24 and the cursor at column 5, row 5.
+void BootStatusLineScreen() {
+    BootBlueScreen();
     ui::SetCursorPos(0, 24);
     ui::PutCharRepeated(0xCD, 80, 0x1F);
     ui::SetCursorPos(5, 5);
+}
+
+TEST(Prompts, StatusLinePauseLeavesRowTwentyFourAsItWas) {
+    BootStatusLineScreen();
     auto before = tmach::ScreenCells();
     tmach::Run([] { ui::StatusLinePause(); });
     EXPECT_EQ(tmach::RowText(24, 23, 29), "╡Press Space Bar To Continue╞");
     EXPECT_EQ(tmach::AttrAt(24, 24), 0x9F);
     EXPECT_EQ(tmach::AttrAt(24, 23), 0x1F);
-    tmach::Boot();
-    ui::InitScreen();
-    ui::ClearScreen(0x1F);
-    ui::SetCursorPos(0, 24);
-    ui::PutCharRepeated(0xCD, 80, 0x1F);
-    ui::SetCursorPos(5, 5);
+    BootStatusLineScreen();
     tmach::Keys({key::Enter, key::Space});
     ui::StatusLinePause();
     EXPECT_EQ(before, tmach::ScreenCells());
