@@ -3,6 +3,7 @@
 
 #include "app/run_state.h"
 #include "bench/cpu_ident.h"
+#include "bench/result_screens.h"
 #include "bench/timing.h"
 #include "hwinfo/ems_query.h"
 #include "platform/dos_files.h"
@@ -27,6 +28,7 @@ void ResetProgramState() {
     results::ResetPickerState();
     results::ResetSheetState();
     bench::ResetProcessorCache();
+    bench::ResetResultForm();
     bench::ResetTimerState();
     hwinfo::ResetEmsCache();
 }
