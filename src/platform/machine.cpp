@@ -10,6 +10,7 @@
 #include "platform/cpu.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
+#include "platform/fixed_disk.h"
 #include "platform/memory.h"
 #include "platform/mouse.h"
 #include "platform/pit.h"
@@ -38,6 +39,7 @@ void Boot(const MachineConfig& config) {
     BootDos(Current);
     rom::BootRoms(Current);
     cmos::BootCmos(Current);
+    disk::Boot(Current);
     uart::Boot(Current);
     lpt::Boot(Current);
     speaker::Boot(Current);
