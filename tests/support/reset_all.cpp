@@ -3,6 +3,7 @@
 
 #include "app/run_state.h"
 #include "bench/cpu_ident.h"
+#include "bench/disk_tests.h"
 #include "bench/timing.h"
 #include "hwinfo/ems_query.h"
 #include "platform/dos_files.h"
@@ -27,6 +28,7 @@ void ResetProgramState() {
     bench::ResetProcessorCache();
     bench::ResetTimerState();
     hwinfo::ResetEmsCache();
+    bench::ResetDiskTestState();
 }
 
 }  // namespace testmachine
