@@ -1,5 +1,5 @@
 #pragma once
-// Configuration of the model PC: fixed disks.
+// Configuration of the model PC: fixed disks and the DOS drives on them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,8 +20,19 @@ struct FixedDiskConfig {
     uint32_t virtualNsPerSector = 0;
 };
 
+// A DOS drive, C: first: a directory of a host file system whose figures INT 21h 36h
+// reports at the time of the call, or, without a path, the figures as given.
+struct LogicalDriveConfig {
+    std::string path;
+    uint16_t sectorsPerCluster = 0;
+    uint16_t bytesPerSector = 0;
+    uint16_t totalClusters = 0;
+    uint16_t freeClusters = 0;
+};
+
 struct DiskConfig {
     std::vector<FixedDiskConfig> fixed;  // drive 80h first; the BIOS counts at most two
+    std::vector<LogicalDriveConfig> logical;
 };
 
 }  // namespace platform
