@@ -1,5 +1,6 @@
 #pragma once
-// Configuration of the model PC: fixed disks and the DOS drives on them.
+// Configuration of the model PC: fixed disks, the DOS drives on them, and the AT disk
+// controller.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,9 +31,25 @@ struct LogicalDriveConfig {
     uint16_t freeClusters = 0;
 };
 
+// The AT hard-disk controller at 1F0h-1F7h. A modern host has none.
+struct DiskControllerConfig {
+    bool present = false;
+    uint32_t revolutionNs = 16666667;  // 3600 rpm; 0: the spindle stands still
+    uint32_t indexPulseNs = 100000;    // how long the index bit stays up
+    uint32_t indexPulses = 0;          // the spindle stops after this many; 0: never
+    uint32_t statusReadNs = 1000;      // one status read on the virtual clock (an ISA cycle)
+    uint8_t interleave = 1;            // sector layout of every track
+    int answeringDrives = -1;          // drives that accept selection; -1: every fixed disk
+    bool stuckBusy = false;            // the busy bit never clears
+    // Index transitions each verify command lasts, in turn, in place of the time the
+    // sector layout gives.
+    std::vector<uint8_t> verifyIndexTransitions;
+};
+
 struct DiskConfig {
     std::vector<FixedDiskConfig> fixed;  // drive 80h first; the BIOS counts at most two
     std::vector<LogicalDriveConfig> logical;
+    DiskControllerConfig controller;
 };
 
 }  // namespace platform

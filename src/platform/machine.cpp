@@ -8,6 +8,7 @@
 #include "platform/cmos.h"
 #include "platform/bios_time.h"
 #include "platform/cpu.h"
+#include "platform/disk_controller.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
 #include "platform/fixed_disk.h"
@@ -40,6 +41,7 @@ void Boot(const MachineConfig& config) {
     rom::BootRoms(Current);
     cmos::BootCmos(Current);
     disk::Boot(Current);
+    disk_controller::Boot(Current);
     uart::Boot(Current);
     lpt::Boot(Current);
     speaker::Boot(Current);

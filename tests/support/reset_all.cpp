@@ -5,6 +5,7 @@
 #include "bench/cpu_ident.h"
 #include "bench/disk_tests.h"
 #include "bench/timing.h"
+#include "hwinfo/disk_queries.h"
 #include "hwinfo/ems_query.h"
 #include "platform/dos_files.h"
 #include "results/entry_picker.h"
@@ -29,6 +30,7 @@ void ResetProgramState() {
     bench::ResetTimerState();
     hwinfo::ResetEmsCache();
     bench::ResetDiskTestState();
+    hwinfo::ResetDiskControllerCache();
 }
 
 }  // namespace testmachine
