@@ -82,6 +82,11 @@ TEST(FixedDisk, ReadTakesSectorsInControllerOrderFromSpreadCylinders) {
     EXPECT_EQ(platform::mem::ReadByte(0x3000, 0x0508), 0xE5);
     EXPECT_EQ(SectorNumberAt(0x3000, 0x0700), 0u);  // nothing read beyond the three
     EXPECT_EQ(bios::ReadSectors(1, 0x80, 0, bios::PackCylinderSector(31, 63), 0x3000, 0).status, 0);
+    // A buffer at the end of its segment wraps to the segment's start, as on the PC.
+    EXPECT_FALSE(bios::ReadSectors(2, 0x80, 0, bios::PackCylinderSector(1, 1), 0x4000, 0xFF00).carry);
+    EXPECT_EQ(SectorNumberAt(0x4000, 0xFF00), 64u);
+    EXPECT_EQ(SectorNumberAt(0x4000, 0x0100), 65u);
+    EXPECT_EQ(platform::mem::ReadByte(0x5000, 0x0000), 0);  // nothing past the segment
 }
 
 TEST(FixedDisk, FailedReadsSetCarryAndStatus) {
