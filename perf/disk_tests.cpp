@@ -126,8 +126,20 @@ void BM_AverageSeek(benchmark::State& state) {
 }
 BENCHMARK(BM_AverageSeek)->Iterations(15)->Unit(benchmark::kMillisecond);
 
+// A tick-timed run spins until the next tick before its work starts, and the first
+// reads after tens of milliseconds without I/O are slower here (by some 10 %): the
+// plain loop starts the same way, at the next 50 ms of the steady clock.
+void WaitLikeATickEdge() {
+    using namespace std::chrono;
+    const auto now = steady_clock::now().time_since_epoch();
+    const auto edge = milliseconds((duration_cast<milliseconds>(now).count() / 50 + 1) * 50);
+    while (steady_clock::now().time_since_epoch() < edge) {
+    }
+}
+
 // Seconds for `reads` direct reads of `bytes` at `offset`, in one plain loop.
 double PlainReadSeconds(int fd, void* buffer, int reads, size_t bytes, uint64_t offset) {
+    WaitLikeATickEdge();
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < reads; ++i)
         if (pread(fd, buffer, bytes, off_t(offset)) != ssize_t(bytes)) return -1;
@@ -157,7 +169,7 @@ void BM_Transfer(benchmark::State& state) {
     std::free(buffer);
     ::close(fd);
 }
-BENCHMARK(BM_Transfer)->DenseRange(18, 20)->Iterations(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Transfer)->DenseRange(18, 20)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
