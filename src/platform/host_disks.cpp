@@ -61,7 +61,7 @@ bool WriteImage(const std::string& path, uint64_t bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     constexpr size_t Chunk = 1 << 20;
-    std::unique_ptr<uint8_t[]> chunk(new uint8_t[Chunk]);
+    std::unique_ptr<uint8_t[]> chunk(new uint8_t[Chunk]());
     uint64_t state = 0x9E3779B97F4A7C15ull;
     bool ok = true;
     for (uint64_t done = 0; ok && done < bytes;) {
