@@ -82,12 +82,11 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
 bool IsOpen() { return Opened; }
 
 bool Open(std::string* error) {
-    if (!isatty(STDIN_FILENO)) {
-        *error = "standard input is not a terminal";
-        return false;
-    }
-    if (!isatty(STDOUT_FILENO)) {
-        *error = "standard output is not a terminal";
+    const bool in = isatty(STDIN_FILENO), out = isatty(STDOUT_FILENO);
+    if (!in || !out) {
+        *error = !in && !out ? "standard input is not a terminal, and neither is standard output"
+                 : !in       ? "standard input is not a terminal"
+                             : "standard output is not a terminal";
         return false;
     }
     std::setlocale(LC_ALL, "");
