@@ -3,6 +3,7 @@
 #include "platform/host_facts_system.h"
 #include "platform/host_facts_ports.h"
 #include "platform/cpu.h"
+#include "platform/data_files.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 
@@ -22,6 +23,7 @@ MachineConfig HostMachineConfig() {
     c.ems = EmsConfig{};
     c.ems.installed = true;
     host::AddMemoryRomMouseCountryFacts(&c);
+    c.dataDirectories = DataDirectories();
     return c;
 }
 
