@@ -4,6 +4,7 @@
 #include "platform/host_facts_ports.h"
 #include "platform/host_disks.h"
 #include "platform/cpu.h"
+#include "platform/data_files.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 
@@ -24,6 +25,7 @@ MachineConfig HostMachineConfig() {
     c.ems.installed = true;
     host::AddMemoryRomMouseCountryFacts(&c);
     host::AddDiskFacts(&c);
+    c.dataDirectories = DataDirectories();
     return c;
 }
 

@@ -3,6 +3,7 @@
 // to its surroundings (the host terminal, or the test machine).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/cmos_config.h"
 #include "platform/country_config.h"
@@ -44,6 +45,8 @@ struct MachineConfig {
     SpeakerConfig speaker;
     PrinterConfig printer;
     DiskConfig disks;  // the fixed disks: their number is what the BIOS counts
+    // Searched after the current directory for the help files (FindDataFile).
+    std::vector<std::string> dataDirectories;
 };
 
 // The real computer: gathered once from the host (terminal colours, memory, firmware...).
