@@ -67,7 +67,7 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
     Colours = palette != Palette::Mono;
     Opened = 1;
     StartKeyQueue(in);
-    StartDrawing(palette, utf8);
+    StartDrawing(out, palette, utf8);
     return true;
 }
 
@@ -126,6 +126,7 @@ void Attach() {
     s.typedAhead = TypedAhead;
     s.readKey = ReadKey;
     s.present = Present;
+    s.drain = DrainOutput;
     s.exit = ExitHook;
     SetSurroundings(s);
 }
