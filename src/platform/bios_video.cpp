@@ -26,25 +26,37 @@ uint16_t GetCell(uint8_t row, uint8_t col) {
 
 void Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
             uint8_t right) {
-    if (right >= Columns()) right = uint8_t(Columns() - 1);
+    const int columns = Columns();
+    if (right >= columns) right = uint8_t(columns - 1);
     if (bottom >= Rows()) bottom = uint8_t(Rows() - 1);
     if (top > bottom || left > right) return;
     int height = bottom - top + 1;
     if (lines == 0 || lines > height) lines = uint8_t(height);
+    // Row by row through one line's worth of cells, as the BIOS moves the memory.
+    const uint16_t seg = TextSegment();
+    const size_t bytes = size_t(right - left + 1) * 2;
+    uint8_t line[2 * 256];
+    uint8_t blank[2 * 256];
+    for (size_t i = 0; i < bytes; i += 2) {
+        blank[i] = ' ';
+        blank[i + 1] = attr;
+    }
     for (int i = 0; i < height; ++i) {
         int row = up ? top + i : bottom - i;
         int from = up ? row + lines : row - lines;
-        bool blank = up ? from > bottom : from < top;
-        for (int c = left; c <= right; ++c) {
-            if (blank) {
-                PutCell(uint8_t(row), uint8_t(c), ' ', attr);
-            } else {
-                uint16_t cell = GetCell(uint8_t(from), uint8_t(c));
-                PutCell(uint8_t(row), uint8_t(c), uint8_t(cell), uint8_t(cell >> 8));
-            }
+        const uint16_t to = uint16_t((row * columns + left) * 2);
+        if (up ? from > bottom : from < top) {
+            mem::CopyIn(seg, to, blank, bytes);
+        } else {
+            mem::CopyOut(seg, uint16_t((from * columns + left) * 2), line, bytes);
+            mem::CopyIn(seg, to, line, bytes);
         }
     }
 }
+
+}  // namespace
+
+namespace {
 
 uint16_t Cursor0() { return bda::GetWord(bda::CursorPos0); }
 

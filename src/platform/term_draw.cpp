@@ -88,6 +88,14 @@ bool CursorHidden(int row, int col) {
 bool DirectPossible = false;
 bool Direct = false;
 
+// The cursor is to be shown elsewhere, or shown or hidden, since the last update.
+bool CursorChanged() {
+    const uint16_t pos = bda::GetWord(bda::CursorPos0);
+    const int row = pos >> 8, col = pos & 0xFF;
+    const bool hidden = CursorHidden(row, col);
+    return int(hidden) != CursorState || (!hidden && (row != CursorRow || col != CursorColumn));
+}
+
 bool ShowDirect(const CellBuffer& wanted, Palette palette) {
     const uint16_t pos = bda::GetWord(bda::CursorPos0);
     const int row = pos >> 8, col = pos & 0xFF;
@@ -183,6 +191,9 @@ void ShowNow() {
     LastUpdate = Clock::now();
     if (TooSmall) return;
     static CellBuffer wanted;
+    // Most service calls of an output test change nothing to show (a hidden cursor
+    // moved, the same cell written again): found out without reading the buffer.
+    if (Direct && UnpacedOutput() && !CursorChanged() && VideoBufferIs(Shown)) return;
     ReadVideoBuffer(wanted);
     bool mono = ColourPalette == Palette::Mono || MonochromeMode();
     Palette palette = mono ? Palette::Mono : ColourPalette;

@@ -39,7 +39,7 @@ std::string Param(const char* cap, int a) { return cap ? tiparm(cap, a) : std::s
 std::string Param(const char* cap, int a, int b) { return cap ? tiparm(cap, a, b) : std::string(); }
 
 struct Caps {
-    const char *cup, *cub1, *cuf1, *cub, *cuf, *hpa, *cr;
+    const char *cup, *cub1, *cuf1, *cub, *cuf, *hpa, *cr, *cuu1, *cud1, *cuu, *cud;
     const char *sgr0, *setaf, *setab, *bold, *blink, *rev, *smul;
     const char *el, *ind, *indn, *ri, *rin;
     bool bce = false, newlineMoves = false;
@@ -50,26 +50,42 @@ void Emit(const char* s) {
     if (s) Buffer += s;
 }
 
-// The shortest way from where the cursor is to (r, c).
+// Along the row from column `from` to `c`: the shortest relative move, or "" for none.
+std::string Across(int from, int c) {
+    const int d = c - from;
+    std::string best;
+    auto consider = [&best](std::string s) {
+        if (!s.empty() && (best.empty() || s.size() < best.size())) best = std::move(s);
+    };
+    if (d > 0) {
+        consider(d == 1 && C.cuf1 ? std::string(C.cuf1) : Param(C.cuf, d));
+    } else if (d < 0) {
+        if (C.cub1 && -d <= 4) {
+            std::string back;
+            for (int i = 0; i < -d; ++i) back += C.cub1;
+            consider(back);
+        }
+        consider(Param(C.cub, -d));
+    }
+    if (C.hpa) consider(Param(C.hpa, c));
+    if (C.cr && c == 0) consider(C.cr);
+    return best;
+}
+
+// The shortest way from where the cursor is to (r, c): absolute, or up or down and
+// then along the row.
 void MoveTo(int r, int c) {
     if (r == Row && c == Column) return;
     std::string best = Param(C.cup, r, c);
-    if (r == Row && Column >= 0) {
-        const int d = c - Column;
+    if (Row >= 0 && Column >= 0) {
         std::string rel;
-        if (d > 0) {
-            rel = d == 1 && C.cuf1 ? std::string(C.cuf1) : Param(C.cuf, d);
-        } else if (d < 0 && C.cub1 && -d <= 4) {
-            for (int i = 0; i < -d; ++i) rel += C.cub1;
-        } else {
-            rel = Param(C.cub, -d);
+        const int d = r - Row;
+        if (d > 0) rel = d == 1 && C.cud1 ? std::string(C.cud1) : Param(C.cud, d);
+        if (d < 0) rel = d == -1 && C.cuu1 ? std::string(C.cuu1) : Param(C.cuu, -d);
+        if (d == 0 || !rel.empty()) {
+            if (c != Column) rel += Across(Column, c);
+            if (!rel.empty() && rel.size() < best.size()) best = rel;
         }
-        if (!rel.empty() && rel.size() < best.size()) best = rel;
-        if (C.hpa) {
-            std::string h = Param(C.hpa, c);
-            if (h.size() < best.size()) best = h;
-        }
-        if (C.cr && c == 0 && std::strlen(C.cr) < best.size()) best = C.cr;
     }
     Emit(best);
     Row = r;
@@ -113,9 +129,41 @@ Palette Colours = Palette::Mono;
 
 CellStyle StyleOfCell(uint16_t cell) { return TerminalStyleOf(uint8_t(cell >> 8), Colours); }
 
+// A cell nobody can match: what the terminal shows there is not known.
+constexpr uint16_t Unknown = 0xFFFF;
+
+inline bool Blank(uint16_t cell) { return (uint8_t(cell) == ' ' || uint8_t(cell) == 0) && cell != Unknown; }
+
+// A blank shows only its background (and, on a monochrome screen, reverse and
+// underline): drawn in the attributes in force with just that changed.
+CellStyle DrawnStyle(uint16_t cell) {
+    const CellStyle s = StyleOfCell(cell);
+    if (!Blank(cell) || !StyleKnown || Colours == Palette::Mono || Current.reverse || Current.underline) return s;
+    CellStyle b = Current;
+    b.background = s.background;
+    return b;
+}
+
+// What a blank shows, from its attribute as StyleOf draws it: the background in colour;
+// reverse and underline on a monochrome screen.
+inline int BlankLook(uint16_t cell) {
+    const uint8_t a = uint8_t(cell >> 8);
+    if (Colours != Palette::Mono) return (a >> 4) & 7;
+    return ((a & 0x70) == 0x70 ? 1 : 0) | ((a & 0x77) == 0x01 ? 2 : 0);
+}
+
+// The terminal shows `wanted` where it shows `shown`. Called for every cell of a
+// changed line, so the common answers come first.
+inline bool Looks(uint16_t shown, uint16_t wanted) {
+    if (shown == wanted) return true;
+    const uint8_t a = uint8_t(shown), b = uint8_t(wanted);
+    if ((a != ' ' && a != 0) || (b != ' ' && b != 0) || shown == Unknown) return false;
+    return BlankLook(shown) == BlankLook(wanted);
+}
+
 void Put(CellBuffer& shown, int r, int c, uint16_t cell) {
     MoveTo(r, c);
-    const CellStyle s = StyleOfCell(cell);
+    const CellStyle s = DrawnStyle(cell);
     SetStyle(s);
     AppendUtf8(s.invisible ? U' ' : Cp437ToUnicode(uint8_t(cell)));
     shown[size_t(r * ScreenWidth + c)] = cell;
@@ -127,27 +175,34 @@ void Put(CellBuffer& shown, int r, int c, uint16_t cell) {
     }
 }
 
-// A cell nobody can match: what the terminal shows there is not known.
-constexpr uint16_t Unknown = 0xFFFF;
-
-bool Blank(uint16_t cell) { return (uint8_t(cell) == ' ' || uint8_t(cell) == 0) && cell != Unknown; }
-
-bool SameRows(const CellBuffer& a, int from, const CellBuffer& b, int to, int count) {
-    return std::equal(a.begin() + from * ScreenWidth, a.begin() + (from + count) * ScreenWidth,
-                      b.begin() + to * ScreenWidth);
+bool SameRows(const CellBuffer& shown, int from, const CellBuffer& wanted, int to, int count) {
+    return std::equal(shown.begin() + from * ScreenWidth, shown.begin() + (from + count) * ScreenWidth,
+                      wanted.begin() + to * ScreenWidth, Looks);
 }
 
-int RowsDiffering(const CellBuffer& a, const CellBuffer& b) {
-    int n = 0;
-    for (int r = 0; r < ScreenHeight; ++r) n += !SameRows(a, r, b, r, 1);
-    return n;
+// The blank a scroll brings in: the current background where the terminal erases with
+// it, else not known.
+uint16_t ScrolledInBlank() {
+    if (!C.bce || !StyleKnown || Current.reverse || Current.underline) return Unknown;
+    for (int bg = 0; bg < 8; ++bg) {
+        const uint16_t cell = uint16_t((bg << 4 | 7) << 8 | ' ');
+        if (StyleOfCell(cell).background == Current.background) return cell;
+    }
+    return Unknown;
 }
 
-// The whole screen moved by one line: scroll the terminal and leave one line to draw.
-bool Scrolled(CellBuffer& shown, const CellBuffer& wanted) {
-    if (RowsDiffering(shown, wanted) < 3) return false;
+// The whole screen moved up (1) or down (-1) by a line, or not (0).
+int Shift(const CellBuffer& shown, const CellBuffer& wanted) {
     const int last = ScreenHeight - 1;
-    if (SameRows(shown, 1, wanted, 0, last)) {
+    if (SameRows(shown, 1, wanted, 0, last)) return 1;
+    if (SameRows(shown, 0, wanted, 1, last)) return -1;
+    return 0;
+}
+
+// Scrolls the terminal by a line, if it can, with the line that comes in left to draw.
+bool ScrollBy(CellBuffer& shown, int by) {
+    const int last = ScreenHeight - 1;
+    if (by > 0) {
         if (C.ind && C.newlineMoves && Row == last) {
             Emit(C.ind);
         } else if (C.indn) {
@@ -159,28 +214,25 @@ bool Scrolled(CellBuffer& shown, const CellBuffer& wanted) {
             return false;
         }
         std::copy(shown.begin() + ScreenWidth, shown.end(), shown.begin());
-        std::fill(shown.end() - ScreenWidth, shown.end(), Unknown);
+        std::fill(shown.end() - ScreenWidth, shown.end(), ScrolledInBlank());
         return true;
     }
-    if (SameRows(shown, 0, wanted, 1, last)) {
-        if (C.ri && Row == 0) {
-            Emit(C.ri);
-        } else if (C.rin) {
-            Emit(Param(C.rin, 1));
-        } else if (C.ri) {
-            MoveTo(0, Column >= 0 ? Column : 0);
-            Emit(C.ri);
-        } else {
-            return false;
-        }
-        std::copy_backward(shown.begin(), shown.end() - ScreenWidth, shown.end());
-        std::fill(shown.begin(), shown.begin() + ScreenWidth, Unknown);
-        return true;
+    if (C.ri && Row == 0) {
+        Emit(C.ri);
+    } else if (C.rin) {
+        Emit(Param(C.rin, 1));
+    } else if (C.ri) {
+        MoveTo(0, Column >= 0 ? Column : 0);
+        Emit(C.ri);
+    } else {
+        return false;
     }
-    return false;
+    std::copy_backward(shown.begin(), shown.end() - ScreenWidth, shown.end());
+    std::fill(shown.begin(), shown.begin() + ScreenWidth, ScrolledInBlank());
+    return true;
 }
 
-// Trailing blanks of one attribute that need drawing: erased to the end of the line,
+// Trailing blanks that look alike and need drawing: erased to the end of the line,
 // where the terminal erases with the current background (or the background is the
 // terminal's own).
 int ErasableFrom(const CellBuffer& shown, const CellBuffer& wanted, int r) {
@@ -191,11 +243,9 @@ int ErasableFrom(const CellBuffer& shown, const CellBuffer& wanted, int r) {
     const CellStyle s = StyleOfCell(last);
     if (s.reverse || s.underline || (s.background >= 0 && !C.bce)) return ScreenWidth;
     int from = ScreenWidth;
-    while (from > 0 && Blank(wanted[size_t(base + from - 1)]) &&
-           uint8_t(wanted[size_t(base + from - 1)] >> 8) == uint8_t(last >> 8))
-        --from;
+    while (from > 0 && Looks(last, wanted[size_t(base + from - 1)])) --from;
     int differing = 0;
-    for (int c = from; c < ScreenWidth; ++c) differing += shown[size_t(base + c)] != wanted[size_t(base + c)];
+    for (int c = from; c < ScreenWidth; ++c) differing += !Looks(shown[size_t(base + c)], wanted[size_t(base + c)]);
     return differing >= 4 ? from : ScreenWidth;
 }
 
@@ -203,12 +253,15 @@ void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r) {
     const int base = r * ScreenWidth;
     const int erase = ErasableFrom(shown, wanted, r);
     for (int c = 0; c < erase; ++c) {
-        if (shown[size_t(base + c)] == wanted[size_t(base + c)]) continue;
+        if (Looks(shown[size_t(base + c)], wanted[size_t(base + c)])) {
+            shown[size_t(base + c)] = wanted[size_t(base + c)];
+            continue;
+        }
         // A short gap of cells already right in the current style: write through it.
         if (Row == r && Column >= 0 && Column < c && c - Column <= 3) {
             bool through = StyleKnown;
             for (int g = Column; g < c && through; ++g)
-                through = StyleOfCell(wanted[size_t(base + g)]) == Current && Cp437ToUnicode(uint8_t(wanted[size_t(base + g)])) < 0x80;
+                through = DrawnStyle(wanted[size_t(base + g)]) == Current && Cp437ToUnicode(uint8_t(wanted[size_t(base + g)])) < 0x80;
             if (through)
                 for (int g = Column; g < c; ++g) Put(shown, r, g, wanted[size_t(base + g)]);
         }
@@ -216,7 +269,7 @@ void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r) {
     }
     if (erase < ScreenWidth) {
         MoveTo(r, erase);
-        SetStyle(StyleOfCell(wanted[size_t(base + ScreenWidth - 1)]));
+        SetStyle(DrawnStyle(wanted[size_t(base + ScreenWidth - 1)]));
         Emit(C.el);
         std::copy(wanted.begin() + base + erase, wanted.begin() + base + ScreenWidth, shown.begin() + base + erase);
     }
@@ -251,6 +304,11 @@ bool StartDirectOutput(FILE* out, Palette palette, bool unicodeGlyphs) {
     C.cuf = Cap("cuf");
     C.hpa = Cap("hpa");
     C.cr = Cap("cr");
+    C.cuu1 = Cap("cuu1");
+    C.cuu = Cap("cuu");
+    C.cud = Cap("cud");
+    // A line feed moves down only where the terminal driver does not make it CR LF.
+    C.cud1 = Cap("cud1");
     C.sgr0 = Cap("sgr0");
     C.setaf = Cap("setaf");
     C.setab = Cap("setab");
@@ -264,16 +322,15 @@ bool StartDirectOutput(FILE* out, Palette palette, bool unicodeGlyphs) {
     C.ri = Cap("ri");
     C.rin = Cap("rin");
     C.bce = tigetflag("bce") > 0;
-    for (const char** s : {&C.cup, &C.cub1, &C.cuf1, &C.cub, &C.cuf, &C.hpa, &C.cr, &C.sgr0, &C.setaf, &C.setab,
+    for (const char** s : {&C.cup, &C.cub1, &C.cuf1, &C.cub, &C.cuf, &C.hpa, &C.cr, &C.cuu1, &C.cud1, &C.cuu, &C.cud, &C.sgr0, &C.setaf, &C.setab,
                            &C.bold, &C.blink, &C.rev, &C.smul, &C.el, &C.ind, &C.indn, &C.ri, &C.rin})
         if (!Plain(*s)) *s = nullptr;
     if (!C.cup || !C.sgr0 || !C.cub || !C.cuf) return false;
     if (palette != Palette::Mono && (!C.setaf || !C.setab)) return false;
-    // A line feed moves down only where the terminal driver does not make it CR LF.
     termios t{};
-    C.newlineMoves = C.ind && std::strcmp(C.ind, "\n") != 0;
-    if (C.ind && !C.newlineMoves && tcgetattr(fileno(out), &t) == 0)
-        C.newlineMoves = !(t.c_oflag & OPOST) || !(t.c_oflag & ONLCR);
+    const bool crlf = tcgetattr(fileno(out), &t) != 0 || ((t.c_oflag & OPOST) && (t.c_oflag & ONLCR));
+    C.newlineMoves = C.ind && (std::strcmp(C.ind, "\n") != 0 || !crlf);
+    if (C.cud1 && std::strcmp(C.cud1, "\n") == 0 && crlf) C.cud1 = nullptr;
     Out = out;
     return true;
 }
@@ -287,11 +344,43 @@ void BeginDirect() {
     Buffer.clear();
 }
 
+namespace {
+
+bool RowEqual(const CellBuffer& shown, const CellBuffer& wanted, int r) {
+    return std::equal(shown.begin() + r * ScreenWidth, shown.begin() + (r + 1) * ScreenWidth,
+                      wanted.begin() + r * ScreenWidth);
+}
+
+void DrawAll(CellBuffer& shown, const CellBuffer& wanted) {
+    for (int r = 0; r < ScreenHeight; ++r)
+        if (!RowEqual(shown, wanted, r)) DrawRow(shown, wanted, r);
+}
+
+// Lines the terminal shows otherwise than `wanted`.
+int LinesToDraw(const CellBuffer& shown, const CellBuffer& wanted) {
+    int n = 0;
+    for (int r = 0; r < ScreenHeight; ++r) n += !SameRows(shown, r, wanted, r, 1);
+    return n;
+}
+
+}  // namespace
+
 void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, int cursorRow, int cursorColumn) {
     Colours = palette;
-    Scrolled(shown, wanted);  // then only the line that came in differs
-    for (int r = 0; r < ScreenHeight; ++r)
-        if (!SameRows(shown, r, wanted, r, 1)) DrawRow(shown, wanted, r);
+    // Most calls change one line; only a change of several can be a scroll. Where the
+    // whole screen moved by a line, a scroll leaves at most the line it brings in to
+    // draw: worth it where more lines than that look different.
+    int changed = 0;
+    for (int r = 0; r < ScreenHeight && changed < 2; ++r) changed += !RowEqual(shown, wanted, r);
+    if (const int by = changed < 2 ? 0 : Shift(shown, wanted)) {
+        const int incoming = by > 0 ? ScreenHeight - 1 : 0;
+        const uint16_t blank = ScrolledInBlank();
+        bool comesInRight = true;
+        for (int c = 0; c < ScreenWidth && comesInRight; ++c)
+            comesInRight = Looks(blank, wanted[size_t(incoming * ScreenWidth + c)]);
+        if (LinesToDraw(shown, wanted) > (comesInRight ? 0 : 1)) ScrollBy(shown, by);
+    }
+    DrawAll(shown, wanted);
     if (cursorRow >= 0) MoveTo(cursorRow, cursorColumn);
     std::fflush(Out);  // nothing of curses' may follow ours
     WriteAll();

@@ -105,3 +105,16 @@ void ReadVideoBuffer(CellBuffer& out) {
 }
 
 }  // namespace platform::term
+
+namespace platform::term {
+
+bool VideoBufferIs(const CellBuffer& cells) {
+    const uint32_t start = uint32_t(MonochromeMode() ? 0xB000 : 0xB800) << 4;
+    if (std::endian::native == std::endian::little && bda::GetWord(bda::ScreenColumns) == ScreenWidth)
+        return std::memcmp(mem::Base() + start, cells.data(), sizeof cells) == 0;
+    CellBuffer now;
+    ReadVideoBuffer(now);
+    return now == cells;
+}
+
+}  // namespace platform::term
