@@ -24,6 +24,9 @@ namespace {
 FILE* Out = nullptr;
 std::string Buffer;
 int Row = -1, Column = -1;  // where the terminal's cursor is; -1 when not known
+// The last column of Row was just written on a terminal that then holds the cursor there
+// until the next character, which goes to the start of the next row.
+bool WrapPending = false;
 CellStyle Current;          // the terminal's attributes; normal when curses hands over
 bool StyleKnown = false;
 
@@ -42,7 +45,7 @@ struct Caps {
     const char *cup, *cub1, *cuf1, *cub, *cuf, *hpa, *cr, *cuu1, *cud1, *cuu, *cud;
     const char *sgr0, *setaf, *setab, *bold, *blink, *rev, *smul;
     const char *el, *ind, *indn, *ri, *rin;
-    bool bce = false, newlineMoves = false;
+    bool bce = false, newlineMoves = false, wrapsLate = false;
 } C;
 
 void Emit(const std::string& s) { Buffer += s; }
@@ -75,6 +78,10 @@ std::string Across(int from, int c) {
 // The shortest way from where the cursor is to (r, c): absolute, or up or down and
 // then along the row.
 void MoveTo(int r, int c) {
+    if (WrapPending) {
+        WrapPending = false;
+        Column = -1;  // terminals differ on where it stands: move absolutely
+    }
     if (r == Row && c == Column) return;
     std::string best = Param(C.cup, r, c);
     if (Row >= 0 && Column >= 0) {
@@ -162,14 +169,24 @@ inline bool Looks(uint16_t shown, uint16_t wanted) {
 }
 
 void Put(CellBuffer& shown, int r, int c, uint16_t cell) {
-    MoveTo(r, c);
+    if (WrapPending && r == Row + 1 && c == 0) {
+        // The character itself goes there.
+        WrapPending = false;
+        Row = r;
+        Column = 0;
+    } else {
+        MoveTo(r, c);
+    }
     const CellStyle s = DrawnStyle(cell);
     SetStyle(s);
     AppendUtf8(s.invisible ? U' ' : Cp437ToUnicode(uint8_t(cell)));
     shown[size_t(r * ScreenWidth + c)] = cell;
-    // After the last column terminals differ on where the cursor stands.
+    // After the last column terminals differ on where the cursor stands, except that
+    // one which wraps late puts the next character at the start of the next row.
     if (c == ScreenWidth - 1) {
-        Row = Column = -1;
+        WrapPending = C.wrapsLate && r < ScreenHeight - 1;
+        if (!WrapPending) Row = -1;
+        Column = -1;
     } else {
         Column = c + 1;
     }
@@ -203,7 +220,7 @@ int Shift(const CellBuffer& shown, const CellBuffer& wanted) {
 bool ScrollBy(CellBuffer& shown, int by) {
     const int last = ScreenHeight - 1;
     if (by > 0) {
-        if (C.ind && C.newlineMoves && Row == last) {
+        if (C.ind && C.newlineMoves && Row == last && !WrapPending) {
             Emit(C.ind);
         } else if (C.indn) {
             Emit(Param(C.indn, 1));
@@ -217,7 +234,7 @@ bool ScrollBy(CellBuffer& shown, int by) {
         std::fill(shown.end() - ScreenWidth, shown.end(), ScrolledInBlank());
         return true;
     }
-    if (C.ri && Row == 0) {
+    if (C.ri && Row == 0 && !WrapPending) {
         Emit(C.ri);
     } else if (C.rin) {
         Emit(Param(C.rin, 1));
@@ -322,6 +339,7 @@ bool StartDirectOutput(FILE* out, Palette palette, bool unicodeGlyphs) {
     C.ri = Cap("ri");
     C.rin = Cap("rin");
     C.bce = tigetflag("bce") > 0;
+    C.wrapsLate = tigetflag("am") > 0 && tigetflag("xenl") > 0;
     for (const char** s : {&C.cup, &C.cub1, &C.cuf1, &C.cub, &C.cuf, &C.hpa, &C.cr, &C.cuu1, &C.cud1, &C.cuu, &C.cud, &C.sgr0, &C.setaf, &C.setab,
                            &C.bold, &C.blink, &C.rev, &C.smul, &C.el, &C.ind, &C.indn, &C.ri, &C.rin})
         if (!Plain(*s)) *s = nullptr;
@@ -339,6 +357,7 @@ void BeginDirect() {
     // Curses leaves the attributes normal after every update; where it left the cursor
     // is its business.
     Row = Column = -1;
+    WrapPending = false;
     Current = CellStyle{};
     StyleKnown = true;
     Buffer.clear();
