@@ -49,7 +49,10 @@ int Master = -1, Slave = -1;
 std::atomic<uint64_t> Received{0};
 std::atomic<int64_t> LastDataNs{0};
 
-int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
 
 // The terminal side: takes everything as fast as it comes.
 void Reader() {
@@ -58,7 +61,9 @@ void Reader() {
         ssize_t n = read(Master, buf, sizeof buf);
         if (n > 0) {
             // OUTPUT_BYTES_DUMP=file keeps everything the terminal side received.
-            static FILE* dump = std::getenv("OUTPUT_BYTES_DUMP") ? std::fopen(std::getenv("OUTPUT_BYTES_DUMP"), "w") : nullptr;
+            static FILE* dump = std::getenv("OUTPUT_BYTES_DUMP")
+                                    ? std::fopen(std::getenv("OUTPUT_BYTES_DUMP"), "w")
+                                    : nullptr;
             if (dump) {
                 std::fwrite(buf, 1, size_t(n), dump);
                 std::fflush(dump);
@@ -74,7 +79,8 @@ void Reader() {
 // Until nothing has arrived for 30 ms; the bytes received so far.
 uint64_t Quiet() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    while (NowNs() - LastDataNs.load() < 30000000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (NowNs() - LastDataNs.load() < 30000000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return Received.load();
 }
 
@@ -99,17 +105,24 @@ struct RawTerminal {
             wrapPending = false;
             return;
         }
-        std::string best = "\x1b[" + std::to_string(r + 1) + (c ? ";" + std::to_string(c + 1) : "") + "H";
+        std::string best =
+            "\x1b[" + std::to_string(r + 1) + (c ? ";" + std::to_string(c + 1) : "") + "H";
         if (r == 0 && c == 0) best = "\x1b[H";
         if (row >= 0) {
             std::string rel;
             // A line feed is one down: the front-end's terminal does not make it CR LF.
-            if (r == row + 1) rel += "\n";
-            else if (r != row) rel += "\x1b[" + (std::abs(r - row) > 1 ? std::to_string(std::abs(r - row)) : "") + (r > row ? "B" : "A");
+            if (r == row + 1)
+                rel += "\n";
+            else if (r != row)
+                rel += "\x1b[" + (std::abs(r - row) > 1 ? std::to_string(std::abs(r - row)) : "") +
+                       (r > row ? "B" : "A");
             int from = column;
             if (c != from) {
-                std::string h = "\x1b[" + (std::abs(c - from) > 1 ? std::to_string(std::abs(c - from)) : "") + (c > from ? "C" : "D");
-                if (c < from && from - c <= 3 && !wrapPending) h = std::string(size_t(from - c), '\b');
+                std::string h = "\x1b[" +
+                                (std::abs(c - from) > 1 ? std::to_string(std::abs(c - from)) : "") +
+                                (c > from ? "C" : "D");
+                if (c < from && from - c <= 3 && !wrapPending)
+                    h = std::string(size_t(from - c), '\b');
                 std::string cr = "\r" + (c ? "\x1b[" + (c > 1 ? std::to_string(c) : "") + "C" : "");
                 rel += cr.size() < h.size() ? cr : h;
             }
@@ -138,7 +151,8 @@ struct RawTerminal {
             auto add = [&](int v) { p += (p.empty() ? "" : ";") + std::to_string(v); };
             if (s.bold && !style.bold) add(1);
             if (s.blink && !style.blink) add(5);
-            if (s.foreground != style.foreground) add(s.foreground < 8 ? 30 + s.foreground : 90 + s.foreground - 8);
+            if (s.foreground != style.foreground)
+                add(s.foreground < 8 ? 30 + s.foreground : 90 + s.foreground - 8);
             if (s.background != style.background) add(40 + s.background);
             std::string changed = "\x1b[" + p + "m";
             if (changed.size() < full.size()) full = changed;
@@ -148,7 +162,9 @@ struct RawTerminal {
         styleKnown = true;
     }
 
-    static term::CellStyle StyleOfCell(uint16_t cell) { return term::StyleOf(uint8_t(cell >> 8), term::Palette::Colours16); }
+    static term::CellStyle StyleOfCell(uint16_t cell) {
+        return term::StyleOf(uint8_t(cell >> 8), term::Palette::Colours16);
+    }
 
     static std::string Glyph(uint16_t cell) {
         if (StyleOfCell(cell).invisible) return " ";
@@ -199,7 +215,9 @@ struct RawTerminal {
         for (int r = 0; r < term::ScreenHeight - 1; ++r) {
             int from = by > 0 ? r + 1 : r, to = by > 0 ? r : r + 1;
             for (int c = 0; c < term::ScreenWidth; ++c)
-                if (!Looks(shown[size_t(from * term::ScreenWidth + c)], next[size_t(to * term::ScreenWidth + c)])) return false;
+                if (!Looks(shown[size_t(from * term::ScreenWidth + c)],
+                           next[size_t(to * term::ScreenWidth + c)]))
+                    return false;
         }
         return true;
     }
@@ -254,7 +272,8 @@ struct RawTerminal {
             // Trailing blanks of one background that differ: erase to the end of the line.
             int tail = term::ScreenWidth;
             while (tail > 0 && Blank(next[size_t(base + tail - 1)]) &&
-                   ((next[size_t(base + tail - 1)] >> 12) & 7) == ((next[size_t(base + term::ScreenWidth - 1)] >> 12) & 7))
+                   ((next[size_t(base + tail - 1)] >> 12) & 7) ==
+                       ((next[size_t(base + term::ScreenWidth - 1)] >> 12) & 7))
                 --tail;
             bool tailDiffers = false;
             for (int c = tail; c < term::ScreenWidth; ++c)
@@ -267,7 +286,8 @@ struct RawTerminal {
                 if (row == r && !wrapPending && column < c && c - column <= 3) {
                     bool through = true;
                     for (int g = column; g < c && through; ++g)
-                        through = StyleOfCell(next[size_t(base + g)]) == style && Glyph(next[size_t(base + g)]).size() == 1;
+                        through = StyleOfCell(next[size_t(base + g)]) == style &&
+                                  Glyph(next[size_t(base + g)]).size() == 1;
                     if (through)
                         for (int g = column; g < c; ++g) Put(r, g, next[size_t(base + g)]);
                 }
@@ -277,7 +297,8 @@ struct RawTerminal {
                 Move(r, tail);
                 Style(BlankStyle(next[size_t(base + term::ScreenWidth - 1)]));
                 out += "\x1b[K";
-                for (int c = tail; c < term::ScreenWidth; ++c) shown[size_t(base + c)] = next[size_t(base + c)];
+                for (int c = tail; c < term::ScreenWidth; ++c)
+                    shown[size_t(base + c)] = next[size_t(base + c)];
             }
         }
     }
@@ -295,7 +316,8 @@ void Record(bool) {
 }
 
 void Text(int col, int row, const char* s, uint8_t attr) {
-    for (; *s; ++s, ++col) mem::WriteWord(0xB800, uint16_t(2 * (row * 80 + col)), uint16_t(attr << 8 | uint8_t(*s)));
+    for (; *s; ++s, ++col)
+        mem::WriteWord(0xB800, uint16_t(2 * (row * 80 + col)), uint16_t(attr << 8 | uint8_t(*s)));
 }
 
 // The BIOS and DOS result screen as it stands before its tests: frame, headings, rows.
@@ -313,12 +335,16 @@ void DrawResultScreen() {
     Text(79, 0, "\xBB", 0x1F);
     Text(0, 24, "\xC8", 0x1F);
     Text(79, 24, "\xBC", 0x1F);
-    Text(28, 0, "\xB5""BIOS And DOS Benchmarks\xC6", 0x1F);
+    Text(28, 0,
+         "\xB5"
+         "BIOS And DOS Benchmarks\xC6",
+         0x1F);
     Text(2, 2, "Test program      ZEMTOVA V 1.3", 0x1F);
     Text(41, 4, "Result      Index relative to", 0x1F);
-    const char* names[] = {"BIOS Scroll Up 256 Lines", "BIOS Scroll Down 256 Lines", "BIOS Output",
-                           "BIOS Teletype With Scroll", "MSDOS Output With Scroll",
-                           "MSDOS Output Without Scroll", "ANSI Driver Speed Test"};
+    const char* names[] = {
+        "BIOS Scroll Up 256 Lines",  "BIOS Scroll Down 256 Lines", "BIOS Output",
+        "BIOS Teletype With Scroll", "MSDOS Output With Scroll",   "MSDOS Output Without Scroll",
+        "ANSI Driver Speed Test"};
     for (int i = 0; i < 7; ++i) {
         uint8_t attr = (6 + i) % 2 ? 0x17 : 0x1F;
         for (int c = 1; c < 79; ++c) Text(c, 6 + i, " ", attr);
@@ -467,7 +493,11 @@ void BM_OutputTest(benchmark::State& state) {
     state.counters["time_ratio"] = ms / rawMs;
     state.counters["calls_ratio"] = ms / callsMs;
 }
-BENCHMARK(BM_OutputTest)->DenseRange(27, 33)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputTest)
+    ->DenseRange(27, 33)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 // 25 different lines, then one BIOS scroll of the whole screen, sent at once.
 void DistinctLines() {

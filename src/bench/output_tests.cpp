@@ -19,14 +19,16 @@ constexpr uint8_t TL = 0xC9, H = 0xCD, TR = 0xBB, V = 0xBA, BL = 0xC8, BR = 0xBC
 
 // "P" and "O". Horizontal runs are drawn only at their right end: the skipped cells
 // before it keep the line from the step before.
+// clang-format off
 const uint8_t AnsiLogo[AnsiLogoRows][AnsiLogoColumns] = {
-    {B, TL, S, S, S, H, TR, B, TL, S, S, S, H, TR},
-    {B, V, TL, S, H, TR, V, B, V, TL, S, H, TR, V},
-    {B, V, BL, S, H, BR, V, B, S, V, S, B, V, V},
-    {B, V, TL, S, S, H, BR, B, S, V, S, B, V, V},
-    {B, S, V, S, S, S, S, B, V, BL, S, H, BR, V},
-    {B, BL, BR, S, S, S, S, B, BL, S, S, S, H, BR},
+    {B, TL, S,  S, S, H,  TR, B, TL, S,  S, S, H,  TR},
+    {B, V,  TL, S, H, TR, V,  B, V,  TL, S, H, TR, V},
+    {B, V,  BL, S, H, BR, V,  B, S,  V,  S, B, V,  V},
+    {B, V,  TL, S, S, H,  BR, B, S,  V,  S, B, V,  V},
+    {B, S,  V,  S, S, S,  S,  B, V,  BL, S, H, BR, V},
+    {B, BL, BR, S, S, S,  S,  B, BL, S,  S, S, H,  BR},
 };
+// clang-format on
 
 namespace {
 

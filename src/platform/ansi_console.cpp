@@ -54,7 +54,8 @@ void Perform(uint8_t command) {
         case 'D': MoveTo(row, column - Parameter(0, 1)); break;
         case 'J':
             if (Parameter(0, 0) == 2) {
-                bios::ScrollUp(0, ClearAttribute, 0, 0, uint8_t(Rows() - 1), uint8_t(Columns() - 1));
+                bios::ScrollUp(0, ClearAttribute, 0, 0, uint8_t(Rows() - 1),
+                               uint8_t(Columns() - 1));
                 MoveTo(0, 0);
             }
             break;

@@ -23,11 +23,12 @@ namespace {
 
 FILE* Out = nullptr;
 std::string Buffer;
+volatile bool Sending = false;  // between BeginDirect and EndDirect
 int Row = -1, Column = -1;  // where the terminal's cursor is; -1 when not known
 // The last column of Row was just written on a terminal that then holds the cursor there
 // until the next character, which goes to the start of the next row.
 bool WrapPending = false;
-CellStyle Current;          // the terminal's attributes; normal when curses hands over
+CellStyle Current;  // the terminal's attributes; normal when curses hands over
 bool StyleKnown = false;
 
 const char* Cap(const char* name) {
@@ -103,7 +104,8 @@ void SetStyle(const CellStyle& s) {
     if (StyleKnown && s == Current) return;
     const bool off = !StyleKnown || (Current.bold && !s.bold) || (Current.blink && !s.blink) ||
                      (Current.reverse && !s.reverse) || (Current.underline && !s.underline) ||
-                     (Current.foreground >= 0 && s.foreground < 0) || (Current.background >= 0 && s.background < 0);
+                     (Current.foreground >= 0 && s.foreground < 0) ||
+                     (Current.background >= 0 && s.background < 0);
     CellStyle from = Current;
     if (off) {
         Emit(C.sgr0);
@@ -139,13 +141,17 @@ CellStyle StyleOfCell(uint16_t cell) { return TerminalStyleOf(uint8_t(cell >> 8)
 // A cell nobody can match: what the terminal shows there is not known.
 constexpr uint16_t Unknown = 0xFFFF;
 
-inline bool Blank(uint16_t cell) { return (uint8_t(cell) == ' ' || uint8_t(cell) == 0) && cell != Unknown; }
+inline bool Blank(uint16_t cell) {
+    return (uint8_t(cell) == ' ' || uint8_t(cell) == 0) && cell != Unknown;
+}
 
 // A blank shows only its background (and, on a monochrome screen, reverse and
 // underline): drawn in the attributes in force with just that changed.
 CellStyle DrawnStyle(uint16_t cell) {
     const CellStyle s = StyleOfCell(cell);
-    if (!Blank(cell) || !StyleKnown || Colours == Palette::Mono || Current.reverse || Current.underline) return s;
+    if (!Blank(cell) || !StyleKnown || Colours == Palette::Mono || Current.reverse ||
+        Current.underline)
+        return s;
     CellStyle b = Current;
     b.background = s.background;
     return b;
@@ -193,7 +199,8 @@ void Put(CellBuffer& shown, int r, int c, uint16_t cell) {
 }
 
 bool SameRows(const CellBuffer& shown, int from, const CellBuffer& wanted, int to, int count) {
-    return std::equal(shown.begin() + from * ScreenWidth, shown.begin() + (from + count) * ScreenWidth,
+    return std::equal(shown.begin() + from * ScreenWidth,
+                      shown.begin() + (from + count) * ScreenWidth,
                       wanted.begin() + to * ScreenWidth, Looks);
 }
 
@@ -262,7 +269,8 @@ int ErasableFrom(const CellBuffer& shown, const CellBuffer& wanted, int r) {
     int from = ScreenWidth;
     while (from > 0 && Looks(last, wanted[size_t(base + from - 1)])) --from;
     int differing = 0;
-    for (int c = from; c < ScreenWidth; ++c) differing += !Looks(shown[size_t(base + c)], wanted[size_t(base + c)]);
+    for (int c = from; c < ScreenWidth; ++c)
+        differing += !Looks(shown[size_t(base + c)], wanted[size_t(base + c)]);
     return differing >= 4 ? from : ScreenWidth;
 }
 
@@ -278,7 +286,8 @@ void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r) {
         if (Row == r && Column >= 0 && Column < c && c - Column <= 3) {
             bool through = StyleKnown;
             for (int g = Column; g < c && through; ++g)
-                through = DrawnStyle(wanted[size_t(base + g)]) == Current && Cp437ToUnicode(uint8_t(wanted[size_t(base + g)])) < 0x80;
+                through = DrawnStyle(wanted[size_t(base + g)]) == Current &&
+                          Cp437ToUnicode(uint8_t(wanted[size_t(base + g)])) < 0x80;
             if (through)
                 for (int g = Column; g < c; ++g) Put(shown, r, g, wanted[size_t(base + g)]);
         }
@@ -288,7 +297,8 @@ void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r) {
         MoveTo(r, erase);
         SetStyle(DrawnStyle(wanted[size_t(base + ScreenWidth - 1)]));
         Emit(C.el);
-        std::copy(wanted.begin() + base + erase, wanted.begin() + base + ScreenWidth, shown.begin() + base + erase);
+        std::copy(wanted.begin() + base + erase, wanted.begin() + base + ScreenWidth,
+                  shown.begin() + base + erase);
     }
 }
 
@@ -340,13 +350,16 @@ bool StartDirectOutput(FILE* out, Palette palette, bool unicodeGlyphs) {
     C.rin = Cap("rin");
     C.bce = tigetflag("bce") > 0;
     C.wrapsLate = tigetflag("am") > 0 && tigetflag("xenl") > 0;
-    for (const char** s : {&C.cup, &C.cub1, &C.cuf1, &C.cub, &C.cuf, &C.hpa, &C.cr, &C.cuu1, &C.cud1, &C.cuu, &C.cud, &C.sgr0, &C.setaf, &C.setab,
-                           &C.bold, &C.blink, &C.rev, &C.smul, &C.el, &C.ind, &C.indn, &C.ri, &C.rin})
+    for (const char** s :
+         {&C.cup,  &C.cub1, &C.cuf1, &C.cub,  &C.cuf,   &C.hpa,   &C.cr,   &C.cuu1,
+          &C.cud1, &C.cuu,  &C.cud,  &C.sgr0, &C.setaf, &C.setab, &C.bold, &C.blink,
+          &C.rev,  &C.smul, &C.el,   &C.ind,  &C.indn,  &C.ri,    &C.rin})
         if (!Plain(*s)) *s = nullptr;
     if (!C.cup || !C.sgr0 || !C.cub || !C.cuf) return false;
     if (palette != Palette::Mono && (!C.setaf || !C.setab)) return false;
     termios t{};
-    const bool crlf = tcgetattr(fileno(out), &t) != 0 || ((t.c_oflag & OPOST) && (t.c_oflag & ONLCR));
+    const bool crlf =
+        tcgetattr(fileno(out), &t) != 0 || ((t.c_oflag & OPOST) && (t.c_oflag & ONLCR));
     C.newlineMoves = C.ind && (std::strcmp(C.ind, "\n") != 0 || !crlf);
     if (C.cud1 && std::strcmp(C.cud1, "\n") == 0 && crlf) C.cud1 = nullptr;
     Out = out;
@@ -361,6 +374,7 @@ void BeginDirect() {
     Current = CellStyle{};
     StyleKnown = true;
     Buffer.clear();
+    Sending = true;
 }
 
 namespace {
@@ -384,7 +398,8 @@ int LinesToDraw(const CellBuffer& shown, const CellBuffer& wanted) {
 
 }  // namespace
 
-void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, int cursorRow, int cursorColumn) {
+void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, int cursorRow,
+                int cursorColumn) {
     Colours = palette;
     // Most calls change one line; only a change of several can be a scroll. Where the
     // whole screen moved by a line, a scroll leaves at most the line it brings in to
@@ -408,6 +423,7 @@ void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, in
 void EndDirect(int* row, int* column) {
     Emit(C.sgr0);
     WriteAll();
+    Sending = false;
     Current = CellStyle{};
     *row = Row;
     *column = Column;
@@ -416,6 +432,14 @@ void EndDirect(int* row, int* column) {
 }  // namespace platform::term
 
 namespace platform::term {
+
+void AbandonDirect() {
+    // Only a write: this runs on the way out, from a signal handler too.
+    if (!Sending || !Out || !C.sgr0) return;
+    Sending = false;
+    const ssize_t ignored = write(fileno(Out), C.sgr0, std::strlen(C.sgr0));
+    (void)ignored;
+}
 
 void HomeDirect(int* row, int* column) {
     MoveTo(0, 0);

@@ -43,6 +43,8 @@ void BeginDirect();
 void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, int cursorRow, int cursorColumn);
 void EndDirect(int* row, int* column);
 void HomeDirect(int* row, int* column);  // the cursor to the top left, at once
+// The terminal is given back in the middle: its attributes back to normal.
+void AbandonDirect();
 
 // Key queue. Empty for a freshly opened screen reading from `in`.
 void StartKeyQueue(FILE* in);

@@ -115,6 +115,7 @@ bool HasColours() { return Colours; }
 void Close() {
     if (!Opened) return;
     Opened = 0;
+    AbandonDirect();
     curs_set(1);
     endwin();
     RestoreStderr();

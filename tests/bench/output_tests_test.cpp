@@ -51,7 +51,9 @@ struct TimedWork {
     bool drained = false;            // the last thing before the end tick
 };
 
-bool TickRead(const MachineEvent& e) { return e.kind == MachineEvent::Service && e.call.interrupt == 0x1A; }
+bool TickRead(const MachineEvent& e) {
+    return e.kind == MachineEvent::Service && e.call.interrupt == 0x1A;
+}
 
 TimedWork RunTimed(const std::function<uint32_t()>& test) {
     tmach::ClearEvents();
@@ -74,9 +76,10 @@ std::vector<platform::ServiceCall> CallsShownAtOnce(const TimedWork& run) {
         const MachineEvent& e = run.work[i];
         if (e.kind != MachineEvent::Service) continue;
         calls.push_back(e.call);
-        const bool shown = i + 1 < run.work.size() && run.work[i + 1].kind == MachineEvent::Present &&
-                           run.work[i + 1].now;
-        EXPECT_TRUE(shown) << "call " << calls.size() << " (function " << int(e.call.function) << ")";
+        const bool shown = i + 1 < run.work.size() &&
+                           run.work[i + 1].kind == MachineEvent::Present && run.work[i + 1].now;
+        EXPECT_TRUE(shown) << "call " << calls.size() << " (function " << int(e.call.function)
+                           << ")";
     }
     return calls;
 }
@@ -112,8 +115,10 @@ TEST(OutputTests, ScrollsWalkTheAttributesOverAWindowBeyondTheScreen) {
         ASSERT_EQ(calls.size(), 256u);
         const uint8_t function = direction == bench::ScrollDirectionUp ? 0x06 : 0x07;
         for (int i = 0; i < 256; ++i)
-            ExpectCall(calls[size_t(i)], {0x10, function, uint16_t(function << 8 | 1), uint16_t(i << 8), 0x0000, 0x1950},
-                       "scroll " + std::to_string(i));
+            ExpectCall(
+                calls[size_t(i)],
+                {0x10, function, uint16_t(function << 8 | 1), uint16_t(i << 8), 0x0000, 0x1950},
+                "scroll " + std::to_string(i));
     }
 }
 
@@ -127,9 +132,10 @@ TEST(OutputTests, BiosOutputWritesEveryCellOfTwentySixRowsFiveTimes) {
     for (int pass = 0; pass < 5; ++pass)
         for (int row = 25; row >= 0; --row)
             for (int col = 79; col >= 0; --col) {
-                const std::string where = "pass " + std::to_string(pass) + " row " + std::to_string(row) +
-                                          " column " + std::to_string(col);
-                ExpectCall(calls[i++], {0x10, 0x02, 0x0200, 0x0000, 0, uint16_t(row << 8 | col)}, where);
+                const std::string where = "pass " + std::to_string(pass) + " row " +
+                                          std::to_string(row) + " column " + std::to_string(col);
+                ExpectCall(calls[i++], {0x10, 0x02, 0x0200, 0x0000, 0, uint16_t(row << 8 | col)},
+                           where);
                 ExpectCall(calls[i++], {0x10, 0x09, uint16_t(0x0900 | col), 0x0047, 1, 0}, where);
                 if (HasFailure()) return;
             }
@@ -151,7 +157,8 @@ TEST(OutputTests, StarsGoOutTenThousandTimesFromTheBottomLine) {
         const auto calls = CallsShownAtOnce(run);
         ASSERT_EQ(calls.size(), 10001u) << k.name;
         ExpectCall(calls[0], {0x10, 0x02, 0x0200, 0x0000, 0, 0x1800}, k.name);
-        for (size_t i = 1; i < calls.size() && !HasFailure(); ++i) ExpectCall(calls[i], k.star, k.name);
+        for (size_t i = 1; i < calls.size() && !HasFailure(); ++i)
+            ExpectCall(calls[i], k.star, k.name);
     }
 }
 
@@ -187,7 +194,8 @@ TEST(OutputTests, AnsiLogoHasTheDrawnCellsOfItsColumns) {
             if (ch == bench::AnsiLogoSkip) continue;
             ++n;
             b += ch == ' ';
-            EXPECT_TRUE(ch == ' ' || lines.find(char(ch)) != std::string::npos) << "row " << r << " column " << k;
+            EXPECT_TRUE(ch == ' ' || lines.find(char(ch)) != std::string::npos)
+                << "row " << r << " column " << k;
         }
         EXPECT_EQ(n, drawn[k]) << "column " << k;
         EXPECT_EQ(b, blanks[k]) << "column " << k;
@@ -208,7 +216,8 @@ TEST(OutputTests, AnsiDriverTestDrawsTheLogoThroughTheDriver) {
     for (int s = 0; s <= 99; ++s) {
         const int right = s > 80 ? 80 : s;
         const int first = s > 80 ? std::max(93 - s, 0) : 13;
-        for (int k = first, column = right; k >= 0 && column > 0; --k, --column) cells += size_t(drawn[k]);
+        for (int k = first, column = right; k >= 0 && column > 0; --k, --column)
+            cells += size_t(drawn[k]);
     }
     ASSERT_EQ(texts.size(), cells);
     ASSERT_EQ(calls.size(), 2 * cells);

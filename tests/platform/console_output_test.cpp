@@ -30,8 +30,8 @@ uint16_t Cursor() { return platform::bda::GetWord(platform::bda::CursorPos0); }
 TEST(AnsiDriver, SequencesMoveAndClearTheRestIsShown) {
     struct Case {
         const char* text;
-        uint16_t cursor;     // afterwards
-        const char* row10;   // columns 10-19 afterwards
+        uint16_t cursor;    // afterwards
+        const char* row10;  // columns 10-19 afterwards
     } cases[] = {
         {"\x1b[5;20f$", 0x0413, "          "},  // 1-based, row first
         {"\x1b[0;0f$", 0x0000, "          "},   // 0 is the first row and column
@@ -40,7 +40,7 @@ TEST(AnsiDriver, SequencesMoveAndClearTheRestIsShown) {
         {"\x1b[3A\x1b[2C\x1b[B\x1b[D$", 0x080B, "          "},
         {"\x1b[sab\x1b[uc$", 0x0A0B, "cb        "},
         {"ab\x1b[1;33mc$", 0x0A0D, "abc       "},  // colours taken, not shown
-        {"\x1bXy$", 0x0A0D, "\u2190Xy       "},     // no sequence: shown as it is
+        {"\x1bXy$", 0x0A0D, "\u2190Xy       "},    // no sequence: shown as it is
         {"abcd\x1b[3D\x1b[K$", 0x0A0B, "a         "},
     };
     for (const Case& k : cases) {
@@ -100,11 +100,13 @@ TEST(DosConsole, OneCallOneNoticeOneUpdate) {
 void ScreenWithGuard() {
     tmach::Boot();
     for (uint16_t off = 4000; off < 4400; off += 2) mem::WriteWord(0xB800, off, 0x5A5A);
-    for (int i = 0; i < 2000; ++i) mem::WriteWord(0xB800, uint16_t(2 * i), uint16_t(0x1F00 | ('A' + i % 53)));
+    for (int i = 0; i < 2000; ++i)
+        mem::WriteWord(0xB800, uint16_t(2 * i), uint16_t(0x1F00 | ('A' + i % 53)));
 }
 
 void ExpectGuard() {
-    for (uint16_t off = 4000; off < 4400; off += 2) ASSERT_EQ(mem::ReadWord(0xB800, off), 0x5A5A) << off;
+    for (uint16_t off = 4000; off < 4400; off += 2)
+        ASSERT_EQ(mem::ReadWord(0xB800, off), 0x5A5A) << off;
 }
 
 TEST(BiosVideo, CallsBeyondTheScreenStayInsideIt) {

@@ -74,7 +74,8 @@ struct Vt {
     Vt() { Erase(0, 0, 24, 79); }
     void Erase(int r1, int c1, int r2, int c2) {
         for (int r = r1; r <= r2; ++r)
-            for (int c = (r == r1 ? c1 : 0); c <= (r == r2 ? c2 : 79); ++c) text[r][c] = ' ', bg[r][c] = background;
+            for (int c = (r == r1 ? c1 : 0); c <= (r == r2 ? c2 : 79); ++c)
+                text[r][c] = ' ', bg[r][c] = background;
     }
     void Up() {
         for (int r = 0; r < 24; ++r)
@@ -89,13 +90,19 @@ struct Vt {
     void Put(char32_t ch) {
         if (wrap) {
             col = 0;
-            if (row == 24) Up(); else ++row;
+            if (row == 24)
+                Up();
+            else
+                ++row;
             wrap = false;
         }
         text[row][col] = ch;
         bg[row][col] = background;
         last = ch;
-        if (col == 79) wrap = true; else ++col;
+        if (col == 79)
+            wrap = true;
+        else
+            ++col;
     }
     void Sgr(const std::vector<int>& p) {
         if (p.empty()) background = -1;
@@ -121,7 +128,11 @@ struct Vt {
                     std::vector<int> p;
                     int v = -1;
                     for (; j < bytes.size() && (isdigit(bytes[j]) || bytes[j] == ';'); ++j) {
-                        if (bytes[j] == ';') { p.push_back(v < 0 ? 0 : v); v = -1; } else v = (v < 0 ? 0 : v) * 10 + (bytes[j] - '0');
+                        if (bytes[j] == ';') {
+                            p.push_back(v < 0 ? 0 : v);
+                            v = -1;
+                        } else
+                            v = (v < 0 ? 0 : v) * 10 + (bytes[j] - '0');
                     }
                     if (v >= 0) p.push_back(v);
                     const char f = bytes[j];
@@ -131,18 +142,47 @@ struct Vt {
                 } else if (bytes[i + 1] == '(' || bytes[i + 1] == ')') {
                     i += 3;
                 } else {
-                    if (bytes[i + 1] == 'M') { if (row == 0) Down(); else --row; }
+                    if (bytes[i + 1] == 'M') {
+                        if (row == 0)
+                            Down();
+                        else
+                            --row;
+                    }
                     i += 2;
                 }
                 continue;
             }
-            if (b == '\r') { col = 0; wrap = false; ++i; continue; }
-            if (b == '\b') { if (col > 0) --col; wrap = false; ++i; continue; }
-            if (b == '\n') { if (row == 24) Up(); else ++row; wrap = false; ++i; continue; }
-            if (b < 0x20) { ++i; continue; }
+            if (b == '\r') {
+                col = 0;
+                wrap = false;
+                ++i;
+                continue;
+            }
+            if (b == '\b') {
+                if (col > 0) --col;
+                wrap = false;
+                ++i;
+                continue;
+            }
+            if (b == '\n') {
+                if (row == 24)
+                    Up();
+                else
+                    ++row;
+                wrap = false;
+                ++i;
+                continue;
+            }
+            if (b < 0x20) {
+                ++i;
+                continue;
+            }
             char32_t u = b;
             int n = 1;
-            if (b >= 0xE0) u = b & 0x0F, n = 3; else if (b >= 0xC0) u = b & 0x1F, n = 2;
+            if (b >= 0xE0)
+                u = b & 0x0F, n = 3;
+            else if (b >= 0xC0)
+                u = b & 0x1F, n = 2;
             for (int k = 1; k < n; ++k) u = (u << 6) | (bytes[i + size_t(k)] & 0x3F);
             Put(u);
             i += size_t(n);
@@ -154,7 +194,11 @@ struct Vt {
         auto clampCol = [](int c) { return std::max(0, std::min(79, c)); };
         if (f != 'm') wrap = false;
         switch (f) {
-            case 'H': case 'f': row = clampRow(at(0, 1) - 1); col = clampCol(at(1, 1) - 1); break;
+            case 'H':
+            case 'f':
+                row = clampRow(at(0, 1) - 1);
+                col = clampCol(at(1, 1) - 1);
+                break;
             case 'A': row = clampRow(row - at(0, 1)); break;
             case 'B': row = clampRow(row + at(0, 1)); break;
             case 'C': col = clampCol(col + at(0, 1)); break;
@@ -162,11 +206,25 @@ struct Vt {
             case 'G': col = clampCol(at(0, 1) - 1); break;
             case 'd': row = clampRow(at(0, 1) - 1); break;
             case 'K': Erase(row, col, row, 79); break;
-            case 'J': if (at(0, 0) == 2) Erase(0, 0, 24, 79); else Erase(row, col, 24, 79); break;
-            case 'X': for (int c = col; c < std::min(80, col + at(0, 1)); ++c) text[row][c] = ' ', bg[row][c] = background; break;
-            case 'S': for (int k = 0; k < at(0, 1); ++k) Up(); break;
-            case 'T': for (int k = 0; k < at(0, 1); ++k) Down(); break;
-            case 'b': for (int k = 0; k < at(0, 1); ++k) Put(last); break;
+            case 'J':
+                if (at(0, 0) == 2)
+                    Erase(0, 0, 24, 79);
+                else
+                    Erase(row, col, 24, 79);
+                break;
+            case 'X':
+                for (int c = col; c < std::min(80, col + at(0, 1)); ++c)
+                    text[row][c] = ' ', bg[row][c] = background;
+                break;
+            case 'S':
+                for (int k = 0; k < at(0, 1); ++k) Up();
+                break;
+            case 'T':
+                for (int k = 0; k < at(0, 1); ++k) Down();
+                break;
+            case 'b':
+                for (int k = 0; k < at(0, 1); ++k) Put(last);
+                break;
             case 'P':
                 for (int c = col; c < 80; ++c) {
                     const int from = c + at(0, 1);
@@ -201,7 +259,9 @@ protected:
         c.ansiDriver = true;
         testmachine::Boot(c);
         std::string error;
-        ASSERT_TRUE(term::OpenOn(fdopen(dup(slave), "w"), fdopen(slave, "r"), "xterm-256color", &error)) << error;
+        ASSERT_TRUE(
+            term::OpenOn(fdopen(dup(slave), "w"), fdopen(slave, "r"), "xterm-256color", &error))
+            << error;
     }
     static void TearDownTestSuite() {
         term::Close();
@@ -219,7 +279,8 @@ protected:
         for (int r = 0; r < 25; ++r)
             for (int c = 0; c < 80; ++c)
                 mem::WriteWord(0xB800, uint16_t(2 * (r * 80 + c)),
-                               uint16_t((r % 2 ? 0x17 : 0x1F) << 8 | (c < 6 ? "row  "[c % 5] : 'a' + (r + c) % 26)));
+                               uint16_t((r % 2 ? 0x17 : 0x1F) << 8 |
+                                        (c < 6 ? "row  "[c % 5] : 'a' + (r + c) % 26)));
         bda::SetWord(bda::CursorShape, 0x2000);
         term::Redraw();
         terminal.Feed(Take());
