@@ -6,6 +6,7 @@
 #include "bench/cpu_tests.h"
 #include "bench/disk_tests.h"
 #include "bench/memory_tests.h"
+#include "bench/output_tests.h"
 #include "bench/timing.h"
 #include "platform/machine.h"
 #include "results/comparison.h"
@@ -20,9 +21,11 @@ uint16_t RetryPending = 0;
 uint32_t ClcLoop(int) { return CpuLoopTest(1); }
 uint32_t ImulLoop(int) { return CpuLoopTest(2); }
 uint32_t Coprocessor(int) { return CoprocessorTest(); }
-// The screen-output rows have no measurement of their own: they give no result, which
-// their screen shows as dashes.
-uint32_t NoMeasurement(int) { return 0; }
+uint32_t BiosOutput(int) { return BiosOutputTest(); }
+uint32_t BiosTeletype(int) { return BiosTeletypeTest(); }
+uint32_t DosOutputScroll(int) { return DosOutputScrollTest(); }
+uint32_t DosOutputNoScroll(int) { return DosOutputNoScrollTest(); }
+uint32_t AnsiDriver(int) { return AnsiDriverTest(); }
 
 }  // namespace
 
@@ -40,9 +43,9 @@ TestOperation DispatchTable[TestCount] = {
     {DmaSpeedTest, 1},     {OuterTracksReadTest, 1}, {InnerTracksReadTest, 1},
     // 27-33: BIOS scroll up and down, BIOS output, teletype, DOS output with and
     // without scrolling, ANSI driver.
-    {NoMeasurement, 0},   {NoMeasurement, 1},   {NoMeasurement, 0},
-    {NoMeasurement, 0},   {NoMeasurement, 0},   {NoMeasurement, 0},
-    {NoMeasurement, 0},
+    {BiosScrollTest, ScrollDirectionUp}, {BiosScrollTest, ScrollDirectionDown}, {BiosOutput, 0},
+    {BiosTeletype, 0},    {DosOutputScroll, 0}, {DosOutputNoScroll, 0},
+    {AnsiDriver, 0},
 };
 
 uint32_t GetScore(TestId test) {

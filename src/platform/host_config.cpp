@@ -23,6 +23,8 @@ MachineConfig HostMachineConfig() {
     c.timer = TimerConfig{};
     c.ems = EmsConfig{};
     c.ems.installed = true;
+    // A terminal is an ANSI device: the console driver that speaks its language is there.
+    c.ansiDriver = true;
     host::AddMemoryRomMouseCountryFacts(&c);
     host::AddDiskFacts(&c);
     c.dataDirectories = DataDirectories();

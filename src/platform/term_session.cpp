@@ -70,7 +70,7 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
     (void)!write(OutFd, PasteModeOn, sizeof PasteModeOn - 1);
     Opened = 1;
     StartKeyQueue(in);
-    StartDrawing(palette, utf8);
+    StartDrawing(out, palette, utf8);
     return true;
 }
 
@@ -117,6 +117,7 @@ bool HasColours() { return Colours; }
 void Close() {
     if (!Opened) return;
     Opened = 0;
+    AbandonDirect();
     (void)!write(OutFd, PasteModeOff, sizeof PasteModeOff - 1);
     curs_set(1);
     endwin();
@@ -129,6 +130,7 @@ void Attach() {
     s.typedAhead = TypedAhead;
     s.readKey = ReadKey;
     s.present = Present;
+    s.drain = DrainOutput;
     s.exit = ExitHook;
     SetSurroundings(s);
 }

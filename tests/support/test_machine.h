@@ -57,6 +57,18 @@ bool Run(F f) {
     }
 }
 
+// What the machine was asked to do, in order: the program's BIOS video, time-of-day and
+// DOS console calls (not those a service makes on its way), and what the terminal
+// would have been asked to do: show the screen (at once or paced) and drain its output.
+struct MachineEvent {
+    enum Kind { Service, Present, Drain } kind = Service;
+    platform::ServiceCall call;  // Service; its text is kept in `text`, not here
+    std::string text;            // INT 21h 09h: up to the "$"
+    bool now = false;            // Present: at once
+};
+const std::vector<MachineEvent>& Events();
+void ClearEvents();
+
 // Screen: the text buffer of the current video mode.
 uint8_t CharAt(int column, int row);
 uint8_t AttrAt(int column, int row);
