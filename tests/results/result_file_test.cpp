@@ -393,7 +393,7 @@ TEST(SaveOnExit, FailingWriteLeavesTheOldFiles) {
         results::TableChanged = 1;
         ui::PushCursor();
         ui::SaveScreen();
-        platform::dos::FailWriteAfter(nth);
+        platform::dos::FailFileStep(platform::dos::FileStep::Write, nth);
         tmach::Keys({key::Space});
         EXPECT_EQ(SaveExpectingEnd(), 1);
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), old);
@@ -434,7 +434,7 @@ TEST(SaveOnExit, ErrorEndRestoresTheDosScreen) {
     ui::ClearScreen(0x1F);
     ui::SetCursorPos(40, 20);
     results::TableChanged = 1;
-    platform::dos::FailWriteAfter(1);
+    platform::dos::FailFileStep(platform::dos::FileStep::Write, 1);
     tmach::Keys({key::Space});
     EXPECT_EQ(SaveExpectingEnd(), 1);
     EXPECT_EQ(tmach::ScreenCells(), dosScreen);
