@@ -51,7 +51,8 @@ std::string StoredName(const ResultEntry& record) {
 void AppendPrecise(std::string& out, double hundredths) {
     if (!bench::HasPrecise(hundredths)) return;
     char text[64];
-    const auto r = std::to_chars(text, text + sizeof text, hundredths, std::chars_format::scientific);
+    const auto r =
+        std::to_chars(text, text + sizeof text, hundredths, std::chars_format::scientific);
     const std::string sci(text, r.ptr);  // "2.233e+00"
     const size_t e = sci.find('e');
     std::string digits = sci.substr(0, e);
@@ -83,7 +84,8 @@ bool ParseHundredths(const std::string& field, double* v) {
         text += "e2";
     } else {
         int exponent = 0;
-        const auto r = std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+        const auto r = std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'),
+                                       text.data() + text.size(), exponent);
         if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
         text = text.substr(0, e) + "e" + std::to_string(exponent + 2);
     }
@@ -116,10 +118,12 @@ bool ReadPrecise(const std::string& field, double* v) {
 // Rows that do not read as an entry (the header among them) are left out.
 bool ReadRow(const std::vector<std::string>& fields, Row* row) {
     if (int(fields.size()) != Columns) return false;
-    if (!platform::Utf8ToCp437Exact(fields[0], &row->name) || row->name.size() > NameBytes) return false;
+    if (!platform::Utf8ToCp437Exact(fields[0], &row->name) || row->name.size() > NameBytes)
+        return false;
     for (int t = 0; t < bench::TestCount; ++t) {
         if (!ReadScore(fields[size_t(1 + t)], &row->classic[size_t(t)])) return false;
-        if (!ReadPrecise(fields[size_t(1 + bench::TestCount + t)], &row->precise[size_t(t)])) return false;
+        if (!ReadPrecise(fields[size_t(1 + bench::TestCount + t)], &row->precise[size_t(t)]))
+            return false;
     }
     return true;
 }
@@ -130,7 +134,8 @@ struct Parse {
 };
 
 void EndOfField(void* data, size_t len, void* parse) {
-    static_cast<Parse*>(parse)->fields.emplace_back(data ? static_cast<const char*>(data) : "", data ? len : 0);
+    static_cast<Parse*>(parse)->fields.emplace_back(data ? static_cast<const char*>(data) : "",
+                                                    data ? len : 0);
 }
 
 void EndOfRow(int, void* parse) {
@@ -147,7 +152,8 @@ std::vector<Row> ReadRows(const char* name) {
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return parse.rows;
     // Strict: a damaged row stops the reading there; the rows before it still count.
-    if (csv_parse(&parser, bytes.data(), bytes.size(), EndOfField, EndOfRow, &parse) == bytes.size())
+    if (csv_parse(&parser, bytes.data(), bytes.size(), EndOfField, EndOfRow, &parse) ==
+        bytes.size())
         csv_fini(&parser, EndOfField, EndOfRow, &parse);
     csv_free(&parser);
     return parse.rows;
@@ -175,7 +181,8 @@ std::string CompanionText(bool leaveOutThisRun) {
     AppendQuoted(out, "Computer Name");
     for (const char* kind : {"classic score", "precise time"}) {
         for (const bench::TestInfo& test : bench::TestCatalogue) {
-            const std::string unit = kind[0] == 'c' ? std::string("1/100 ") + UnitName(test.unit) : UnitName(test.unit);
+            const std::string unit =
+                kind[0] == 'c' ? std::string("1/100 ") + UnitName(test.unit) : UnitName(test.unit);
             out += ',';
             AppendQuoted(out, std::string(test.name) + ", " + kind + " (" + unit + ")");
         }

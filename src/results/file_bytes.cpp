@@ -12,7 +12,8 @@ uint16_t ReadFileBytes(const char* name, size_t limit, std::string* bytes) {
     if (const uint16_t error = dos::Open(name, dos::OpenRead, &h)) return error;
     char chunk[32768];
     while (bytes->size() < limit) {
-        const size_t want = limit - bytes->size() < sizeof chunk ? limit - bytes->size() : sizeof chunk;
+        const size_t want =
+            limit - bytes->size() < sizeof chunk ? limit - bytes->size() : sizeof chunk;
         uint16_t got = 0;
         if (dos::Read(h, chunk, uint16_t(want), &got) != 0 || got == 0) break;
         bytes->append(chunk, got);

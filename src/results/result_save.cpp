@@ -33,8 +33,8 @@ bool NamesFor(const std::string& trueName, SaveNames* n) {
     const size_t dot = base.rfind('.');
     n->stem = dot == std::string::npos ? base : base.substr(0, dot);
     n->extension = dot == std::string::npos ? "" : base.substr(dot + 1);
-    for (const char* other : {SaveTempFile, BackupFile, BackupTempFile, CompanionFile, CompanionTempFile,
-                              CompanionBackupFile, CompanionBackupTempFile})
+    for (const char* other : {SaveTempFile, BackupFile, BackupTempFile, CompanionFile,
+                              CompanionTempFile, CompanionBackupFile, CompanionBackupTempFile})
         if (strcasecmp(n->extension.c_str(), Extension(other).c_str()) == 0) return false;
     const auto named = [&](const char* like) { return n->dir + n->stem + "." + Extension(like); };
     n->file = trueName;
@@ -56,7 +56,8 @@ FileState StateOf(const std::string& name) {
     const uint16_t error = dos::GetAttributes(name.c_str(), &attributes);
     if (error == dos::ErrFileNotFound || error == dos::ErrPathNotFound) return FileState::Missing;
     if (error != 0) return FileState::Refused;
-    if (attributes & (dos::AttrReadOnly | dos::AttrDirectory | dos::AttrDevice)) return FileState::Refused;
+    if (attributes & (dos::AttrReadOnly | dos::AttrDirectory | dos::AttrDevice))
+        return FileState::Refused;
     return FileState::Replaceable;
 }
 
@@ -94,7 +95,8 @@ void MakeBackup(const std::string& file, const std::string& backupTemp, const st
     if (!Exists(file)) return;
     RemoveOwnFile(backupTemp);
     if (dos::LinkFile(file.c_str(), backupTemp.c_str()) != 0) return;
-    if (dos::RenameReplacing(backupTemp.c_str(), backup.c_str()) != 0) dos::Delete(backupTemp.c_str());
+    if (dos::RenameReplacing(backupTemp.c_str(), backup.c_str()) != 0)
+        dos::Delete(backupTemp.c_str());
 }
 
 // The result file (and its companion, if any) under the first numbered name free for
@@ -132,7 +134,8 @@ SaveReport SaveResultFiles(const std::string& resultBytes, const std::string& co
     SaveNames n;
     if (!NamesFor(dos::TrueName(ResultFile), &n)) return {SaveResult::CannotOpen};
     const FileState file = StateOf(n.file);
-    if (file == FileState::Refused || StateOf(n.companion) == FileState::Refused) return {SaveResult::CannotOpen};
+    if (file == FileState::Refused || StateOf(n.companion) == FileState::Refused)
+        return {SaveResult::CannotOpen};
 
     // What stands on disk now must be what the table was read from; else it is kept.
     bool keep = false;
@@ -171,7 +174,8 @@ SaveReport SaveResultFiles(const std::string& resultBytes, const std::string& co
     // attaches to an entry with its name and scores.
     if (dos::RenameReplacing(n.companionTemp.c_str(), n.companion.c_str()) != 0)
         return fail(SaveResult::WriteFailed, !Exists(n.companionTemp));
-    if (dos::RenameReplacing(n.temp.c_str(), n.file.c_str()) != 0) return fail(SaveResult::WriteFailed, true);
+    if (dos::RenameReplacing(n.temp.c_str(), n.file.c_str()) != 0)
+        return fail(SaveResult::WriteFailed, true);
     return report;
 }
 

@@ -21,7 +21,8 @@
 namespace {
 
 enum Step { Create, Write, Flush, Close, Link, Rename, DirFlush, StepCount };
-const char* const StepNames[StepCount] = {"create", "write", "flush", "close", "link", "rename", "dirflush"};
+const char* const StepNames[StepCount] = {"create", "write",  "flush",   "close",
+                                          "link",   "rename", "dirflush"};
 
 constexpr int MaxFd = 4096;
 bool SaveFd[MaxFd];
@@ -54,7 +55,8 @@ void WriteCounts() {
     static auto realClose = Real<int (*)(int)>("close");
     char text[256];
     int n = 0;
-    for (int s = 0; s < StepCount; ++s) n += snprintf(text + n, sizeof text - size_t(n), "%s %ld\n", StepNames[s], Calls[s]);
+    for (int s = 0; s < StepCount; ++s)
+        n += snprintf(text + n, sizeof text - size_t(n), "%s %ld\n", StepNames[s], Calls[s]);
     const int fd = realOpen(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
     realWrite(fd, text, size_t(n));

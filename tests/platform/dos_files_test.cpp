@@ -91,9 +91,12 @@ TEST(DosFiles, TrueNameFollowsLinksToTheFileTheyName) {
         const char* name;
         std::string trueName;
     } cases[] = {
-        {"REL", dir + "/data/real.lts"},       {"TWICE", dir + "/data/real.lts"},
-        {"DANGLING", dir + "/data/new.lts"},  {"plain.lts", dir + "/plain.lts"},
-        {"LOOP", dir + "/LOOP"},              {"data/../data/real.lts", dir + "/data/real.lts"},
+        {"REL", dir + "/data/real.lts"},
+        {"TWICE", dir + "/data/real.lts"},
+        {"DANGLING", dir + "/data/new.lts"},
+        {"plain.lts", dir + "/plain.lts"},
+        {"LOOP", dir + "/LOOP"},
+        {"data/../data/real.lts", dir + "/data/real.lts"},
     };
     for (const auto& c : cases) EXPECT_EQ(dos::TrueName(c.name), c.trueName) << c.name;
 }
@@ -104,19 +107,48 @@ TEST(DosFiles, EachStepOfWritingAFileCanBeMadeToFail) {
         FileStep step;
         uint16_t (*run)();
     } cases[] = {
-        {FileStep::Create, [] { uint16_t h = 0; return dos::CreateNew("NEW", 0, &h); }},
-        {FileStep::Write, [] {
+        {FileStep::Create,
+         [] {
+             uint16_t h = 0;
+             return dos::CreateNew("NEW", 0, &h);
+         }},
+        {FileStep::Write,
+         [] {
              uint16_t h = 0, written = 0;
              dos::CreateNew("NEW", 0, &h);
              dos::Write(h, "abcdef", 6, &written);
              dos::Close(h);
              return uint16_t(written == 6 ? 0 : 1);  // stops half-way
          }},
-        {FileStep::Commit, [] { uint16_t h = 0; dos::CreateNew("NEW", 0, &h); const uint16_t e = dos::Commit(h); dos::Close(h); return e; }},
-        {FileStep::Close, [] { uint16_t h = 0; dos::CreateNew("NEW", 0, &h); return dos::Close(h); }},
-        {FileStep::Link, [] { tmach::WriteFile("OLD", "o"); return dos::LinkFile("OLD", "NEW"); }},
-        {FileStep::Rename, [] { tmach::WriteFile("OLD", "o"); return dos::RenameReplacing("OLD", "NEW"); }},
-        {FileStep::DirectoryFlush, [] { tmach::WriteFile("OLD", "o"); return dos::RenameReplacing("OLD", "NEW"); }},
+        {FileStep::Commit,
+         [] {
+             uint16_t h = 0;
+             dos::CreateNew("NEW", 0, &h);
+             const uint16_t e = dos::Commit(h);
+             dos::Close(h);
+             return e;
+         }},
+        {FileStep::Close,
+         [] {
+             uint16_t h = 0;
+             dos::CreateNew("NEW", 0, &h);
+             return dos::Close(h);
+         }},
+        {FileStep::Link,
+         [] {
+             tmach::WriteFile("OLD", "o");
+             return dos::LinkFile("OLD", "NEW");
+         }},
+        {FileStep::Rename,
+         [] {
+             tmach::WriteFile("OLD", "o");
+             return dos::RenameReplacing("OLD", "NEW");
+         }},
+        {FileStep::DirectoryFlush,
+         [] {
+             tmach::WriteFile("OLD", "o");
+             return dos::RenameReplacing("OLD", "NEW");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.step));
@@ -148,7 +180,7 @@ TEST(DosFiles, TheHostsFileSizeLimitIsAShortWrite) {
     tmach::Boot();
     uint16_t h = 0, written = 0;
     ASSERT_EQ(dos::CreateNew("BIG", 0, &h), 0);
-    struct rlimit before{};
+    struct rlimit before {};
     getrlimit(RLIMIT_FSIZE, &before);
     struct rlimit small = before;
     small.rlim_cur = 4;
@@ -168,7 +200,10 @@ TEST(Cp437, ExactlyBackFromUtf8) {
     ASSERT_TRUE(platform::Utf8ToCp437Exact(platform::Cp437ToUtf8Exact(all), &back));
     EXPECT_EQ(back, all);
     EXPECT_EQ(platform::Cp437ToUtf8Exact("\xFF"), "\u00A0");  // not the blank of 20h
-    for (const char* foreign : {"\u20AC", "\xC3", "\xC0\xA0", "a\xFF" "b", "x\u2019"}) {
+    for (const char* foreign : {"\u20AC", "\xC3", "\xC0\xA0",
+                                "a\xFF"
+                                "b",
+                                "x\u2019"}) {
         EXPECT_FALSE(platform::Utf8ToCp437Exact(foreign, &back)) << foreign;
     }
 }

@@ -31,7 +31,8 @@ bench::PreciseSet Precise(std::initializer_list<std::pair<int, double>> values) 
 }
 
 // A row as a spreadsheet would save it: the name quoted, then 34 scores and 34 values.
-std::string Row(const std::string& quotedName, uint32_t firstScore, const std::string& firstPrecise = "") {
+std::string Row(const std::string& quotedName, uint32_t firstScore,
+                const std::string& firstPrecise = "") {
     std::string row = quotedName + "," + std::to_string(firstScore);
     for (int t = 1; t < 34; ++t) row += ",0";
     row += "," + firstPrecise;
@@ -79,7 +80,10 @@ TEST(Companion, WrittenBesideAResultFileThatStaysAsItWasDesigned) {
     const std::vector<std::string> lines = Lines(tmach::ReadFile("TESTRESU.CSV"));
     ASSERT_EQ(lines.size(), 3u);
     const std::string& header = lines[0];
-    EXPECT_EQ(header.rfind("\"Computer Name\",\"Processor Loop With CLC-commands, classic score (1/100 µs)\",", 0), 0u);
+    EXPECT_EQ(
+        header.rfind(
+            "\"Computer Name\",\"Processor Loop With CLC-commands, classic score (1/100 µs)\",", 0),
+        0u);
     for (const char* column : {"\"HDisk 0 Track To Track Seek, classic score (1/100 ms)\"",
                                "\"BIOS Output, classic score (1/100 s)\"",
                                "\"Processor Loop With CLC-commands, precise time (µs)\"",
@@ -118,19 +122,22 @@ TEST(Companion, ARowBelongsOnlyToTheEntryItWasWrittenFor) {
                                                fixture::Entry("Twin", 3, 3, 0xFC, {{0, 7}}),
                                                fixture::Entry("Late", 3, 3, 0xFC, {{0, 4}}),
                                                fixture::Entry("\xFF", 3, 3, 0xFC, {{0, 8}})}));
-    tmach::WriteFile("TESTRESU.CSV", "\"Computer Name\",\"and so on\"\r\n" +
-                                         Row("\"Late\"", 4, "0.04") +       // rows in any order
-                                         Row("\"Old name\"", 1, "0.01") +   // renamed by an older program
-                                         Row("\"Rescored\"", 2, "0.02") +   // scores changed
-                                         Row("\"Twin\"", 7, "0.71") + Row("\"Twin\"", 7, "0.72") +
-                                         Row("\"\u00A0\"", 8, "0.08") +     // FFh, exactly
-                                         Row("\"Gone\"", 3, "0.03"));       // its entry deleted
+    tmach::WriteFile("TESTRESU.CSV",
+                     "\"Computer Name\",\"and so on\"\r\n" +
+                         Row("\"Late\"", 4, "0.04") +      // rows in any order
+                         Row("\"Old name\"", 1, "0.01") +  // renamed by an older program
+                         Row("\"Rescored\"", 2, "0.02") +  // scores changed
+                         Row("\"Twin\"", 7, "0.71") + Row("\"Twin\"", 7, "0.72") +
+                         Row("\"\u00A0\"", 8, "0.08") +  // FFh, exactly
+                         Row("\"Gone\"", 3, "0.03"));    // its entry deleted
     Load();
     const double expected[] = {NAN, NAN, 71, 72, 4, 8};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        if (std::isnan(expected[i])) EXPECT_TRUE(std::isnan(results::PreciseOf(i)[0]));
-        else EXPECT_DOUBLE_EQ(results::PreciseOf(i)[0], expected[i]);
+        if (std::isnan(expected[i]))
+            EXPECT_TRUE(std::isnan(results::PreciseOf(i)[0]));
+        else
+            EXPECT_DOUBLE_EQ(results::PreciseOf(i)[0], expected[i]);
     }
 }
 
@@ -146,15 +153,17 @@ TEST(Companion, DamagedRowsAttachNothing) {
         {"a score beyond 32 bits", Row("\"Good\"", 5, "0.5").replace(7, 1, "4294967301"), false},
         {"a negative time", Row("\"Good\"", 5, "-0.5"), false},
         {"an endless time", Row("\"Good\"", 5, "inf"), false},
-        {"a stray quote ends the reading", good + "\"Bad\"x,1\r\n" + Row("\"Later\"", 6, "0.6"), true},
+        {"a stray quote ends the reading", good + "\"Bad\"x,1\r\n" + Row("\"Later\"", 6, "0.6"),
+         true},
         {"no line end at the end", good.substr(0, good.size() - 2), true},
         {"line feeds only", good.substr(0, good.size() - 2) + "\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         tmach::BootScreen();
-        tmach::WriteFile("TESTRESU.LTS", fixture::ResultFileBytes({fixture::Entry("Good", 3, 3, 0xFC, {{0, 5}}),
-                                                                   fixture::Entry("Later", 3, 3, 0xFC, {{0, 6}})}));
+        tmach::WriteFile("TESTRESU.LTS",
+                         fixture::ResultFileBytes({fixture::Entry("Good", 3, 3, 0xFC, {{0, 5}}),
+                                                   fixture::Entry("Later", 3, 3, 0xFC, {{0, 6}})}));
         tmach::WriteFile("TESTRESU.CSV", c.rows);
         Load();
         ASSERT_EQ(EntryTable.count, 2);
@@ -194,7 +203,8 @@ TEST(Companion, ValuesSurviveRenameUndoAndTheNextStart) {
     Restart();
     EXPECT_STREQ(EntryTable.entries[1].name, "Gamma");
     EXPECT_DOUBLE_EQ(results::PreciseOf(1)[0], 2.5);
-    EXPECT_EQ(tmach::ReadFile("TESTRESU.CBK").find("Gamma"), std::string::npos);  // the backup is the old one
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.CBK").find("Gamma"),
+              std::string::npos);  // the backup is the old one
     EXPECT_NE(tmach::ReadFile("TESTRESU.CBK").find("Beta"), std::string::npos);
 }
 
@@ -219,8 +229,9 @@ TEST(Companion, AnImportTakesTheValuesOfItsSourcesCompanion) {
     tmach::BootScreen();
     results::AppendEntry(fixture::Entry("Mine"), Precise({{0, 9.0}}));
     // Both read-only: reading never needs to write.
-    tmach::WriteFile("OTHER.LTS", fixture::ResultFileBytes({fixture::Entry("Theirs 1", 3, 3, 0xFC, {{0, 1}}),
-                                                            fixture::Entry("Theirs 2", 3, 3, 0xFC, {{0, 2}})}));
+    tmach::WriteFile("OTHER.LTS",
+                     fixture::ResultFileBytes({fixture::Entry("Theirs 1", 3, 3, 0xFC, {{0, 1}}),
+                                               fixture::Entry("Theirs 2", 3, 3, 0xFC, {{0, 2}})}));
     tmach::WriteFile("OTHER.CSV", Row("\"Theirs 2\"", 2, "0.02") + Row("\"Theirs 1\"", 1, "0.01"));
     chmod((tmach::TempDir() + "/OTHER.LTS").c_str(), 0444);
     chmod((tmach::TempDir() + "/OTHER.CSV").c_str(), 0444);

@@ -23,7 +23,8 @@ namespace {
 
 std::string InTemp(const std::string& name) { return tmach::TempDir() + "/" + name; }
 
-const std::string Old = fixture::ResultFileBytes({fixture::Entry("Old 1"), fixture::Entry("Old 2")});
+const std::string Old =
+    fixture::ResultFileBytes({fixture::Entry("Old 1"), fixture::Entry("Old 2")});
 const std::string OlderBackup = fixture::ResultFileBytes({fixture::Entry("Older")});
 
 void Load() { results::LoadResultFile(results::ResultFile, MissingFile::Silent); }
@@ -47,7 +48,7 @@ TEST(ResultFileKeeping, WhatIsNotAFileIsNeitherReadNorReplaced) {
         results::TableChanged = 1;
         EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
         EXPECT_EQ(tmach::RowText(13, 22, 31), "Error Opening Test Result File.");
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(lstat(InTemp("TESTRESU.LTS").c_str(), &st), 0);
         EXPECT_FALSE(S_ISREG(st.st_mode));
         EXPECT_FALSE(tmach::FileExists(results::SaveTempFile));
@@ -61,10 +62,12 @@ TEST(ResultFileKeeping, AFileOfAnotherKindIsKeptUnderANameNoSaveTouches) {
         std::string bytes;
         int entries;
     } cases[] = {
-        {"a newer version", fixture::Header("1.4") + fixture::Records({fixture::Entry("Newer")}), 0},
+        {"a newer version", fixture::Header("1.4") + fixture::Records({fixture::Entry("Newer")}),
+         0},
         {"a text file", "not a result file at all\r\n", 0},
         // Read as far as a table and a short tail go; the rest would be lost.
-        {"too long to hold", fixture::Header() + std::string(results::MaxResultFileBytes, 'x'), 170},
+        {"too long to hold", fixture::Header() + std::string(results::MaxResultFileBytes, 'x'),
+         170},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,7 +84,8 @@ TEST(ResultFileKeeping, AFileOfAnotherKindIsKeptUnderANameNoSaveTouches) {
         EXPECT_EQ(tmach::RowText(13, 22, 40), "Unknown Result File Kept As TESTR001.LTS");
         EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), c.bytes);
         EXPECT_EQ(tmach::ReadFile("TESTR001.CSV"), "its companion");
-        EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), fixture::ResultFileBytes({fixture::Entry("Mine")}));
+        EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"),
+                  fixture::ResultFileBytes({fixture::Entry("Mine")}));
         EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), OlderBackup);  // no backup of a stranger
 
         // The next save of another such file takes the next name; the kept ones stay.
@@ -125,7 +129,8 @@ TEST(ResultFileKeeping, ASaveMeanwhileByAnotherCopyIsKept) {
     EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), theirs);
     EXPECT_EQ(tmach::ReadFile("TESTR001.CSV"), "their companion");
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"),
-              fixture::ResultFileBytes({fixture::Entry("Old 1"), fixture::Entry("Old 2"), fixture::Entry("Mine")}));
+              fixture::ResultFileBytes(
+                  {fixture::Entry("Old 1"), fixture::Entry("Old 2"), fixture::Entry("Mine")}));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), OlderBackup);
 
     // Created meanwhile where there was none, the same.
@@ -163,14 +168,15 @@ TEST(ResultFileKeeping, ALinkedResultFileIsUpdatedWhereItLinksTo) {
         results::AppendEntry(fixture::Entry("Mine"), bench::PreciseSet{1.5});
         results::TableChanged = 1;
         ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(lstat(InTemp("TESTRESU.LTS").c_str(), &st), 0);
         EXPECT_TRUE(S_ISLNK(st.st_mode));
         const std::string mine = fixture::ResultFileBytes({fixture::Entry("Mine")});
         EXPECT_EQ(tmach::ReadFile("shared/lab.lts"), mine);
         EXPECT_EQ(tmach::ReadFile("shared/lab.BAK"), targetExists ? Old : "");
         EXPECT_NE(tmach::ReadFile("shared/lab.CSV").find("\"Mine\",0,"), std::string::npos);
-        for (const char* beside : {"TESTRESU.BAK", "TESTRESU.CSV", "TESTRESU.$$$", "shared/lab.$$$"})
+        for (const char* beside :
+             {"TESTRESU.BAK", "TESTRESU.CSV", "TESTRESU.$$$", "shared/lab.$$$"})
             EXPECT_FALSE(tmach::FileExists(beside)) << beside;
         // And read back through the link, with the companion beside the linked file.
         Load();

@@ -21,7 +21,8 @@ using dos::FileStep;
 
 namespace {
 
-const std::string OldFile = fixture::ResultFileBytes({fixture::Entry("One"), fixture::Entry("Two")});
+const std::string OldFile =
+    fixture::ResultFileBytes({fixture::Entry("One"), fixture::Entry("Two")});
 const std::string OldBackup = fixture::ResultFileBytes({fixture::Entry("Zero")});
 const std::string OldCompanion = "old companion\r\n";
 const std::string OldCompanionBackup = "older companion\r\n";
@@ -68,7 +69,8 @@ Outcome Save(bool changedMeanwhile, FileStep step, int nth) {
     return out;
 }
 
-const char* const Steps[] = {"create", "write", "flush", "close", "link", "rename", "directory flush"};
+const char* const Steps[] = {"create", "write",  "flush",          "close",
+                             "link",   "rename", "directory flush"};
 
 TEST(SaveFaults, EveryStepFailingLeavesCompleteFilesAndSaysSo) {
     for (bool changedMeanwhile : {false, true}) {
@@ -102,8 +104,10 @@ TEST(SaveFaults, EveryStepFailingLeavesCompleteFilesAndSaysSo) {
                 // Only the new files are created, written and flushed: none of that may
                 // fail unnoticed. (A backup that cannot be made is no failure, as designed.)
                 const FileStep step = FileStep(s);
-                if (step == FileStep::Create || step == FileStep::Write || step == FileStep::Commit)
+                if (step == FileStep::Create || step == FileStep::Write ||
+                    step == FileStep::Commit) {
                     EXPECT_FALSE(out.saved);
+                }
                 if (out.saved) {
                     EXPECT_EQ(file, newFile);
                     EXPECT_EQ(companion, newCompanion);
@@ -118,7 +122,8 @@ TEST(SaveFaults, EveryStepFailingLeavesCompleteFilesAndSaysSo) {
                 if (changedMeanwhile && file != Theirs) {
                     EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), Theirs);
                     ASSERT_FALSE(out.told.empty());
-                    EXPECT_EQ(out.told.front(), "Result File Changed On Disk, Kept As TESTR001.LTS");
+                    EXPECT_EQ(out.told.front(),
+                              "Result File Changed On Disk, Kept As TESTR001.LTS");
                 }
             }
         }
