@@ -429,6 +429,18 @@ TEST(SaveOnExit, ReadOnlyResultFileIsReadButNeverWrittenOver) {
     EXPECT_FALSE(tmach::FileExists("TESTRESU.BAK"));
     EXPECT_FALSE(tmach::FileExists(results::SaveTempFile));
     EXPECT_FALSE(tmach::FileExists("TESTRESU.CSV"));
+
+    // The companion is part of the result file: read-only, it refuses the save as well.
+    BootScreen();
+    tmach::WriteFile("TESTRESU.LTS", old);
+    tmach::WriteFile("TESTRESU.CSV", "kept as it is");
+    MakeReadOnly("TESTRESU.CSV");
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
+    results::TableChanged = 1;
+    tmach::Keys({key::Space});
+    EXPECT_EQ(SaveExpectingEnd(), 1);
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), old);
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.CSV"), "kept as it is");
 }
 
 TEST(SaveOnExit, ErrorEndRestoresTheDosScreen) {
