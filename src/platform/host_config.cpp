@@ -2,7 +2,9 @@
 
 #include "platform/host_facts_system.h"
 #include "platform/host_facts_ports.h"
+#include "platform/host_disks.h"
 #include "platform/cpu.h"
+#include "platform/data_files.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 
@@ -22,6 +24,8 @@ MachineConfig HostMachineConfig() {
     c.ems = EmsConfig{};
     c.ems.installed = true;
     host::AddMemoryRomMouseCountryFacts(&c);
+    host::AddDiskFacts(&c);
+    c.dataDirectories = DataDirectories();
     return c;
 }
 

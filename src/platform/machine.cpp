@@ -8,8 +8,10 @@
 #include "platform/cmos.h"
 #include "platform/bios_time.h"
 #include "platform/cpu.h"
+#include "platform/disk_controller.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
+#include "platform/fixed_disk.h"
 #include "platform/memory.h"
 #include "platform/mono_status.h"
 #include "platform/mouse.h"
@@ -40,6 +42,8 @@ void Boot(const MachineConfig& config) {
     dos::Boot(Current);
     rom::Boot(Current);
     cmos::Boot(Current);
+    disk::Boot(Current);
+    disk_controller::Boot(Current);
     uart::Boot(Current);
     lpt::Boot(Current);
     speaker::Boot(Current);

@@ -3,6 +3,7 @@
 // to its surroundings (the host terminal, or the test machine).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/cmos_config.h"
 #include "platform/country_config.h"
@@ -28,7 +29,6 @@ struct MachineConfig {
     uint16_t equipmentWord = 0x0022;
     uint16_t baseMemoryKb = 640;          // INT 12h
     uint8_t startVideoMode = 3;           // mode in force when the program starts
-    uint8_t fixedDiskCount = 0;           // DL of INT 13h 08h for drive 80h
     uint8_t dosMajor = 5, dosMinor = 0;   // INT 21h 30h
     uint16_t programParagraphs = 0x2000;  // the program's own block (PSP, code, data)
     uint16_t environmentParagraphs = 0x10;
@@ -44,7 +44,9 @@ struct MachineConfig {
     PortsConfig ports;
     SpeakerConfig speaker;
     PrinterConfig printer;
-    DiskConfig disks;
+    DiskConfig disks;  // the fixed disks: their number is what the BIOS counts
+    // Searched after the current directory for the help files (FindDataFile).
+    std::vector<std::string> dataDirectories;
 };
 
 // The real computer: gathered once from the host (terminal colours, memory, firmware...).

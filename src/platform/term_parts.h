@@ -29,6 +29,10 @@ uint32_t ScreensShown();     // counts the updates that changed what the termina
 
 // Key queue. Empty for a freshly opened screen reading from `in`.
 void StartKeyQueue(FILE* in);
+// While the program has the terminal, pasted text comes marked (bracketed paste), so
+// that the key queue takes it as text; the session switches the mode on and off.
+constexpr char PasteModeOn[] = "\x1b[?2004h";
+constexpr char PasteModeOff[] = "\x1b[?2004l";
 // Takes everything the terminal has delivered so far into the queue, keeping resizes
 // for later: called just before the screen changes, so these keys count as typed ahead.
 void TakeWaitingInput();

@@ -20,6 +20,7 @@ namespace {
 
 // Read by Close, which the signal handlers call.
 volatile sig_atomic_t Opened = 0;
+int OutFd = -1;  // the terminal's output, for the modes curses does not know
 bool Colours = false;
 int SavedStderr = -1;
 
@@ -65,6 +66,8 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
         }
     }
     Colours = palette != Palette::Mono;
+    OutFd = fileno(out);
+    (void)!write(OutFd, PasteModeOn, sizeof PasteModeOn - 1);
     Opened = 1;
     StartKeyQueue(in);
     StartDrawing(palette, utf8);
@@ -82,12 +85,11 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
 bool IsOpen() { return Opened; }
 
 bool Open(std::string* error) {
-    if (!isatty(STDIN_FILENO)) {
-        *error = "standard input is not a terminal";
-        return false;
-    }
-    if (!isatty(STDOUT_FILENO)) {
-        *error = "standard output is not a terminal";
+    const bool in = isatty(STDIN_FILENO), out = isatty(STDOUT_FILENO);
+    if (!in || !out) {
+        *error = !in && !out ? "standard input is not a terminal, and neither is standard output"
+                 : !in       ? "standard input is not a terminal"
+                             : "standard output is not a terminal";
         return false;
     }
     std::setlocale(LC_ALL, "");
@@ -115,6 +117,7 @@ bool HasColours() { return Colours; }
 void Close() {
     if (!Opened) return;
     Opened = 0;
+    (void)!write(OutFd, PasteModeOff, sizeof PasteModeOff - 1);
     curs_set(1);
     endwin();
     RestoreStderr();

@@ -1,8 +1,10 @@
 #include "ui/help.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/bios.h"
+#include "platform/data_files.h"
 #include "platform/dos.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
@@ -29,11 +31,14 @@ void Message(const char* text) { MessageBox(10, 12, text); }
 void ShowPage() {
     if (!CurrentHelpTopic || !*CurrentHelpTopic) return Message("No Help Available Here");
 
-    Stream* help = platform::dos::OpenStream(HelpFileName, "r+");
+    // Looked up on every F1, as the files may be changed while the program runs.
+    const std::string helpFile = platform::FindDataFile(HelpFileName);
+    const std::string indexFile = platform::FindDataFile(HelpIndexName);
+    Stream* help = platform::dos::OpenStream(helpFile.c_str(), "r+");
     if (!help) return Message("Help File ZEMTOVA.HLP Not Found!");
     platform::dos::CloseStream(help);
 
-    Stream* index = platform::dos::OpenStream(HelpIndexName, "r+");
+    Stream* index = platform::dos::OpenStream(indexFile.c_str(), "r+");
     if (!index) return Message("Help Index File ZEMTOVA.IND Not Found!");
     char line[LineBuffer];
     bool found = false;
@@ -52,7 +57,7 @@ void ShowPage() {
     platform::dos::CloseStream(index);
     if (!haveNumber) return Message("Index File ZEMTOVA.IND Is Corrupted");
 
-    help = platform::dos::OpenStream(HelpFileName, "r+");
+    help = platform::dos::OpenStream(helpFile.c_str(), "r+");
     if (!help) return Message("Help File ZEMTOVA.HLP Not Found!");
     platform::dos::SeekStream(help, long(offset));
     char title[LineBuffer] = "";

@@ -133,6 +133,7 @@ void Keys(const std::vector<uint16_t>& keys) {
 void KeyThenTypeAhead(uint16_t key, std::initializer_list<uint16_t> ahead) {
     Script.push_back({key, ahead});
 }
+void KeyThenTypeAhead(uint16_t key, const std::vector<uint16_t>& ahead) { Script.push_back({key, ahead}); }
 void TypeAhead(uint16_t k) { Buffer.push_back(k); }
 size_t KeysLeft() { return Script.size(); }
 int KeyReads() { return Reads; }

@@ -42,6 +42,7 @@ void TypeAhead(uint16_t key);
 // A scripted key that, once read, leaves `ahead` waiting in the buffer: keys typed
 // while the program is busy with what that key started.
 void KeyThenTypeAhead(uint16_t key, std::initializer_list<uint16_t> ahead);
+void KeyThenTypeAhead(uint16_t key, const std::vector<uint16_t>& ahead);
 size_t KeysLeft();
 int KeyReads();  // how many keys the program has read since boot
 
