@@ -34,8 +34,12 @@ delete_first_and_exit() {
     keys Enter
     wait_for "DELETE ENTRY \"$1\"? Yes/No?"
     keys y
+    # The menus behind the dialogs show their bars all along: wait for the dialog and
+    # the menu to go first, or the next key comes before the program waits for it.
+    wait_gone "Yes/No?"
     wait_styled "Delete An Entry" "[47m"
     keys Escape
+    wait_gone "Examine Results Menu"
     wait_styled "Result Functions" "[47m"
     keys 4
     wait_styled "Exit Program" "[47m"

@@ -38,6 +38,7 @@ wait_styled "Result Functions" "[47m"
 keys Enter
 wait_for "There are no saved entries!"
 keys Space
+wait_gone "There are no saved entries!"
 wait_styled "Result Functions" "[47m"
 leave
 [ -p "$E2E_WORK/run/TESTRESU.LTS" ] || fail "the FIFO was replaced"
@@ -61,6 +62,7 @@ wait_styled "Browse Through Entries" "[47m"
 keys Enter
 wait_styled "Locked PC" "[47m"
 keys Escape
+wait_gone "Locked PC"
 wait_styled "Browse Through Entries" "[47m"
 keys 7
 wait_styled "Import Data From Other Files" "[47m"
@@ -70,8 +72,10 @@ type_in "" "PIPE.LTS"
 keys Enter
 wait_for "Benchmark Results File Not Found!"
 keys Space
+wait_gone "Benchmark Results File Not Found!"
 wait_styled "Import Data From Other Files" "[47m"
 keys Escape
+wait_gone "Examine Results Menu"
 wait_styled "Result Functions" "[47m"
 leave
 pass "a read-only result file is listed; a FIFO to import from is not found"
