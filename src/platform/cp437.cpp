@@ -101,4 +101,34 @@ std::string Utf8ToCp437(const std::string& utf8) {
     return out;
 }
 
+namespace {
+char32_t ExactGlyph(uint8_t code) { return code == 0xFF ? U'\u00A0' : Cp437ToUnicode(code); }
+}  // namespace
+
+std::string Cp437ToUtf8Exact(const std::string& bytes) {
+    std::string out;
+    for (unsigned char b : bytes) AppendUtf8(out, ExactGlyph(b));
+    return out;
+}
+
+bool Utf8ToCp437Exact(const std::string& utf8, std::string* out) {
+    out->clear();
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t start = i;
+        const char32_t cp = NextCodePoint(utf8, &i);
+        int code = -1;
+        for (int b = 1; b < 0x100 && code < 0; ++b)
+            if (ExactGlyph(uint8_t(b)) == cp) code = b;
+        // U+FFFD is no glyph of code page 437, so broken UTF-8 ends here too; so does an
+        // overlong or otherwise unusual spelling of a glyph, which would not come back
+        // the same.
+        if (code < 0) return false;
+        std::string again;
+        AppendUtf8(again, cp);
+        if (utf8.compare(start, i - start, again) != 0) return false;
+        *out += char(code);
+    }
+    return true;
+}
+
 }  // namespace platform

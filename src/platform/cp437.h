@@ -17,5 +17,12 @@ int UnicodeToCp437(char32_t c);
 bool Utf8ToCp437(const std::string& utf8, std::string* out);
 // The same for text whose every glyph is known to be there (the program's own).
 std::string Utf8ToCp437(const std::string& utf8);
+// Text that leaves the program as UTF-8 and must come back byte for byte (names in a
+// file): as Cp437ToUtf8, except that FFh is U+00A0, the no-break space it stands for,
+// where the screen shows it as a plain blank.
+std::string Cp437ToUtf8Exact(const std::string& bytes);
+// Its inverse, for text without code 0: every character must be the glyph of one code
+// 01h-FFh. False when one is not, or the UTF-8 is broken.
+bool Utf8ToCp437Exact(const std::string& utf8, std::string* out);
 
 }  // namespace platform

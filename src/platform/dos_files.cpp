@@ -1,10 +1,12 @@
 #include "platform/dos_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "platform/dos_paths.h"
@@ -42,9 +44,34 @@ uint16_t NewHandle(int fd, uint16_t* handle) {
 
 int FdOf(uint16_t h) { return h < MaxHandles ? HostFd[h] : -1; }
 
-int WritesUntilFault = 0;  // tests: counts down to a write that stops half-way
+// Tests: per step, the calls so far and the countdown to the one that fails.
+struct StepFault {
+    int calls = 0;
+    int untilFault = 0;
+};
+StepFault Faults[int(FileStep::Count)];
+
+bool StepFails(FileStep step) {
+    StepFault& f = Faults[int(step)];
+    ++f.calls;
+    return f.untilFault > 0 && --f.untilFault == 0;
+}
+
+// A write past the host's file size limit would end the program (SIGXFSZ); DOS reports
+// it as a short write, like a full disk, and so does this model.
+struct FileSizeLimitAsShortWrite {
+    struct sigaction previous{};
+    FileSizeLimitAsShortWrite() {
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGXFSZ, &ignore, &previous);
+    }
+    ~FileSizeLimitAsShortWrite() { sigaction(SIGXFSZ, &previous, nullptr); }
+};
 
 uint16_t CreateWith(const char* name, uint16_t attributes, uint16_t* handle, bool exclusive) {
+    if (StepFails(FileStep::Create)) return ErrAccessDenied;
     std::string path = HostPath(name);
     if (ExistsOnHost(path) && ReadOnlyOnHost(path)) return exclusive ? ErrFileExists : ErrAccessDenied;
     mode_t perm = (attributes & AttrReadOnly) ? 0444 : 0666;
@@ -66,10 +93,16 @@ uint16_t Open(const char* name, uint8_t mode, uint16_t* handle) {
     std::string path = HostPath(name);
     if ((mode & 3) != OpenRead && ReadOnlyOnHost(path)) return ErrAccessDenied;
     int flags = (mode & 3) == OpenRead ? O_RDONLY : (mode & 3) == OpenWrite ? O_WRONLY : O_RDWR;
-    struct stat st{};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ErrAccessDenied;
-    int fd = open(path.c_str(), flags | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO must not hold the open until a writer comes; whatever is not a
+    // regular file is then turned away before anything reads it.
+    int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return ErrorFromErrno(errno);
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return ErrAccessDenied;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return NewHandle(fd, handle);
 }
 
@@ -100,7 +133,8 @@ uint16_t Write(uint16_t h, const void* buffer, uint16_t count, uint16_t* written
     int fd = FdOf(h);
     if (fd < 0) return ErrBadHandle;
     size_t want = count;
-    if (WritesUntilFault > 0 && --WritesUntilFault == 0) want = count / 2;
+    if (StepFails(FileStep::Write)) want = count / 2;
+    const FileSizeLimitAsShortWrite limit;
     size_t total = 0;
     while (total < want) {
         ssize_t n = write(fd, static_cast<const char*>(buffer) + total, want - total);
@@ -112,7 +146,11 @@ uint16_t Write(uint16_t h, const void* buffer, uint16_t count, uint16_t* written
     return 0;
 }
 
-void FailWriteAfter(int nthWrite) { WritesUntilFault = nthWrite; }
+void FailFileStep(FileStep step, int nth) { Faults[int(step)].untilFault = nth; }
+int FileStepCalls(FileStep step) { return Faults[int(step)].calls; }
+void ResetFileFaults() {
+    for (StepFault& f : Faults) f = StepFault{};
+}
 
 uint16_t Seek(uint16_t h, int32_t offset, uint8_t whence, uint32_t* position) {
     int fd = FdOf(h);
@@ -126,6 +164,7 @@ uint16_t Seek(uint16_t h, int32_t offset, uint8_t whence, uint32_t* position) {
 uint16_t Commit(uint16_t h) {
     int fd = FdOf(h);
     if (fd < 0) return ErrBadHandle;
+    if (StepFails(FileStep::Commit)) return ErrWriteFault;
     return fsync(fd) == 0 ? 0 : ErrWriteFault;
 }
 
@@ -133,7 +172,8 @@ uint16_t Close(uint16_t h) {
     int fd = FdOf(h);
     if (fd < 0 || h < FirstFileHandle) return ErrBadHandle;
     HostFd[h] = -1;
-    return close(fd) == 0 ? 0 : ErrWriteFault;
+    const bool fails = StepFails(FileStep::Close);
+    return close(fd) == 0 && !fails ? 0 : ErrWriteFault;
 }
 
 bool AtEnd(uint16_t h) {
@@ -146,8 +186,10 @@ bool AtEnd(uint16_t h) {
 
 uint16_t Delete(const char* name) {
     std::string path = HostPath(name);
-    if (!ExistsOnHost(path)) return ErrFileNotFound;
-    if (ReadOnlyOnHost(path)) return ErrAccessDenied;
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0) return ErrFileNotFound;
+    if (S_ISDIR(st.st_mode)) return ErrAccessDenied;
+    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return ErrAccessDenied;
     return unlink(path.c_str()) == 0 ? 0 : ErrorFromErrno(errno);
 }
 
@@ -162,6 +204,7 @@ uint16_t LinkFile(const char* existing, const char* name) {
     std::string a = HostPath(existing), b = HostPath(name);
     if (!ExistsOnHost(a)) return ErrFileNotFound;
     if (ExistsOnHost(b)) return ErrAccessDenied;
+    if (StepFails(FileStep::Link)) return ErrWriteFault;
     if (link(a.c_str(), b.c_str()) == 0) return 0;
     // No hard links here: a complete copy, flushed, does the same for a backup.
     int in = open(a.c_str(), O_RDONLY | O_CLOEXEC);
@@ -195,24 +238,58 @@ uint16_t RenameReplacing(const char* from, const char* to) {
     std::string a = HostPath(from), b = HostPath(to);
     if (!ExistsOnHost(a)) return ErrFileNotFound;
     if (ExistsOnHost(b) && ReadOnlyOnHost(b)) return ErrAccessDenied;
+    if (StepFails(FileStep::Rename)) return ErrWriteFault;
     if (rename(a.c_str(), b.c_str()) != 0) return ErrorFromErrno(errno);
     // The directory entry itself must reach the disk for the new file to last.
+    if (StepFails(FileStep::DirectoryFlush)) return ErrWriteFault;
     std::string dir = ".";
     if (size_t slash = b.rfind('/'); slash != std::string::npos) dir = slash == 0 ? "/" : b.substr(0, slash);
     int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d >= 0) {
-        fsync(d);
-        close(d);
-    }
-    return 0;
+    if (d < 0) return ErrWriteFault;
+    // A file system that cannot flush a directory at all says so with EINVAL: nothing
+    // more can be done there, and that is no failure of this save.
+    const bool flushed = fsync(d) == 0 || errno == EINVAL || errno == ENOTSUP;
+    close(d);
+    return flushed ? 0 : ErrWriteFault;
 }
 
 uint16_t GetAttributes(const char* name, uint16_t* attributes) {
     std::string path = HostPath(name);
     struct stat st{};
     if (stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
-    if (attributes) *attributes = uint16_t((st.st_mode & S_IWUSR) ? 0x20 : 0x21);
+    uint16_t a = S_ISDIR(st.st_mode) ? AttrDirectory : S_ISREG(st.st_mode) ? AttrArchive : AttrDevice;
+    if (!(st.st_mode & S_IWUSR)) a |= AttrReadOnly;
+    if (attributes) *attributes = a;
     return 0;
+}
+
+uint16_t SetAttributes(const char* name, uint16_t attributes) {
+    std::string path = HostPath(name);
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
+    if (!S_ISREG(st.st_mode)) return ErrAccessDenied;
+    mode_t mode = st.st_mode & 07777;
+    mode = (attributes & AttrReadOnly) ? mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
+    return chmod(path.c_str(), mode) == 0 ? 0 : ErrorFromErrno(errno);
+}
+
+std::string TrueName(const char* name) {
+    namespace fs = std::filesystem;
+    fs::path p = HostPath(name);
+    // As the kernel does, give up after 40 links: a loop stays a link, which nothing
+    // opens or replaces.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st{};
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::error_code ec;
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    std::error_code ec;
+    fs::path dir = fs::weakly_canonical(fs::absolute(p, ec).parent_path(), ec);
+    if (ec) return fs::absolute(p, ec).string();
+    return (dir / p.filename()).string();
 }
 
 }  // namespace platform::dos

@@ -2,6 +2,7 @@
 // DOS files by handle (INT 21h 3Ch-43h, 56h, 5Bh, 68h) on host files; names reach the
 // host as dos_paths.h resolves them.
 #include <cstdint>
+#include <string>
 
 namespace platform::dos {
 
@@ -15,8 +16,14 @@ constexpr uint16_t ErrFileExists = 0x50;
 
 constexpr uint8_t OpenRead = 0, OpenWrite = 1, OpenReadWrite = 2;
 constexpr uint16_t AttrReadOnly = 0x01;
+constexpr uint16_t AttrDirectory = 0x10;
+constexpr uint16_t AttrArchive = 0x20;
+// Not a file at all: a FIFO, a device or a socket on the host.
+constexpr uint16_t AttrDevice = 0x40;
 
-uint16_t Open(const char* name, uint8_t mode, uint16_t* handle);           // 3Dh
+// 3Dh. Only regular files open, and the open never waits: a FIFO or a device behind the
+// name would block a read (or never end one), so it is refused as access denied.
+uint16_t Open(const char* name, uint8_t mode, uint16_t* handle);
 uint16_t Create(const char* name, uint16_t attributes, uint16_t* handle);  // 3Ch
 uint16_t CreateNew(const char* name, uint16_t attributes, uint16_t* handle);  // 5Bh: fails if it exists
 uint16_t Read(uint16_t handle, void* buffer, uint16_t count, uint16_t* got);  // 3Fh
@@ -25,17 +32,31 @@ uint16_t Write(uint16_t handle, const void* buffer, uint16_t count, uint16_t* wr
 uint16_t Seek(uint16_t handle, int32_t offset, uint8_t whence, uint32_t* position);  // 42h
 uint16_t Commit(uint16_t handle);  // 68h: flush to the disk
 uint16_t Close(uint16_t handle);   // 3Eh
-uint16_t Delete(const char* name);                 // 41h
+// 41h. A host link is removed itself, whatever it points to.
+uint16_t Delete(const char* name);
 uint16_t Rename(const char* from, const char* to);  // 56h
 // Two file-system services of the host beneath DOS, for saving without a moment in
 // which a file is missing: a second name for an existing file (a copy where the host
-// has no links), and a rename that replaces its target in one step, made durable.
+// has no links), and a rename that replaces its target in one step, made durable (an
+// error when the directory could not be flushed, though the rename happened).
 uint16_t LinkFile(const char* existing, const char* name);
 uint16_t RenameReplacing(const char* from, const char* to);
 bool AtEnd(uint16_t handle);  // the runtime's eof(): position at or past the length
-// Tests only: the nth handle write from now on (1 = the next) stops half-way, as on a
-// full disk; 0 turns it off.
-void FailWriteAfter(int nthWrite);
 uint16_t GetAttributes(const char* name, uint16_t* attributes);  // 43h, 00h
+// 43h, 01h: only the read-only bit means anything here. Refused for anything but a
+// regular file, so a link is never followed to change another file.
+uint16_t SetAttributes(const char* name, uint16_t attributes);
+// 60h: the fully qualified name. Host links are followed to the file they name (which
+// need not exist yet), so what is saved under a linked name reaches the linked file.
+std::string TrueName(const char* name);
+
+// Tests only: the steps by which a file is written, each of which can fail in turn.
+enum class FileStep { Create, Write, Commit, Close, Link, Rename, DirectoryFlush, Count };
+// The nth call of `step` from now on (1 = the next) fails as the disk would make it fail:
+// a write stops half-way, the others report an error (a failed close still closes, a
+// failed directory flush comes after its rename); 0 turns it off.
+void FailFileStep(FileStep step, int nth);
+int FileStepCalls(FileStep step);  // calls since the last reset
+void ResetFileFaults();
 
 }  // namespace platform::dos

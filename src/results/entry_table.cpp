@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <type_traits>
 
 #include "platform/memory.h"
 
@@ -13,17 +14,47 @@ uint16_t SelectedEntry = 0;
 uint16_t TableChanged = 0;
 
 namespace {
-// One set per slot of the table, and one for its swap slot.
-bench::PreciseSet Precise[EntryCapacity + 1];
+constexpr size_t NameBytes = sizeof ResultEntry::name;
+
+// What the table keeps beside each entry; the result file has no room for any of it.
+struct Besides {
+    bench::PreciseSet precise;
+    char storedName[NameBytes];  // the name bytes of the record the entry was read from
+    bool hasStoredName;
+    bool thisRun;
+};
+static_assert(std::is_trivially_copyable_v<Besides>, "lent as bytes");
+// One per slot of the table, and one for its swap slot.
+Besides Beside[EntryCapacity + 1];
 constexpr int SwapSlot = EntryCapacity;
 
-void ClearPrecise() {
-    for (bench::PreciseSet& p : Precise) p.fill(bench::NoPrecise);
+Besides Nothing(const bench::PreciseSet& precise) {
+    Besides b{};
+    b.precise = precise;
+    return b;
+}
+
+void ClearBesides() {
+    for (Besides& b : Beside) b = Nothing(bench::NoPreciseSet());
+}
+
+// Terminated within its 30 bytes, zeros behind.
+void Tidy(char* name) {
+    name[NameBytes - 1] = 0;
+    const size_t n = std::strlen(name);
+    std::memset(name + n, 0, NameBytes - n);
+}
+
+bool Append(const ResultEntry& entry, const Besides& besides) {
+    if (EntryTable.count >= EntryCapacity) return false;
+    Beside[EntryTable.count] = besides;
+    EntryTable.entries[EntryTable.count++] = entry;
+    return true;
 }
 }  // namespace
 
-const bench::PreciseSet& PreciseOf(int index) { return Precise[index]; }
-void SetPrecise(int index, const bench::PreciseSet& precise) { Precise[index] = precise; }
+const bench::PreciseSet& PreciseOf(int index) { return Beside[index].precise; }
+void SetPrecise(int index, const bench::PreciseSet& precise) { Beside[index].precise = precise; }
 
 void ClearTable() {
     EntryTable.count = 0;
@@ -31,10 +62,23 @@ void ClearTable() {
 }
 
 bool AppendEntry(const ResultEntry& entry, const bench::PreciseSet& precise) {
-    if (EntryTable.count >= EntryCapacity) return false;
-    Precise[EntryTable.count] = precise;
-    EntryTable.entries[EntryTable.count++] = entry;
-    return true;
+    return Append(entry, Nothing(precise));
+}
+
+bool AppendStoredEntry(const ResultEntry& record, const bench::PreciseSet& precise) {
+    Besides b = Nothing(precise);
+    std::memcpy(b.storedName, record.name, NameBytes);
+    b.hasStoredName = true;
+    ResultEntry entry = record;
+    Tidy(entry.name);
+    return Append(entry, b);
+}
+
+ResultEntry FileRecordOf(int index) {
+    ResultEntry record = EntryTable.entries[index];
+    if (Beside[index].hasStoredName) std::memcpy(record.name, Beside[index].storedName, NameBytes);
+    else Tidy(record.name);
+    return record;
 }
 
 void RemoveEntry(int index) {
@@ -42,7 +86,7 @@ void RemoveEntry(int index) {
     const int behind = EntryTable.count - index - 1;
     std::memmove(&EntryTable.entries[index], &EntryTable.entries[index + 1],
                  size_t(behind) * sizeof(ResultEntry));
-    std::copy(Precise + index + 1, Precise + EntryTable.count, Precise + index);
+    std::copy(Beside + index + 1, Beside + EntryTable.count, Beside + index);
     --EntryTable.count;
 }
 
@@ -50,14 +94,23 @@ void SwapEntries(int a, int b) {
     EntryTable.swap = EntryTable.entries[a];
     EntryTable.entries[a] = EntryTable.entries[b];
     EntryTable.entries[b] = EntryTable.swap;
-    Precise[SwapSlot] = Precise[a];
-    Precise[a] = Precise[b];
-    Precise[b] = Precise[SwapSlot];
+    Beside[SwapSlot] = Beside[a];
+    Beside[a] = Beside[b];
+    Beside[b] = Beside[SwapSlot];
 }
 
-void SetEntryName(int index, const char (&name)[sizeof ResultEntry::name]) {
-    std::memcpy(EntryTable.entries[index].name, name, sizeof name);
+void SetEntryName(int index, const char (&name)[NameBytes]) {
+    char now[NameBytes], next[NameBytes];
+    std::memcpy(now, EntryTable.entries[index].name, NameBytes);
+    std::memcpy(next, name, NameBytes);
+    Tidy(now);
+    Tidy(next);
+    if (std::memcmp(now, next, NameBytes) != 0) Beside[index].hasStoredName = false;
+    std::memcpy(EntryTable.entries[index].name, name, NameBytes);
 }
+
+void MarkThisRun(int index) { Beside[index].thisRun = true; }
+bool IsThisRunEntry(int index) { return index >= 0 && index < EntryTable.count && Beside[index].thisRun; }
 
 void SelectEntry(int index) { SelectedEntry = uint16_t(index); }
 void MarkTableChanged() { TableChanged = 1; }
@@ -74,7 +127,8 @@ LentTable::LentTable(uint16_t block)
       count(EntryTable.count),
       selected(SelectedEntry),
       changed(TableChanged),
-      precise(Precise, Precise + EntryCapacity),
+      besides(reinterpret_cast<const unsigned char*>(Beside),
+              reinterpret_cast<const unsigned char*>(Beside + EntryCapacity)),
       lent(true),
       exceptions(std::uncaught_exceptions()) {
     platform::mem::CopyIn(segment, 0, EntryTable.entries, sizeof EntryTable.entries);
@@ -88,7 +142,7 @@ void LentTable::GiveBack() {
     if (!lent) return;
     lent = false;
     platform::mem::CopyOut(segment, 0, EntryTable.entries, sizeof EntryTable.entries);
-    std::copy(precise.begin(), precise.end(), Precise);
+    std::memcpy(Beside, besides.data(), besides.size());
     EntryTable.count = count;
     SelectedEntry = selected;
     TableChanged = changed;
@@ -96,7 +150,7 @@ void LentTable::GiveBack() {
 
 void ResetEntryState() {
     std::memset(&EntryTable, 0, sizeof EntryTable);
-    ClearPrecise();
+    ClearBesides();
     SelectedEntry = 0;
     TableChanged = 0;
 }

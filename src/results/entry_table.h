@@ -46,9 +46,22 @@ void SetPrecise(int index, const bench::PreciseSet& precise);
 void ClearTable();                           // no entries, entry 0 selected
 // False, and nothing changes, when full.
 bool AppendEntry(const ResultEntry& entry, const bench::PreciseSet& precise = bench::NoPreciseSet());
+// A record as a result file holds it. The table keeps its name terminated, with zeros
+// behind, so that it compares and prints safely; the record's own 30 name bytes (a
+// 30-character name without terminator, or whatever stood behind the terminator) are
+// kept beside it and go back into the file for as long as the name is not changed.
+bool AppendStoredEntry(const ResultEntry& record, const bench::PreciseSet& precise = bench::NoPreciseSet());
+// The entry as it is written to a result file.
+ResultEntry FileRecordOf(int index);
 void RemoveEntry(int index);                 // the entries behind it move up one place
 void SwapEntries(int a, int b);              // through the swap slot behind the table
-void SetEntryName(int index, const char (&name)[sizeof ResultEntry::name]);  // all 30 bytes
+// All 30 bytes. A name that reads as before (an Enter on an untouched name) keeps the
+// stored bytes.
+void SetEntryName(int index, const char (&name)[sizeof ResultEntry::name]);
+// The entry AddThisRun made for this run's scores: marked beside the table, so the mark
+// stays with the entry through rename, delete, sort and import, and never reaches a file.
+void MarkThisRun(int index);
+bool IsThisRunEntry(int index);
 void SelectEntry(int index);
 void MarkTableChanged();
 void MarkTableAsInFile();  // just read from TESTRESU.LTS
@@ -77,7 +90,9 @@ struct LentTable {
     LentTable& operator=(const LentTable&) = delete;
     void GiveBack();
     uint16_t segment, count, selected, changed;
-    std::vector<bench::PreciseSet> precise;  // not in the DOS block: the PC never had them
+    // What the table keeps beside the entries (precise values, stored names, the mark of
+    // this run's entry), copied whole: not in the DOS block, the PC never had them.
+    std::vector<unsigned char> besides;
     bool lent;
     int exceptions;
 };

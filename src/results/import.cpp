@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "platform/dos_files.h"
 #include "platform/dos_memory.h"
@@ -64,9 +65,17 @@ void ImportEntries() {
                    uint8_t(ui::ColourScheme.WindowFrame));
     LineInput(LineInputKind::ImportPath, path);
 
-    LoadResultFile(path, MissingFile::Reported);
+    LoadImportSource(path);
     if (EntryTable.count == 0) return;
     const uint16_t listed = EntryTable.count;
+    // The listed records with the precise values their companion gave them: a record
+    // read again below takes them only while it is still the record that was listed.
+    std::vector<ResultEntry> listedRecords;
+    std::vector<bench::PreciseSet> listedPrecise;
+    for (int i = 0; i < listed; ++i) {
+        listedRecords.push_back(FileRecordOf(i));
+        listedPrecise.push_back(PreciseOf(i));
+    }
     ClearImportMarks();
     ui::CurrentHelpTopic = "IMPORT DATA";
     ui::OpenWindow(6, 5, 69, 21, "Select Entries To Import", uint8_t(ui::ColourScheme.WindowFrame));
@@ -74,21 +83,23 @@ void ImportEntries() {
     lent.GiveBack();
 
     uint16_t handle = 0;
-    if (dos::Open(path, dos::OpenReadWrite, &handle) != 0) return;
+    if (dos::Open(path, dos::OpenRead, &handle) != 0) return;
     int notImported = 0;
     const int offset = RecordsOffset(handle);
     if (offset >= 0) {
         dos::Seek(handle, offset, 0, nullptr);
         ResultEntry record;
-        for (int i = 0; !dos::AtEnd(handle); ++i) {
+        // Records beyond the listed ones carry no mark: no need to read on to the end.
+        for (int i = 0; i < listed && !dos::AtEnd(handle); ++i) {
             std::memset(&record, 0, sizeof record);
             uint16_t got = 0;
             dos::Read(handle, &record, sizeof record, &got);
             if (got < sizeof record) break;  // a record cut short was not listed either
-            if (i >= listed || ImportMarks[i] != 1) continue;
+            if (ImportMarks[i] != 1) continue;
+            const bool asListed = std::memcmp(&record, &listedRecords[size_t(i)], sizeof record) == 0;
             // A full table takes the marked records in file order; the rest are counted.
-            TidyName(record.name);  // as on loading
-            if (!AppendEntry(record)) ++notImported;
+            if (!AppendStoredEntry(record, asListed ? listedPrecise[size_t(i)] : bench::NoPreciseSet()))
+                ++notImported;
         }
     }
     dos::Close(handle);

@@ -27,9 +27,8 @@ char SortNames[EntryCapacity][NameBytes];
 
 void RenameEntry() {
     if (SelectedEntry >= EntryTable.count) return;
-    // The input works on a copy of the whole field, so ESC leaves every byte of it as it
-    // was: this run's entry is known by what stands behind its name, and typing past
-    // the name writes there.
+    // The input works on a copy of the whole field, so ESC leaves the entry as it was,
+    // and a name that reads as before keeps the bytes it was stored with.
     char name[NameBytes];
     std::memcpy(name, EntryTable.entries[SelectedEntry].name, NameBytes);
     ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));

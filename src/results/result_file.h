@@ -1,7 +1,10 @@
 #pragma once
 // The result file TESTRESU.LTS: loading at start-up, saving at exit, this run's entry.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "results/result_save.h"
 
 namespace results {
 
@@ -14,21 +17,33 @@ constexpr int HeaderBytes = 20;
 // them read): 20 after one of the four version headers, 13 after the older header,
 // -1 for anything else.
 int RecordStart(const uint8_t* head, uint16_t got);
-// A name as it is kept: terminated within its 30 bytes, zeros behind the terminator
-// (those bytes mean nothing; zeros let names compare and print safely and keep stray
-// memory out of the file).
+// A name as the table keeps it: terminated within its 30 bytes, zeros behind the
+// terminator (zeros let names compare and print safely).
 void TidyName(char* name);
+
+// The most of a result file that is read: a full table and a short tail behind it.
+// A longer file is read that far; the save keeps the whole of it under a name of its
+// own before anything replaces it.
+constexpr size_t MaxTailBytes = 4096;
+constexpr size_t MaxResultFileBytes = HeaderBytes + 170 * 172 + MaxTailBytes;
 
 enum class MissingFile { Silent, Reported };
 // Replaces the table with the records of `fileName` (TESTRESU.LTS, or another result
-// file while an import lists it); a missing file is reported with a message when asked.
-// Loading TESTRESU.LTS itself also takes its tail and marks the table as unchanged.
-// Draws nothing otherwise: at start-up it runs before the screen is set up.
+// file while an import lists it) and their precise values from the file's companion;
+// a missing file, or anything that is not a regular file, is reported with a message
+// when asked. Opens read-only. Loading TESTRESU.LTS itself also takes its tail, notes
+// what it held for the save and marks the table as unchanged. Draws nothing otherwise:
+// at start-up it runs before the screen is set up.
 void LoadResultFile(const char* fileName, MissingFile missing);
+// The same for an import's source, which is never taken for TESTRESU.LTS itself, even
+// under that name.
+void LoadImportSource(const char* fileName);
 // True when the program may end, false when the user backed out. Ends the program
-// with status 1 when the result file cannot be written.
+// with status 1 when the result file cannot be written; the files on disk then stay
+// as they were.
 bool SaveOnExit();
-// Asks for the name of the first entry that bears the placeholder name.
+// Asks for the name of this run's entry while it still bears the placeholder name; an
+// entry of the file that bears it (saved under it by an earlier run) is not this run's.
 void AskComputerName();
 // Appends CurrentScores under the placeholder name, or says that the table is full.
 void AddThisRun();
@@ -44,16 +59,10 @@ void AddThisRunOnce();
 void ReloadResultFile();
 
 // What TESTRESU.LTS holds behind the records the table has room for: records beyond
-// the 170th and a last record cut short. They are kept byte for byte and written back
-// behind the table's records, so a save never throws away what the user had.
+// the 170th and a last record cut short, up to MaxTailBytes. They are kept byte for
+// byte and written back behind the table's records, so a save never throws away what
+// the user had.
 extern std::vector<uint8_t> ResultFileTail;
-
-// True for the entry AddThisRun made in this run, while it still has the placeholder
-// name (it carries a mark behind the name's terminator that no loaded entry has).
-bool IsThisRunEntry(int index);
-
-// The name the new file is written under before it replaces TESTRESU.LTS.
-constexpr const char* SaveTempFile = "TESTRESU.$$$";
 
 void ResetResultFileState();
 

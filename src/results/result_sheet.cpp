@@ -281,8 +281,10 @@ void AskOutputDevice() {
 }
 
 void PrintChoices(uint16_t first, uint16_t second) {
-    // The sheet never shows the placeholder: this run's entry gets its name first.
-    if (ThisComputerAdded == 1 && (IsPlaceholder(first) || (CompareTwoEntries == 1 && IsPlaceholder(second))))
+    // The sheet never shows the placeholder of this run's entry: it gets its name first.
+    // (An entry of the file saved under the placeholder is printed as it stands.)
+    const auto waitsForName = [](uint16_t e) { return IsPlaceholder(e) && IsThisRunEntry(e); };
+    if (ThisComputerAdded == 1 && (waitsForName(first) || (CompareTwoEntries == 1 && waitsForName(second))))
         AskComputerName();
     int item = 1;
     for (;;) {

@@ -25,6 +25,10 @@ E2E_SOCKET="zemtova-e2e-$$-$RANDOM"
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 E2E_TERM=${E2E_TERM:-xterm-256color}
 E2E_STARTED=0
+# For a test that needs them: E2E_WRAP, a command that runs the program given as its
+# arguments (in the run directory); E2E_ENV, more VAR=value words for its environment.
+E2E_WRAP=${E2E_WRAP:-}
+E2E_ENV=${E2E_ENV:-}
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 
@@ -60,7 +64,7 @@ start() {
     # pane alive, as a shell would, so the terminal it was left with can be inspected.
     printf 'set -g status off\n' >"$E2E_WORK/tmux.conf"
     e2e_tmux -f "$E2E_WORK/tmux.conf" new-session -d -s e2e -x "$cols" -y "$rows" \
-        "ulimit -c 0; cd '$E2E_WORK/run' && env TERM=$E2E_TERM LANG=C.UTF-8 LC_ALL=C.UTF-8 '$E2E_BIN'; echo \$? >'$E2E_WORK/status'; exec cat" ||
+        "ulimit -c 0; cd '$E2E_WORK/run' && $E2E_WRAP env TERM=$E2E_TERM LANG=C.UTF-8 LC_ALL=C.UTF-8 $E2E_ENV '$E2E_BIN'; echo \$? >'$E2E_WORK/status'; exec cat" ||
         fail "tmux did not start"
     E2E_STARTED=1
 }

@@ -269,6 +269,7 @@ TEST(PrintChoices, MenuItemsAndTheOutputDevice) {
 TEST(PrintChoices, ThisRunsEntryGetsItsNameBeforeTheSheet) {
     BootWith(0);
     std::strcpy(EntryTable.entries[1].name, results::PlaceholderName);
+    results::MarkThisRun(1);
     std::strcpy(results::OutputDevice, "NAMED.TXT");
     results::ThisComputerAdded = 1;
     std::vector<uint16_t> keys(15, key::Backspace);
@@ -281,14 +282,18 @@ TEST(PrintChoices, ThisRunsEntryGetsItsNameBeforeTheSheet) {
     EXPECT_NE(tmach::ReadFile("NAMED.TXT").find("My PC"), std::string::npos);
     EXPECT_EQ(SelectedEntry, selected);
 
-    // Not asked when the placeholder is not on the sheet.
-    BootWith(0);
-    std::strcpy(EntryTable.entries[1].name, results::PlaceholderName);
-    results::ThisComputerAdded = 1;
-    results::CompareTwoEntries = 0;
-    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(0, 1); }));
-    EXPECT_FALSE(tmach::ScreenContains("What Is The Name Of This Computer?"));
-    EXPECT_TRUE(tmach::ScreenContains("Select Output Menu"));
+    // Not asked when this run's entry is not on the sheet, nor for an entry of the file
+    // that was saved under the placeholder.
+    for (bool thisRun : {true, false}) {
+        BootWith(0);
+        std::strcpy(EntryTable.entries[1].name, results::PlaceholderName);
+        if (thisRun) results::MarkThisRun(1);
+        results::ThisComputerAdded = 1;
+        results::CompareTwoEntries = thisRun ? 0 : 1;
+        EXPECT_FALSE(tmach::Run([] { results::PrintChoices(0, 1); }));
+        EXPECT_FALSE(tmach::ScreenContains("What Is The Name Of This Computer?"));
+        EXPECT_TRUE(tmach::ScreenContains("Select Output Menu"));
+    }
 }
 
 }  // namespace

@@ -94,15 +94,17 @@ TEST(Import, WaysOutThatImportNothing) {
         {"ESC in the path input", {key::Char('O'), key::Esc, key::Space}, true},
         {"empty path", {key::Enter, key::Space}, true},
         {"missing file", PathThen("NOSUCH.LTS", {key::Space}), true},
-        {"read-only file", PathThen("LOCKED.LTS", {key::Space}), true},
+        {"a FIFO", PathThen("PIPE.LTS", {key::Space}), true},
+        {"a directory", PathThen("DIR.LTS", {key::Space}), true},
         {"not a result file", PathThen("TEXT.TXT", {}), false},
         {"header only", PathThen("EMPTY.LTS", {}), false},
     };
     auto setUp = [] {
         BootWith(4, 3, 0);
         tmach::WriteFile("OTHER.LTS", fixture::ResultFileBytes(Five()));
-        tmach::WriteFile("LOCKED.LTS", fixture::ResultFileBytes(Five()));
-        chmod((tmach::TempDir() + "/LOCKED.LTS").c_str(), 0444);
+        // Neither is a file: an open that waited for a writer would never return.
+        mkfifo((tmach::TempDir() + "/PIPE.LTS").c_str(), 0644);
+        mkdir((tmach::TempDir() + "/DIR.LTS").c_str(), 0755);
         tmach::WriteFile("TEXT.TXT", "just some text, long enough to be more than a header\r\n");
         tmach::WriteFile("EMPTY.LTS", fixture::Header("1.1"));
     };

@@ -7,6 +7,7 @@
 #include "app/run_state.h"
 #include "platform/dos_files.h"
 #include "results/entry_table.h"
+#include "results/maintenance.h"
 #include "results/result_file.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
@@ -145,14 +146,6 @@ TEST(LoadResultFile, AnotherFileLeavesTableChangedAndTheOwnTailAlone) {
     EXPECT_EQ(results::ResultFileTail.size(), 172u);
 }
 
-TEST(LoadResultFile, ReadOnlyFileStartsEmpty) {
-    BootScreen();
-    tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
-    MakeReadOnly("TESTRESU.LTS");
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EXPECT_EQ(EntryTable.count, 0);
-}
-
 TEST(LoadResultFile, StaleTemporaryFileIsNeverLoaded) {
     BootScreen();
     tmach::WriteFile(results::SaveTempFile, Header13 + Records(4));
@@ -186,15 +179,25 @@ TEST(SaveOnExit, NothingChangedWritesNothing) {
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "backup");
 }
 
-TEST(SaveOnExit, NamesAreWrittenWithZerosBehindTheTerminator) {
+TEST(SaveOnExit, UntouchedNamesAreWrittenBackByteForByte) {
     BootScreen();
-    std::string rec = Record("Short", 5);
-    std::memcpy(&rec[6], "garbage", 7);
-    tmach::WriteFile("TESTRESU.LTS", Header13 + rec);
+    const std::string full = Record(std::string(30, 'N'), 1);  // no terminator at all
+    std::string garbage = Record("Short", 2);
+    std::memcpy(&garbage[6], "garbage", 7);
+    std::string renamed = Record("Old name", 3);
+    std::memcpy(&renamed[9], "junk", 4);
+    tmach::WriteFile("TESTRESU.LTS", Header13 + full + garbage + renamed);
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
+    EXPECT_EQ(std::string(EntryTable.entries[0].name), std::string(29, 'N'));  // shown as 29
+    // Enter on an unchanged name is no change to it; a new name is written tidily.
+    results::SelectEntry(0);
+    tmach::Keys({key::Enter});
+    ASSERT_TRUE(tmach::Run([] { results::RenameEntry(); }));
+    char name[30] = "New name";
+    results::SetEntryName(2, name);
     results::TableChanged = 1;
     results::SaveOnExit();
-    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Record("Short", 5));
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + full + garbage + Record("New name", 3));
 }
 
 TEST(ResultFile, RecordsBeyondTheTableAndAShortLastRecordSurviveASave) {
@@ -273,8 +276,9 @@ TEST(AddThisRun, FullTableMessages) {
     EXPECT_EQ(results::SelectedEntry, 169);
 }
 
-TEST(AskComputerName, RenamesOnlyTheFirstPlaceholderEntry) {
+TEST(AskComputerName, TheNameGoesToThisRunsEntry) {
     BootScreen();
+    // Entry 1 was saved under the placeholder by an earlier run: it is not this run's.
     tmach::WriteFile("TESTRESU.LTS",
                      Header13 + Record("A", 1) + Record("\xFEThis Computer\xFE", 2) + Record("B", 3));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
@@ -285,8 +289,9 @@ TEST(AskComputerName, RenamesOnlyTheFirstPlaceholderEntry) {
     keys.push_back(key::Enter);
     tmach::Keys(keys);
     ASSERT_TRUE(tmach::Run([] { results::AskComputerName(); }));
-    EXPECT_STREQ(EntryTable.entries[1].name, "Lab 3");
-    EXPECT_STREQ(EntryTable.entries[3].name, "\xFEThis Computer\xFE");
+    EXPECT_STREQ(EntryTable.entries[3].name, "Lab 3");
+    EXPECT_STREQ(EntryTable.entries[1].name, "\xFEThis Computer\xFE");
+    EXPECT_EQ(EntryTable.entries[3].scores[0], 0u);  // this run's scores under the name
     EXPECT_STREQ(ui::CurrentHelpTopic, "PRINT");
     EXPECT_EQ(results::TableChanged, 0);
 }
@@ -301,10 +306,15 @@ TEST(AskComputerName, WindowAndHelpTopicWhileAsking) {
     EXPECT_EQ(ui::GetCursorPos(), ui::Position(34, 14));
 }
 
-TEST(AskComputerName, NoPlaceholderAsksNothing) {
+TEST(AskComputerName, NothingToAskWithoutThisRunsEntryUnderThePlaceholder) {
     BootScreen();
-    tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
+    tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2) + Record("\xFEThis Computer\xFE", 2));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
+    EXPECT_TRUE(tmach::Run([] { results::AskComputerName(); }));
+    // Named already in the result functions: not asked again.
+    results::AddThisRun();
+    char name[30] = "Named";
+    results::SetEntryName(3, name);
     EXPECT_TRUE(tmach::Run([] { results::AskComputerName(); }));
     EXPECT_EQ(tmach::KeyReads(), 0);
 }
@@ -381,34 +391,29 @@ TEST(SaveOnExit, AbandonedScoresKeepEntriesThatCameFromTheFile) {
               Header13 + Record("\xFEThis Computer\xFE", 4) + Record("X", 5));
 }
 
-TEST(SaveOnExit, FailingWriteLeavesTheOldFiles) {
-    // 1: the header, 2: the first record, 4: the last record.
-    for (int nth : {1, 2, 4}) {
-        SCOPED_TRACE(nth);
-        BootScreen();
-        const std::string old = Header13 + Records(3);
-        tmach::WriteFile("TESTRESU.LTS", old);
-        tmach::WriteFile("TESTRESU.BAK", "backup");
-        results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-        results::TableChanged = 1;
-        ui::PushCursor();
-        ui::SaveScreen();
-        platform::dos::FailWriteAfter(nth);
-        tmach::Keys({key::Space});
-        EXPECT_EQ(SaveExpectingEnd(), 1);
-        EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), old);
-        EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "backup");
-        EXPECT_FALSE(tmach::FileExists(results::SaveTempFile));
-    }
+TEST(SaveOnExit, AbandonedScoresStayOutEvenAfterTheEntryWasRenamed) {
+    BootScreen();
+    tmach::WriteFile("TESTRESU.LTS", Header13 + Record("Kept", 1));
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
+    app::GroupsRun = app::AllGroups;
+    results::AddThisRun();
+    results::SelectEntry(1);
+    tmach::Keys({key::Backspace, key::Char('X'), key::Enter});
+    ASSERT_TRUE(tmach::Run([] { results::RenameEntry(); }));
+    ASSERT_EQ(results::TableChanged, 1);
+    tmach::Keys({key::Down, key::Enter});
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Record("Kept", 1));
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.CSV").find("This Computer"), std::string::npos);
 }
 
-TEST(SaveOnExit, ReadOnlyResultFileEndsTheProgramAndStaysUntouched) {
+TEST(SaveOnExit, ReadOnlyResultFileIsReadButNeverWrittenOver) {
     BootScreen();
     const std::string old = Header13 + Records(2);
     tmach::WriteFile("TESTRESU.LTS", old);
     MakeReadOnly("TESTRESU.LTS");
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EXPECT_EQ(EntryTable.count, 0);
+    EXPECT_EQ(EntryTable.count, 2);
     app::GroupsRun = app::AllGroups;
     results::AddThisRun();
     tmach::Keys(YesAndName("New"));
@@ -423,6 +428,19 @@ TEST(SaveOnExit, ReadOnlyResultFileEndsTheProgramAndStaysUntouched) {
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), old);
     EXPECT_FALSE(tmach::FileExists("TESTRESU.BAK"));
     EXPECT_FALSE(tmach::FileExists(results::SaveTempFile));
+    EXPECT_FALSE(tmach::FileExists("TESTRESU.CSV"));
+
+    // The companion is part of the result file: read-only, it refuses the save as well.
+    BootScreen();
+    tmach::WriteFile("TESTRESU.LTS", old);
+    tmach::WriteFile("TESTRESU.CSV", "kept as it is");
+    MakeReadOnly("TESTRESU.CSV");
+    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
+    results::TableChanged = 1;
+    tmach::Keys({key::Space});
+    EXPECT_EQ(SaveExpectingEnd(), 1);
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), old);
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.CSV"), "kept as it is");
 }
 
 TEST(SaveOnExit, ErrorEndRestoresTheDosScreen) {
@@ -434,22 +452,48 @@ TEST(SaveOnExit, ErrorEndRestoresTheDosScreen) {
     ui::ClearScreen(0x1F);
     ui::SetCursorPos(40, 20);
     results::TableChanged = 1;
-    platform::dos::FailWriteAfter(1);
+    platform::dos::FailFileStep(platform::dos::FileStep::Write, 1);
     tmach::Keys({key::Space});
     EXPECT_EQ(SaveExpectingEnd(), 1);
     EXPECT_EQ(tmach::ScreenCells(), dosScreen);
     EXPECT_EQ(ui::GetCursorPos(), ui::Position(7, 3));
 }
 
-TEST(SaveOnExit, StaleTemporaryFileDoesNotStopASave) {
+TEST(SaveOnExit, StaleTemporaryFilesAreReplaced) {
+    // Left by a save that never finished, read-only or not: the program's own names.
+    for (const char* stale : {results::SaveTempFile, results::CompanionTempFile, results::BackupTempFile,
+                              results::CompanionBackupTempFile}) {
+        for (bool readOnly : {false, true}) {
+            SCOPED_TRACE(std::string(stale) + (readOnly ? " read-only" : ""));
+            BootScreen();
+            tmach::WriteFile(stale, "left from a crash");
+            if (readOnly) MakeReadOnly(stale);
+            tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
+            tmach::WriteFile("TESTRESU.CSV", "");
+            results::LoadResultFile(results::ResultFile, MissingFile::Silent);
+            EntryTable.count = 1;
+            results::TableChanged = 1;
+            EXPECT_TRUE(results::SaveOnExit());
+            EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(1));
+            EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), Header13 + Records(2));
+            EXPECT_FALSE(tmach::FileExists(stale));
+        }
+    }
+}
+
+TEST(SaveOnExit, AStaleTemporaryNameThatCannotBeRemovedIsTheDesignedFailure) {
     BootScreen();
-    tmach::WriteFile(results::SaveTempFile, "left from a crash");
-    tmach::WriteFile("TESTRESU.LTS", Header13 + Records(1));
+    const std::string old = Header13 + Records(2);
+    tmach::WriteFile("TESTRESU.LTS", old);
+    mkdir((tmach::TempDir() + "/" + results::SaveTempFile).c_str(), 0755);
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     results::TableChanged = 1;
-    EXPECT_TRUE(results::SaveOnExit());
-    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(1));
-    EXPECT_FALSE(tmach::FileExists(results::SaveTempFile));
+    EXPECT_FALSE(tmach::Run([] { SaveExpectingEnd(); }));
+    EXPECT_EQ(tmach::RowText(13, 22, 31), "Error Opening Test Result File.");
+    tmach::Keys({key::Space});
+    EXPECT_EQ(SaveExpectingEnd(), 1);
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), old);
+    EXPECT_FALSE(tmach::FileExists("TESTRESU.BAK"));
 }
 
 TEST(SaveOnExit, ReadOnlyBackupStillGetsTheNewTableSaved) {

@@ -26,7 +26,7 @@ void ResetProgramState() {
     results::ResetEntryState();
     results::ResetComparisonState();
     results::ResetResultFileState();
-    platform::dos::FailWriteAfter(0);
+    platform::dos::ResetFileFaults();
     results::ResetPickerState();
     results::ResetSheetState();
     bench::ResetProcessorCache();

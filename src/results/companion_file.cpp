@@ -1,0 +1,219 @@
+#include "results/companion_file.h"
+
+#include <csv.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bench/catalogue.h"
+#include "platform/cp437.h"
+#include "platform/dos_files.h"
+#include "results/entry_table.h"
+#include "results/file_bytes.h"
+
+namespace results {
+namespace {
+
+constexpr int Columns = 1 + 2 * bench::TestCount;
+// 170 rows take some 200 KB; more than this is no companion this program wrote.
+constexpr size_t MaxCompanionBytes = 1 << 20;
+constexpr size_t NameBytes = sizeof ResultEntry::name;
+
+const char* UnitName(bench::TestUnit u) {
+    switch (u) {
+        case bench::TestUnit::Seconds: return "s";
+        case bench::TestUnit::Milliseconds: return "ms";
+        case bench::TestUnit::Microseconds: return "\u00B5s";
+    }
+    return "";
+}
+
+// A text field, always quoted: a name may hold commas, quotes and leading blanks.
+void AppendQuoted(std::string& out, const std::string& text) {
+    std::string field(text.size() * 2 + 2, '\0');
+    field.resize(csv_write(field.data(), field.size(), text.data(), text.size()));
+    out += field;
+}
+
+// The name as its result file holds it: up to its terminator, within its 30 bytes.
+std::string StoredName(const ResultEntry& record) {
+    return std::string(record.name, strnlen(record.name, NameBytes));
+}
+
+// Precise values are kept in hundredths of the unit, as the classic scores; a reader
+// of the file wants the unit itself. Dividing by 100 in binary would add digits of its
+// own (2.233 / 100 = 0.022330000000000003), so the decimal point of the shortest text
+// of the value is moved instead, and moved back on reading: the value comes back
+// exactly.
+void AppendPrecise(std::string& out, double hundredths) {
+    if (!bench::HasPrecise(hundredths)) return;
+    char text[64];
+    const auto r =
+        std::to_chars(text, text + sizeof text, hundredths, std::chars_format::scientific);
+    const std::string sci(text, r.ptr);  // "2.233e+00"
+    const size_t e = sci.find('e');
+    std::string digits = sci.substr(0, e);
+    const bool negative = digits[0] == '-';
+    if (negative) digits.erase(0, 1);
+    if (digits.size() > 1) digits.erase(1, 1);  // the point
+    // value = 0.digits x 10^point
+    int point = std::atoi(sci.c_str() + e + 1) + 1 - 2;
+    if (negative) out += '-';
+    if (point < -6 || point > 21) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        out += "e" + std::to_string(point - 1);
+    } else if (point <= 0) {
+        out += "0." + std::string(size_t(-point), '0') + digits;
+    } else if (size_t(point) >= digits.size()) {
+        out += digits + std::string(size_t(point) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+    }
+}
+
+// The unit's text back to hundredths: the same shift of the decimal point, in the
+// exponent, so the number read is the one that was written.
+bool ParseHundredths(const std::string& field, double* v) {
+    std::string text = field;
+    const size_t e = text.find_first_of("eE");
+    if (e == std::string::npos) {
+        text += "e2";
+    } else {
+        int exponent = 0;
+        const auto r = std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'),
+                                       text.data() + text.size(), exponent);
+        if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
+        text = text.substr(0, e) + "e" + std::to_string(exponent + 2);
+    }
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), *v);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+struct Row {
+    std::string name;  // code page 437
+    bench::ScoreSet classic;
+    bench::PreciseSet precise;
+    bool used = false;
+};
+
+bool ReadScore(const std::string& field, uint32_t* v) {
+    if (field.empty()) return false;
+    const auto r = std::from_chars(field.data(), field.data() + field.size(), *v);
+    return r.ec == std::errc() && r.ptr == field.data() + field.size();
+}
+
+bool ReadPrecise(const std::string& field, double* v) {
+    if (field.empty()) {
+        *v = bench::NoPrecise;
+        return true;
+    }
+    // A time is a finite number, not negative; anything else is a damaged row.
+    return ParseHundredths(field, v) && std::isfinite(*v) && *v >= 0;
+}
+
+// Rows that do not read as an entry (the header among them) are left out.
+bool ReadRow(const std::vector<std::string>& fields, Row* row) {
+    if (int(fields.size()) != Columns) return false;
+    if (!platform::Utf8ToCp437Exact(fields[0], &row->name) || row->name.size() > NameBytes)
+        return false;
+    for (int t = 0; t < bench::TestCount; ++t) {
+        if (!ReadScore(fields[size_t(1 + t)], &row->classic[size_t(t)])) return false;
+        if (!ReadPrecise(fields[size_t(1 + bench::TestCount + t)], &row->precise[size_t(t)]))
+            return false;
+    }
+    return true;
+}
+
+struct Parse {
+    std::vector<std::string> fields;
+    std::vector<Row> rows;
+};
+
+void EndOfField(void* data, size_t len, void* parse) {
+    static_cast<Parse*>(parse)->fields.emplace_back(data ? static_cast<const char*>(data) : "",
+                                                    data ? len : 0);
+}
+
+void EndOfRow(int, void* parse) {
+    Parse& p = *static_cast<Parse*>(parse);
+    Row row;
+    if (ReadRow(p.fields, &row)) p.rows.push_back(row);
+    p.fields.clear();
+}
+
+std::vector<Row> ReadRows(const char* name) {
+    Parse parse;
+    std::string bytes;
+    if (ReadFileBytes(name, MaxCompanionBytes, &bytes) != 0) return parse.rows;
+    csv_parser parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return parse.rows;
+    // Strict: a damaged row stops the reading there; the rows before it still count.
+    if (csv_parse(&parser, bytes.data(), bytes.size(), EndOfField, EndOfRow, &parse) ==
+        bytes.size())
+        csv_fini(&parser, EndOfField, EndOfRow, &parse);
+    csv_free(&parser);
+    return parse.rows;
+}
+
+bool Matches(const Row& row, const ResultEntry& record) {
+    if (row.name != StoredName(record)) return false;
+    for (int t = 0; t < bench::TestCount; ++t)
+        if (row.classic[size_t(t)] != record.scores[t]) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string CompanionOf(const char* resultFile) {
+    std::string name = platform::dos::TrueName(resultFile);
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+    return name + ".CSV";
+}
+
+std::string CompanionText(bool leaveOutThisRun) {
+    std::string out;
+    AppendQuoted(out, "Computer Name");
+    for (const char* kind : {"classic score", "precise time"}) {
+        for (const bench::TestInfo& test : bench::TestCatalogue) {
+            const std::string unit =
+                kind[0] == 'c' ? std::string("1/100 ") + UnitName(test.unit) : UnitName(test.unit);
+            out += ',';
+            AppendQuoted(out, std::string(test.name) + ", " + kind + " (" + unit + ")");
+        }
+    }
+    out += "\r\n";
+    for (int i = 0; i < EntryTable.count; ++i) {
+        if (leaveOutThisRun && IsThisRunEntry(i)) continue;
+        const ResultEntry record = FileRecordOf(i);
+        AppendQuoted(out, platform::Cp437ToUtf8Exact(StoredName(record)));
+        for (int t = 0; t < bench::TestCount; ++t) out += ',' + std::to_string(record.scores[t]);
+        for (int t = 0; t < bench::TestCount; ++t) {
+            out += ',';
+            AppendPrecise(out, PreciseOf(i)[size_t(t)]);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+void AttachCompanion(const char* name, int first) {
+    std::vector<Row> rows = ReadRows(name);
+    if (rows.empty()) return;
+    for (int i = first; i < EntryTable.count; ++i) {
+        const ResultEntry record = FileRecordOf(i);
+        for (Row& row : rows) {
+            if (row.used || !Matches(row, record)) continue;
+            row.used = true;
+            SetPrecise(i, row.precise);
+            break;
+        }
+    }
+}
+
+}  // namespace results
