@@ -8,16 +8,17 @@ err="$E2E_WORK/err"
 
 # in_pane COMMAND: runs the shell COMMAND in an 80 x 25 pane (standard input, output and
 # error the terminal unless COMMAND redirects them); the pane's screen and status are
-# then read as for the program. Prints the status.
+# then read as for the program. Its status goes to pane_status (not printed: a command
+# substitution would run this in a subshell, and the server it starts would be lost).
 in_pane() {
-    e2e_tmux kill-server >/dev/null 2>&1
+    fresh_server
     rm -f "$E2E_WORK/status"
     printf 'set -g status off\n' >"$E2E_WORK/tmux.conf"
     e2e_tmux -f "$E2E_WORK/tmux.conf" new-session -d -s e2e -x 80 -y 25 \
         "cd '$E2E_RUN_SOURCE' && env TERM=$E2E_TERM LANG=C.UTF-8 $1; echo \$? >'$E2E_WORK/status'; exec cat" ||
         fail "tmux did not start"
     E2E_STARTED=1
-    wait_exit
+    pane_status=$(wait_exit)
 }
 
 # where | arguments | status | stream that holds the text | text (its first line)
@@ -45,9 +46,9 @@ for c in "${cases[@]}"; do
     # The arguments are split as a shell would.
     case $where in
         pipe) (cd "$E2E_RUN_SOURCE" && timeout 5 "$E2E_BIN" $args </dev/null >"$out" 2>"$err"); status=$? ;;
-        tty) status=$(in_pane "'$E2E_BIN' $args 2>'$err'"); screen_text | sed '/^$/d' >"$out" ;;
-        in-tty) status=$(in_pane "'$E2E_BIN' $args >'$out' 2>'$err'") ;;
-        out-tty) status=$(in_pane "'$E2E_BIN' $args </dev/null 2>'$err'"); screen_text | sed '/^$/d' >"$out" ;;
+        tty) in_pane "'$E2E_BIN' $args 2>'$err'"; status=$pane_status; screen_text | sed '/^$/d' >"$out" ;;
+        in-tty) in_pane "'$E2E_BIN' $args >'$out' 2>'$err'"; status=$pane_status ;;
+        out-tty) in_pane "'$E2E_BIN' $args </dev/null 2>'$err'"; status=$pane_status; screen_text | sed '/^$/d' >"$out" ;;
     esac
     what="$where '$args'"
     [ "$status" = "$want" ] || fail "$what: status $status, not $want"
@@ -72,7 +73,8 @@ for t in "env -u TERM|zemtova: TERM is not set, so the terminal type is unknown"
     "env TERM=no-such-terminal|zemtova: the terminal type \"no-such-terminal\" is not known"; do
     IFS='|' read -r env text <<<"$t"
     rm -f "$err"
-    status=$(in_pane "$env '$E2E_BIN' 2>'$err'")
+    in_pane "$env '$E2E_BIN' 2>'$err'"
+    status=$pane_status
     [ "$status" = 2 ] || fail "$env: status $status"
     [ "$(cat "$err")" = "$text" ] || fail "$env: $(cat "$err")"
     pass "$env: $text"

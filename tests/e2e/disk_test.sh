@@ -42,7 +42,7 @@ after=$(read_bytes "$pid")
 for n in 0 1; do
     for name in "HDisk $n Track To Track Seek" "HDisk $n Average Seek" "HDisk $n Maximum Seek (Full Disk)" \
         "Hdisk $n DMA Speed Test" "HDisk $n Read Outer Tracks" "HDisk $n Read Inner Tracks"; do
-        row "$name" | grep -qE "│ +([0-9]+\.[0-9]{2} (ms|s ) |--) +│" || fail "no result column for $name"
+        row "$name" | grep -qE "│ +([0-9]+\.[0-9]{2} (ms|s )|--) +│" || fail "no result column for $name"
     done
 done
 pass "fixed-disk screen: all twelve rows"

@@ -21,7 +21,9 @@ fi
 E2E_BIN=$(realpath "$1")
 E2E_RUN_SOURCE=$(realpath "$2")
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/zemtova-e2e.XXXXXX")
-E2E_SOCKET="zemtova-e2e-$$-$RANDOM"
+E2E_SOCKET_BASE="zemtova-e2e-$$-$RANDOM"
+E2E_SERVERS=0
+E2E_SOCKET="$E2E_SOCKET_BASE-0"
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 E2E_TERM=${E2E_TERM:-xterm-256color}
 E2E_STARTED=0
@@ -31,6 +33,15 @@ E2E_WRAP=${E2E_WRAP:-}
 E2E_ENV=${E2E_ENV:-}
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
+
+# fresh_server: ends the tmux server of the last start and moves on to a socket of its
+# own for the next: a server that was just told to end may still answer on its old
+# socket for a moment, and a new session started there would go down with it.
+fresh_server() {
+    e2e_tmux kill-server >/dev/null 2>&1
+    E2E_SERVERS=$((E2E_SERVERS + 1))
+    E2E_SOCKET="$E2E_SOCKET_BASE-$E2E_SERVERS"
+}
 
 e2e_cleanup() {
     e2e_tmux kill-server >/dev/null 2>&1
@@ -57,7 +68,7 @@ pass() { echo "ok: $*"; }
 # start [columns rows]: zemtova in a fresh server; its exit status goes to $E2E_WORK/status.
 start() {
     local cols=${1:-80} rows=${2:-25}
-    e2e_tmux kill-server >/dev/null 2>&1
+    fresh_server
     rm -rf "$E2E_WORK/run" "$E2E_WORK/status"
     cp -r "$E2E_RUN_SOURCE" "$E2E_WORK/run"
     # No status line (it would take a row of the 25). After the program, cat keeps the
