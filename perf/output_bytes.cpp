@@ -168,18 +168,8 @@ struct RawTerminal {
 
     static std::string Glyph(uint16_t cell) {
         if (StyleOfCell(cell).invisible) return " ";
-        char32_t u = Cp437ToUnicode(uint8_t(cell));
         std::string s;
-        if (u < 0x80) {
-            s += char(u);
-        } else if (u < 0x800) {
-            s += char(0xC0 | (u >> 6));
-            s += char(0x80 | (u & 0x3F));
-        } else {
-            s += char(0xE0 | (u >> 12));
-            s += char(0x80 | ((u >> 6) & 0x3F));
-            s += char(0x80 | (u & 0x3F));
-        }
+        AppendUtf8(s, Cp437ToUnicode(uint8_t(cell)));
         return s;
     }
 

@@ -6,6 +6,8 @@
 namespace platform {
 
 char32_t Cp437ToUnicode(uint8_t code);
+// Appends one character (U+0000 to U+FFFF: every glyph of code page 437) as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 // A string of code page 437 bytes as UTF-8.
 std::string Cp437ToUtf8(const std::string& bytes);
 

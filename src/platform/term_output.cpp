@@ -121,18 +121,6 @@ void SetStyle(const CellStyle& s) {
     StyleKnown = true;
 }
 
-void AppendUtf8(char32_t u) {
-    if (u < 0x80) {
-        Buffer += char(u);
-    } else if (u < 0x800) {
-        Buffer += char(0xC0 | (u >> 6));
-        Buffer += char(0x80 | (u & 0x3F));
-    } else {
-        Buffer += char(0xE0 | (u >> 12));
-        Buffer += char(0x80 | ((u >> 6) & 0x3F));
-        Buffer += char(0x80 | (u & 0x3F));
-    }
-}
 
 Palette Colours = Palette::Mono;
 
@@ -185,7 +173,7 @@ void Put(CellBuffer& shown, int r, int c, uint16_t cell) {
     }
     const CellStyle s = DrawnStyle(cell);
     SetStyle(s);
-    AppendUtf8(s.invisible ? U' ' : Cp437ToUnicode(uint8_t(cell)));
+    AppendUtf8(Buffer, s.invisible ? U' ' : Cp437ToUnicode(uint8_t(cell)));
     shown[size_t(r * ScreenWidth + c)] = cell;
     // After the last column terminals differ on where the cursor stands, except that
     // one which wraps late puts the next character at the start of the next row.
