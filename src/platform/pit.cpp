@@ -214,7 +214,7 @@ void MeasureGateCost() {
     GateCost = 0;
     if (clock::IsVirtual()) return;
     clock::CalibrateFine();
-    constexpr int Samples = 1001;
+    constexpr int Samples = 4000;
     std::vector<double> spans;
     spans.reserve(Samples);
     const uint8_t kept = ports::In(port61::Port);
@@ -224,9 +224,14 @@ void MeasureGateCost() {
         spans.push_back(LastGate * (1e9 / double(Channel2Hz)));
     }
     ports::Out(port61::Port, kept);
-    // The median: a span the scheduler broke into says nothing about the cost.
-    std::nth_element(spans.begin(), spans.begin() + Samples / 2, spans.end());
-    GateCost = spans[Samples / 2];
+    // The mean of the shorter nine tenths: a span the host broke into says nothing about
+    // the cost, and the clock may step in whole 10 ns, so only a mean of many readings
+    // comes out between its steps (a median would be one of them).
+    std::sort(spans.begin(), spans.end());
+    double sum = 0;
+    const int kept9 = Samples * 9 / 10;
+    for (int i = 0; i < kept9; ++i) sum += spans[size_t(i)];
+    GateCost = sum / kept9;
     Elapsed2 = 0;
     Loaded2 = false;
     LastGate = 0;
