@@ -2,7 +2,6 @@
 // it back.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -14,21 +13,23 @@
 #include "platform/machine.h"
 #include "platform/term_parts.h"
 #include "platform/terminal.h"
+// Last: its capability macros (lines, buttons...) would rename the project's own fields.
+#include <term.h>
 
 namespace platform::term {
 namespace {
 
-// Read by Close, which the signal handlers call.
 volatile sig_atomic_t Opened = 0;
 bool Colours = false;
-int SavedStderr = -1;
 
-void RestoreStderr() {
-    if (SavedStderr >= 0) {
-        dup2(SavedStderr, 2);
-        close(SavedStderr);
-        SavedStderr = -1;
-    }
+// A terminal that cannot place the cursor would run the program invisibly, driven blind.
+bool AddressesCursor(const char* type, int fd) {
+    int status = 0;
+    if (setupterm(const_cast<char*>(type), fd, &status) != OK) return true;  // newterm says why
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    const bool addresses = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+    del_curterm(cur_term);
+    return addresses;
 }
 
 bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
@@ -40,6 +41,11 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
             return false;
         }
     }
+    if (!AddressesCursor(type, fileno(out))) {
+        *error = std::string("the terminal type \"") + type + "\" cannot place the cursor";
+        return false;
+    }
+    SaveTerminalModes(fileno(out), fileno(in));
     // Keys with modifiers then arrive as their plain sequences, which DecodeKeys reads.
     use_extended_names(FALSE);
     SCREEN* s = newterm(type, out, in);
@@ -48,6 +54,7 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
         return false;
     }
     set_term(s);
+    PrepareRestore();
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     set_escdelay(EscDelayMs);
     raw();  // Ctrl-C and Ctrl-Z are keys
@@ -94,14 +101,7 @@ bool Open(std::string* error) {
     if (!OpenScreen(stdout, stdin, nullptr, error)) return false;
     // Whatever else would print to the terminal's stderr would scribble over the
     // screen, and the shadow copy would never repair it.
-    if (isatty(STDERR_FILENO)) {
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            SavedStderr = dup(STDERR_FILENO);
-            dup2(null, STDERR_FILENO);
-            close(null);
-        }
-    }
+    HideStderr();
     InstallHandlers();
     return true;
 }
@@ -114,10 +114,13 @@ bool HasColours() { return Colours; }
 
 void Close() {
     if (!Opened) return;
+    // A signal now would find the restore half done: it waits until the terminal is back.
+    sigset_t all, previous;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
     Opened = 0;
-    curs_set(1);
-    endwin();
-    RestoreStderr();
+    GiveTerminalBack();
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void Attach() {
