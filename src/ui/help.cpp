@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include <string>
+
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "platform/dos_paths.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -26,14 +29,20 @@ bool ReadTextLine(Stream* s, char* line) {
 
 void Message(const char* text) { MessageBox(10, 12, text); }
 
+// Where the viewer reads a help file.
+std::string HelpFilePath(const char* name) { return platform::dos::HostPath(name); }
+
+// Read-only: the viewer never writes, and a write-protected help file is still read.
+Stream* OpenHelpFile(const char* name) { return platform::dos::OpenStream(HelpFilePath(name).c_str(), "r"); }
+
 void ShowPage() {
     if (!CurrentHelpTopic || !*CurrentHelpTopic) return Message("No Help Available Here");
 
-    Stream* help = platform::dos::OpenStream(HelpFileName, "r+");
+    Stream* help = OpenHelpFile(HelpFileName);
     if (!help) return Message("Help File ZEMTOVA.HLP Not Found!");
     platform::dos::CloseStream(help);
 
-    Stream* index = platform::dos::OpenStream(HelpIndexName, "r+");
+    Stream* index = OpenHelpFile(HelpIndexName);
     if (!index) return Message("Help Index File ZEMTOVA.IND Not Found!");
     char line[LineBuffer];
     bool found = false;
@@ -52,18 +61,22 @@ void ShowPage() {
     platform::dos::CloseStream(index);
     if (!haveNumber) return Message("Index File ZEMTOVA.IND Is Corrupted");
 
-    help = platform::dos::OpenStream(HelpFileName, "r+");
+    help = OpenHelpFile(HelpFileName);
     if (!help) return Message("Help File ZEMTOVA.HLP Not Found!");
-    platform::dos::SeekStream(help, long(offset));
+    // An offset that leads to no line of the help file (past its end, the file empty or
+    // cut short since the index was made) would open an empty, untitled window.
     char title[LineBuffer] = "";
-    ReadTextLine(help, title);
+    if (platform::dos::SeekStream(help, long(offset)) != 0 || !ReadTextLine(help, title)) {
+        platform::dos::CloseStream(help);
+        return Message("Index File ZEMTOVA.IND Is Corrupted");
+    }
 
     const uint8_t colour = uint8_t(ColourScheme.HelpColour);
     PushCursor();
     OpenWindow(2, 1, 76, 22, title, colour);
-    for (int row = 3; ReadTextLine(help, line); ++row) {
+    // A page never reaches past the prompt row; what a longer topic has there is not read.
+    for (int row = 3; row <= 20 && ReadTextLine(help, line); ++row) {
         if (std::strcmp(line, "***") == 0) break;
-        if (row > 20) continue;  // a page never reaches past the prompt row
         SetCursorPos(5, row);
         PutString(line, colour);
     }
@@ -79,6 +92,11 @@ void ShowPage() {
 }
 
 }  // namespace
+
+bool IsHelpFile(const char* name) {
+    return platform::dos::SameFile(name, HelpFilePath(HelpFileName).c_str()) ||
+           platform::dos::SameFile(name, HelpFilePath(HelpIndexName).c_str());
+}
 
 void ShowHelp() {
     // A copy per call: F1 in one of the viewer's own message boxes comes back here.

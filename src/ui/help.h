@@ -7,5 +7,8 @@ constexpr const char* HelpFileName = "ZEMTOVA.HLP";
 constexpr const char* HelpIndexName = "ZEMTOVA.IND";
 
 void ShowHelp();
+// The name stands for one of the help files the viewer reads, however it is spelt (case,
+// path, a link to it): nothing the program writes may go over them.
+bool IsHelpFile(const char* name);
 
 }  // namespace ui
