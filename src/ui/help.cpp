@@ -18,11 +18,25 @@ namespace {
 using platform::dos::Stream;
 
 constexpr int LineBuffer = 80;  // lines are read with at most 79 characters
+// Columns 5 to 75: what is longer would run over the window's frame and stay on the
+// screen after the window closes. The title fits between its ╡ and ╞ likewise.
+constexpr size_t PageWidth = 71;
 
-// Reads one line and drops its line end; false at the end of the file.
+void FitPage(char* line) {
+    if (std::strlen(line) > PageWidth) line[PageWidth] = 0;
+}
+
+// Reads one line and drops its line end; false at the end of the file. What a line has
+// beyond the buffer is passed over: it is never a line of its own.
 bool ReadTextLine(Stream* s, char* line) {
     if (!platform::dos::ReadLine(s, line, LineBuffer)) return false;
     size_t n = std::strlen(line);
+    char rest[LineBuffer];
+    for (bool ended = n > 0 && line[n - 1] == '\n'; !ended;) {
+        if (!platform::dos::ReadLine(s, rest, LineBuffer)) break;
+        const size_t r = std::strlen(rest);
+        ended = r > 0 && rest[r - 1] == '\n';
+    }
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = 0;
     return true;
 }
@@ -70,6 +84,7 @@ void ShowPage() {
         platform::dos::CloseStream(help);
         return Message("Index File ZEMTOVA.IND Is Corrupted");
     }
+    FitPage(title);
 
     const uint8_t colour = uint8_t(ColourScheme.HelpColour);
     PushCursor();
@@ -77,6 +92,7 @@ void ShowPage() {
     // A page never reaches past the prompt row; what a longer topic has there is not read.
     for (int row = 3; row <= 20 && ReadTextLine(help, line); ++row) {
         if (std::strcmp(line, "***") == 0) break;
+        FitPage(line);
         SetCursorPos(5, row);
         PutString(line, colour);
     }

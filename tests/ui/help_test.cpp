@@ -116,6 +116,29 @@ TEST(Help, MessagesForEverySituation) {
     }
 }
 
+// A title or line longer than the page stops at the frame, so that nothing of it stays
+// on the screen once the window is closed; what is longer than the line buffer does not
+// become a line of its own.
+TEST(Help, LongTitlesAndLinesStopAtTheFrame) {
+    auto setUp = [] {
+        StartScreen();
+        tmach::WriteFile("ZEMTOVA.HLP", std::string(120, 'T') + "\n" + std::string(79, 'L') + "\nnext\n***\n");
+        tmach::WriteFile("ZEMTOVA.IND", "LONG\n0\n");
+    };
+    setUp();
+    HelpScreen("LONG");
+    EXPECT_EQ(tmach::RowText(1, 2, 75), "╔╡" + std::string(71, 'T') + "╞╗");
+    EXPECT_EQ(tmach::RowText(3, 5, 72), std::string(71, 'L') + "║");
+    EXPECT_EQ(tmach::RowText(4, 5, 8), "next    ");
+
+    setUp();
+    const auto before = tmach::ScreenCells();
+    ui::CurrentHelpTopic = "LONG";
+    tmach::Keys({key::Space});
+    ui::ShowHelp();
+    EXPECT_EQ(before, tmach::ScreenCells());
+}
+
 // The viewer only reads: write-protected help files are shown.
 TEST(Help, ReadOnlyHelpFilesAreRead) {
     StartScreen();
