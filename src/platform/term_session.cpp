@@ -21,6 +21,7 @@ namespace {
 
 volatile sig_atomic_t Opened = 0;
 bool Colours = false;
+SCREEN* Screen = nullptr;
 
 // A terminal that cannot place the cursor would run the program invisibly, driven blind.
 bool AddressesCursor(const char* type, int fd) {
@@ -54,6 +55,7 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
         return false;
     }
     set_term(s);
+    Screen = s;
     PrepareRestore();
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     set_escdelay(EscDelayMs);
@@ -120,6 +122,10 @@ void Close() {
     sigprocmask(SIG_BLOCK, &all, &previous);
     Opened = 0;
     GiveTerminalBack();
+    // Curses is done with: its screen goes (it writes nothing more), so that a session
+    // opened again later starts afresh.
+    delscreen(Screen);
+    Screen = nullptr;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
