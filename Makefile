@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test perf clean
+.PHONY: all deps build run test sanitize perf clean
 
 all: build
 
@@ -24,8 +24,12 @@ run: deps $(BUILD)/Makefile
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite again under ASan and UBSan (build-sanitize/), failing on any report.
+sanitize: deps
+	@bash scripts/sanitize.sh
+
 perf: build
 	@for b in $(BUILD)/perf_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitize

@@ -25,6 +25,9 @@ E2E_SOCKET="zemtova-e2e-$$-$RANDOM"
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 E2E_TERM=${E2E_TERM:-xterm-256color}
 E2E_STARTED=0
+# A sanitized build: crash signals the scripts send on purpose are no faults to report;
+# the program's own handlers must take them as they would without the sanitizer.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0"
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 
