@@ -3,7 +3,9 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test sanitize perf clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build run test sanitize fuzz perf clean
 
 all: build
 
@@ -28,8 +30,12 @@ test: build
 sanitize: deps
 	@bash scripts/sanitize.sh
 
+# Each fuzz target for FUZZ_SECONDS with libFuzzer (needs clang; build-fuzz/).
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
 perf: build
 	@for b in $(BUILD)/perf_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize build-fuzz
