@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 
@@ -60,6 +61,7 @@ void OnEndSignal(int sig) {
 }
 
 void OnFault(int sig, siginfo_t* info, void*) {
+    const int savedErrno = errno;  // the faulting code carries on to the previous handler
     GiveTerminalBack();
     sigaction(sig, &Previous[sig], nullptr);
     // A real fault repeats when the handler returns and reaches the previous handler
@@ -68,6 +70,7 @@ void OnFault(int sig, siginfo_t* info, void*) {
         raise(sig);
         Unblock(sig);
     }
+    errno = savedErrno;
 }
 
 void OnTerminate() {
