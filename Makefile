@@ -1,11 +1,14 @@
-# Thin wrapper around CMake: `make run` starts the program, `make test` runs every test.
+# Thin wrapper around CMake: `make run` starts the program, `make test` runs every test,
+# `make install` installs it (PREFIX=/usr/local unless given; DESTDIR stages the tree for
+# a package).
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+PREFIX ?=
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test sanitize fuzz perf clean
+.PHONY: all deps build run test sanitize fuzz perf install clean
 
 all: build
 
@@ -33,6 +36,13 @@ sanitize: deps
 # Each fuzz target for FUZZ_SECONDS with libFuzzer (needs clang; build-fuzz/).
 fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# The program looks for its help files under the prefix it was built for, so a new
+# PREFIX configures the build again before the program is built.
+install: deps $(BUILD)/Makefile
+	$(if $(PREFIX),cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)")
+	cmake --build $(BUILD) -j $(JOBS) --target zemtova help_files
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 perf: build
 	@for b in $(BUILD)/perf_*; do [ -x "$$b" ] && "$$b"; done

@@ -147,20 +147,46 @@ void BM_MemoryTest(benchmark::State& state) {
                                                   : bench::RomReadTest;
     Runs runs;
     for (auto _ : state) runs.Add([&] { return run(test); });
-    // The same 652-byte move between the same kinds of memory, in a plain loop.
+    // The test's own sequence of 200 moves (the same widths, memories, offsets and
+    // directions), in a plain loop without the gate around each.
     const int width = 8 << ((test - 3) % 3);
+    const uint32_t units = uint32_t(bench::MoveBlockSize / (width / 8));
     uint16_t block = 0;
     platform::dos::Allocate(bench::WorkBlockParagraphs, &block);
-    uint16_t handle = 0, frame = 0xE000;
+    uint16_t handle = 0;
     platform::ems::AllocatePages(1, &handle);
     platform::ems::MapPage(0, 0, handle);
-    uint16_t src = block, dst = block;
-    if (test <= 5) src = platform::dos::ProgramDataSegment();
-    else if (test <= 8) dst = frame;
-    else if (test <= 11) dst = ui::ScreenSegment;
-    else src = bench::RomTestSegment;
-    auto move = cpu::PrepareMove(width, dst, src, 0, uint32_t(bench::MoveBlockSize / (width / 8)));
-    Report(state, runs, PlainNsPerRun([&] { cpu::RepMove(move); }, 20000), 200);
+    const uint16_t frame = 0xE000;
+    std::vector<cpu::StringMove> moves;
+    auto add = [&](uint16_t dst, uint16_t src, int j) {
+        moves.push_back(cpu::PrepareMove(width, dst, src, uint16_t(j * bench::MoveBlockSize), units));
+    };
+    if (test <= 5) {
+        for (int j = 0; j < 100; ++j) {
+            add(block, platform::dos::ProgramDataSegment(), j);
+            add(block, platform::dos::ProgramDataSegment(), j);
+        }
+    } else if (test <= 8) {
+        for (int pass = 0; pass < 4; ++pass)
+            for (int j = 0; j < 25; ++j) {
+                add(frame, block, j);
+                if (width == 32) add(frame, block, j);
+                else add(block, frame, j);
+            }
+    } else if (test <= 11) {
+        for (int pass = 0; pass < 20; ++pass)
+            for (int j = 0; j < 5; ++j) {
+                add(ui::ScreenSegment, block, j);
+                add(ui::ScreenSegment, block, j);
+            }
+    } else {
+        for (int pass = 0; pass < 20; ++pass)
+            for (int j = 0; j < 10; ++j) add(block, bench::RomTestSegment, j);
+    }
+    const double perSequence = PlainNsPerRun([&] {
+        for (const cpu::StringMove& m : moves) cpu::RepMove(m);
+    }, 200);
+    Report(state, runs, perSequence / double(moves.size()), int(moves.size()));
     platform::ems::ReleasePages(handle);
     platform::dos::Free(block);
 }

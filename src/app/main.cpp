@@ -1,12 +1,49 @@
 // ZEMTOVA on the host: the terminal becomes the model PC's screen and keyboard.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/program.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 
-int main() {
+namespace {
+
+constexpr const char* Usage = "Usage: zemtova [--help | --version]\n";
+
+constexpr const char* Help =
+    "ZEMTOVA V 1.3: benchmarks this computer with 34 tests, keeps the results of many\n"
+    "computers in TESTRESU.LTS in the current directory, and reports the installed\n"
+    "hardware. Full screen, in a terminal of at least 80 x 25; every screen has help\n"
+    "on F1 (or Alt+1).\n"
+    "\n"
+    "  --help     show this text and end\n"
+    "  --version  show the version and end\n"
+    "\n"
+    "Without arguments the program starts. See zemtova(1).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Asked from a shell or a package script: answered without touching the screen.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(Usage, stdout);
+        std::fputs(Help, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("ZEMTOVA V 1.3\n", stdout);
+        return 0;
+    }
+    if (argc > 1) {
+        if (argc == 2)
+            std::fprintf(stderr, "zemtova: unknown argument: %s\n", argv[1]);
+        else
+            std::fputs("zemtova: takes at most one argument\n", stderr);
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+
     std::string error;
     if (!platform::term::Open(&error)) {
         std::fprintf(stderr, "zemtova: %s\n", error.c_str());

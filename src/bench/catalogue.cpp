@@ -72,7 +72,11 @@ const char* UnitText(TestUnit u) {
 
 bool IndexOf(uint32_t value, uint32_t reference, uint32_t* quotient) {
     if (!HasValue(value) || !HasValue(reference)) return false;
-    *quotient = uint32_t(reference * 100u) / value;
+    // The product in 64 bits: a ratio of two stored values above 42,949,672 would wrap
+    // around in 32 and show a wrong figure; one whose quotient is past 32 bits has none.
+    const uint64_t q = uint64_t(reference) * 100u / value;
+    if (q > UINT32_MAX) return false;
+    *quotient = uint32_t(q);
     return true;
 }
 

@@ -55,8 +55,8 @@ const GroupInfo& GroupOf(TestGroup g);
 // " s ", " ms" or " µs" in code page 437.
 const char* UnitText(TestUnit u);
 
-// The unsigned 32-bit quotient (reference x 100) / value, or no index (false) when
-// either is 0 or FFFFFFFFh.
+// The quotient (reference x 100) / value, truncated, or no index (false) when either is
+// 0 or FFFFFFFFh or the quotient needs more than 32 bits.
 bool IndexOf(uint32_t value, uint32_t reference, uint32_t* quotient);
 // "%2lu.%02lu" of the index, or "  --"; the buffer needs 16 bytes.
 const char* IndexText(uint32_t value, uint32_t reference, char* buffer);

@@ -4,7 +4,9 @@
 
 #include "app/run_state.h"
 #include "bench/cpu_tests.h"
+#include "bench/disk_tests.h"
 #include "bench/memory_tests.h"
+#include "bench/output_tests.h"
 #include "bench/timing.h"
 #include "platform/machine.h"
 #include "results/comparison.h"
@@ -19,9 +21,11 @@ uint16_t RetryPending = 0;
 uint32_t ClcLoop(int) { return CpuLoopTest(1); }
 uint32_t ImulLoop(int) { return CpuLoopTest(2); }
 uint32_t Coprocessor(int) { return CoprocessorTest(); }
-// The fixed-disk and screen-output rows have no measurement of their own: they give no
-// result, which their screens show as dashes.
-uint32_t NoMeasurement(int) { return 0; }
+uint32_t BiosOutput(int) { return BiosOutputTest(); }
+uint32_t BiosTeletype(int) { return BiosTeletypeTest(); }
+uint32_t DosOutputScroll(int) { return DosOutputScrollTest(); }
+uint32_t DosOutputNoScroll(int) { return DosOutputNoScrollTest(); }
+uint32_t AnsiDriver(int) { return AnsiDriverTest(); }
 
 }  // namespace
 
@@ -33,15 +37,15 @@ TestOperation DispatchTable[TestCount] = {
     {RomReadTest, 12},     {RomReadTest, 13},     {RomReadTest, 14},
     // 15-20 first fixed disk, 21-26 second: track to track, average and full stroke
     // seek, DMA speed, outer and inner tracks.
-    {NoMeasurement, 0},   {NoMeasurement, 0},   {NoMeasurement, 0},
-    {NoMeasurement, 0},   {NoMeasurement, 0},   {NoMeasurement, 0},
-    {NoMeasurement, 1},   {NoMeasurement, 1},   {NoMeasurement, 1},
-    {NoMeasurement, 1},   {NoMeasurement, 1},   {NoMeasurement, 1},
+    {TrackToTrackSeekTest, 0}, {AverageSeekTest, 0}, {FullStrokeSeekTest, 0},
+    {DmaSpeedTest, 0},     {OuterTracksReadTest, 0}, {InnerTracksReadTest, 0},
+    {TrackToTrackSeekTest, 1}, {AverageSeekTest, 1}, {FullStrokeSeekTest, 1},
+    {DmaSpeedTest, 1},     {OuterTracksReadTest, 1}, {InnerTracksReadTest, 1},
     // 27-33: BIOS scroll up and down, BIOS output, teletype, DOS output with and
     // without scrolling, ANSI driver.
-    {NoMeasurement, 0},   {NoMeasurement, 1},   {NoMeasurement, 0},
-    {NoMeasurement, 0},   {NoMeasurement, 0},   {NoMeasurement, 0},
-    {NoMeasurement, 0},
+    {BiosScrollTest, ScrollDirectionUp}, {BiosScrollTest, ScrollDirectionDown}, {BiosOutput, 0},
+    {BiosTeletype, 0},    {DosOutputScroll, 0}, {DosOutputNoScroll, 0},
+    {AnsiDriver, 0},
 };
 
 uint32_t GetScore(TestId test) {

@@ -1,6 +1,197 @@
+#include <algorithm>
+
+#include "app/run_state.h"
+#include "hwinfo/disk_queries.h"
+#include "hwinfo/memory_queries.h"
 #include "hwinfo/pages.h"
+#include "hwinfo/report_frame.h"
+#include "platform/bios_equipment.h"
+#include "platform/dos_disk.h"
+#include "platform/machine.h"
+#include "ui/keyboard.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
 
 namespace hwinfo {
-// This page comes in its own step; until then the menu item returns at once.
-void ShowMassStorage() {}
+namespace {
+
+const char LogicalHeader[] =
+    "\xC7\xC4""Drive\xC4\xC2\xC4\xC4Sector size\xC4\xC4\xC2\xC4\xC4""Cluster size\xC4\xC4\xC2\xC4\xC4"
+    "Total capacity\xC4\xC4\xC2\xC4\xC4""Free capacity\xC4\xC4\xC4\xB6";
+const char LogicalRow[] = "\xBA  %c:   \xB3 %7u bytes \xB3  %4u sectors  \xB3 %10lu bytes \xB3 %10lu bytes";
+const char LogicalClose[] =
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
+const char PhysicalHeader[] =
+    "\xC7\xC4""Drive\xC4\xC2\xC4Sectors/Track\xC4\xC2\xC4Tracks\xC4\xC2\xC4Heads\xC4\xC2\xC4"
+    "Rev Speed\xC4\xC2\xC4Interleave\xC4\xC2\xC4""Disk Type#\xC4\xB6";
+const char PhysicalRow[] =
+    "\xBA       \xB3               \xB3        \xB3       \xB3           \xB3            \xB3            \xBA";
+const char PhysicalClose[] =
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
+const char DisketteHeader[] =
+    "\xC7\xC4""Drive\xC4\xC2\xC4""Description\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4Size\xC4\xC4\xC4\xC4\xC4\xC4\xC2Tracks\xC2\xC4"
+    "Capacity\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
+const char DisketteClose[] =
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
+
+struct DisketteType {
+    const char* description;
+    const char* size;
+    uint16_t tracks;
+    uint32_t capacityKb;
+};
+const DisketteType DisketteTypes[16] = {
+    {"No Drive", "--", 0, 0},
+    {"Double Sided (48 TPI)", "5.25 inch", 40, 360},
+    {"High Capacity (96 TPI)", "5.25 inch", 80, 1200},
+    {"High Capacity (135 TPI)", "3.5  inch", 80, 720},
+    {"High Capacity (135 TPI)", "3.5  inch", 80, 1440},
+    {"--", "--", 0, 0}, {"--", "--", 0, 0}, {"--", "--", 0, 0}, {"--", "--", 0, 0},
+    {"--", "--", 0, 0}, {"--", "--", 0, 0}, {"--", "--", 0, 0}, {"--", "--", 0, 0},
+    {"--", "--", 0, 0}, {"--", "--", 0, 0}, {"--", "--", 0, 0},
+};
+
+// The last row above the status line; no table may reach into row 24.
+constexpr int LastRow = 23;
+
+uint8_t Text() { return uint8_t(ui::ColourScheme.ScreenText); }
+
+// A full-width row from column 0 of the next row; the cursor stays on that row.
+void NextFullRow(const char* row) {
+    ui::NextLine(0);
+    const uint16_t at = ui::GetCursorPos();
+    ui::PutString(row, Text());
+    ui::SetCursorPos(at);
+}
+
+void Configuration() {
+    const uint16_t disks = app::MachineFacts.FixedDiskCount;
+    const uint16_t diskettes = app::MachineFacts.DisketteDriveCount;
+    ui::Print("Configuration: ");
+    if (disks == 0) ui::Print("No fixed disk ");
+    else if (disks == 1) ui::Print("One fixed disk ");
+    else ui::Print("%i fixed disks ", int(disks));
+    if (diskettes == 1) ui::Print("and one diskette drive.");
+    else if (diskettes == 2) ui::Print("and two diskette drives.");
+    else ui::Print("and %i diskette drives.", int(diskettes));
+}
+
+bool DisketteTableShown() { return app::IsAtClass() && app::MachineFacts.DisketteDriveCount > 0; }
+int DisketteRows() { return std::min<int>(app::MachineFacts.DisketteDriveCount, 2); }
+
+// How many logical drives fit above the status line with the tables that follow them.
+int LogicalRowsThatFit() {
+    int after = int(app::MachineFacts.FixedDiskCount) + 3;  // heading, header, rows, closing row
+    if (DisketteTableShown()) after += DisketteRows() + 3;
+    const int closingRow = (ui::GetCursorPos() >> 8) + 2;  // heading, header, then the drives
+    return std::max(0, LastRow - after - closingRow);
+}
+
+void LogicalDrives() {
+    ui::ToColumn(2);
+    ui::Print("TECHNICAL INFORMATION ON LOGICAL DRIVES");
+    const int fit = LogicalRowsThatFit();
+    NextFullRow(LogicalHeader);
+    // Drive C: first, unless the equipment word counts four diskette drives.
+    const uint16_t bits = (app::MachineFacts.EquipmentWord >> 6) & 3;
+    uint8_t drive = bits <= 2 ? 3 : uint8_t(bits + 3);
+    for (int shown = 0; shown < fit && drive <= 26; ++shown, ++drive) {
+        const platform::dos::DiskSpace s = platform::dos::GetFreeSpace(drive);
+        if (s.sectorsPerCluster == 0xFFFF) break;
+        const uint16_t clusterBytes = uint16_t(s.bytesPerSector * s.sectorsPerCluster);
+        ui::NextLine(0);
+        ui::Print(LogicalRow, 'A' - 1 + drive, unsigned(s.bytesPerSector), unsigned(s.sectorsPerCluster),
+                  (unsigned long)(uint32_t(clusterBytes) * s.totalClusters),
+                  (unsigned long)(uint32_t(clusterBytes) * s.freeClusters));
+    }
+    NextFullRow(LogicalClose);
+    ui::NextLine(0);
+}
+
+void Blinking(int column, const char* text) {
+    ui::ToColumn(column);
+    ui::PutString(text, ui::Blinking(ui::ColourScheme.ScreenText));
+    platform::ShowScreen(true);  // the user sees what is being measured
+}
+
+void PhysicalRowFields(int drive) {
+    const uint8_t bios = uint8_t(0x80 + drive);
+    ui::PrintAtColumn(4, "%i", drive);
+    const auto sectors = platform::bios::GetDriveParameters(bios);
+    ui::PrintAtColumn(10, "%5u sectors", unsigned(sectors.cx & 0x3F));
+    const auto p = platform::bios::GetDriveParameters(bios);
+    ui::PrintAtColumn(27, "%i", int(((p.cx & 0xC0) << 2) + (p.cx >> 8) + 1));
+    ui::PrintAtColumn(37, "%i", int(p.maxHead) + 1);
+    Blinking(43, "Testing..");
+    const int16_t rpm = RotationSpeed(drive);
+    if (rpm == -1) ui::PrintAtColumn(43, "    --    ");
+    else ui::PrintAtColumn(43, "%5i rpm ", int(rpm));
+    Blinking(55, "Testing ...");
+    const int16_t interleave = Interleave(drive);
+    if (interleave == -1) ui::PrintAtColumn(55, "    --     ");
+    else ui::PrintAtColumn(55, "  %3i:1    ", int(interleave));
+    const int16_t type = DiskType(drive);
+    if (type == -1) ui::PrintAtColumn(74, "--");
+    else ui::PrintAtColumn(74, "%i", int(type));
+    platform::ShowScreen(true);
+}
+
+void PhysicalDisks() {
+    const int disks = app::MachineFacts.FixedDiskCount;
+    ui::ToColumn(2);
+    ui::Print("TECHNICAL INFORMATION ON PHYSICAL FIXED DISK DRIVES");
+    NextFullRow(PhysicalHeader);
+    const int firstRow = (ui::GetCursorPos() >> 8) + 1;
+    for (int d = 0; d < disks; ++d) NextFullRow(PhysicalRow);
+    NextFullRow(PhysicalClose);
+    const int after = ui::GetCursorPos() >> 8;
+    for (int d = 0; d < disks; ++d) {
+        ui::SetCursorPos(0, firstRow + d);
+        PhysicalRowFields(d);
+    }
+    ui::SetCursorPos(2, after + 1);
+}
+
+void Diskettes() {
+    ui::Print("TECHNICAL INFORMATION ON DISKETTE DRIVES");
+    NextFullRow(DisketteHeader);
+    const uint8_t types = ReadCmos(0x10);
+    for (int d = 0; d < DisketteRows(); ++d) {
+        const DisketteType& t = DisketteTypes[d == 0 ? types >> 4 : types & 0x0F];
+        ui::NextLine(0);
+        ui::Print("\xBA %3u   \xB3 ", unsigned(d));
+        ui::Print("%-32s \xB3 ", t.description);
+        ui::Print("%9s \xB3 ", t.size);
+        ui::Print("%4u \xB3 ", unsigned(t.tracks));
+        ui::Print("%7lu kbytes \xBA", (unsigned long)t.capacityKb);
+    }
+    NextFullRow(DisketteClose);
+}
+
+}  // namespace
+
+void ShowMassStorage() {
+    ReportScreen("Disk and Diskette Drive Setup", ui::Position(2, 2));
+    ui::CurrentHelpTopic = "MASSMEMORY";
+    Configuration();
+    ui::SetCursorPos(2, 4);
+    if (app::MachineFacts.FixedDiskCount != 0) {
+        LogicalDrives();
+        PhysicalDisks();
+    }
+    if (DisketteTableShown()) Diskettes();
+    ui::StatusLinePause();
+    ui::CurrentHelpTopic = "";
+}
+
 }  // namespace hwinfo

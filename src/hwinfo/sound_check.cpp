@@ -26,6 +26,9 @@ void ScaleTone(uint32_t hertz) {
     platform::clock::WaitMs(100);
 }
 
+constexpr int NoSoundRow = 9;  // below the last heading
+constexpr const char* NoSoundText = "No sound device plays on this computer: the sequence runs in silence.";
+
 // The heading goes out to the screen before its sounds start, so the user can read
 // what is playing.
 void Heading(int row, const char* text) {
@@ -41,6 +44,9 @@ void RunSoundCheck() {
     ui::CurrentHelpTopic = "SOUND";
     ui::MessageBox(10, 12, "Get Ready For A Test Of Your PC's Sound Abilities!");
     Heading(2, "This is a journey into PC sound");
+    // A host without a sound device would give the user 27 s of silence to puzzle over;
+    // the sequence still runs, timed as always.
+    if (!platform::speaker::DevicePlays()) Heading(NoSoundRow, NoSoundText);
 
     Heading(4, "Some frequencies...");
     for (uint16_t f : Scale) ScaleTone(f);

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstring>
 
 #include "platform/bda.h"
 #include "platform/bios.h"
+#include "platform/fixed_disk.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 
@@ -48,7 +50,7 @@ void bios::Boot(const MachineConfig& c) {
 
     bda::SetWord(bda::EquipmentWord, c.equipmentWord);
     bda::SetWord(bda::MemorySizeKb, c.baseMemoryKb);
-    bda::SetByte(bda::FixedDiskCount, c.fixedDiskCount);
+    bda::SetByte(bda::FixedDiskCount, uint8_t(std::min<size_t>(c.disks.fixed.size(), disk::MaxFixedDisks)));
     bda::SetDword(bda::TickCount, 0);
     bios::SetVideoMode(c.startVideoMode);
 }

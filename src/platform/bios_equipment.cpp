@@ -1,6 +1,7 @@
 #include "platform/bios_equipment.h"
 
 #include "platform/bda.h"
+#include "platform/fixed_disk.h"
 #include "platform/machine.h"
 
 namespace platform::bios {
@@ -17,6 +18,12 @@ DriveParameters GetDriveParameters(uint8_t drive) {
         // reports how many fixed disks there are.
         p.carry = (drive - 0x80) >= p.drives;
         p.status = p.carry ? 0x07 : 0x00;
+        if (!p.carry) {
+            const disk::Geometry g = disk::GeometryOf(drive - 0x80);
+            const uint16_t highest = g.cylinders ? uint16_t(g.cylinders - 1) : 0;
+            p.maxHead = g.heads ? uint8_t(g.heads - 1) : 0;
+            p.cx = uint16_t(((highest & 0xFF) << 8) | ((highest >> 2) & 0xC0) | (g.sectorsPerTrack & 0x3F));
+        }
     } else {
         uint16_t eq = bda::GetWord(bda::EquipmentWord);
         p.drives = (eq & 1) ? uint8_t(((eq >> 6) & 3) + 1) : 0;

@@ -21,6 +21,10 @@ void BootTime(const MachineConfig& config) {
 }
 
 uint8_t ReadTickCount(uint16_t* cx, uint16_t* dx) {
+    ServiceCall call;
+    call.interrupt = 0x1A;
+    call.cursor = bda::GetWord(bda::CursorPos0);
+    NoteService(call);
     // A BIOS call takes time; on the virtual clock that is the only way a program
     // polling the count sees it move.
     clock::Advance(VirtualReadNs);

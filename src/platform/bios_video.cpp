@@ -10,7 +10,10 @@ namespace {
 uint8_t Rows() { return 25; }
 uint8_t Columns() { return uint8_t(bda::GetWord(bda::ScreenColumns)); }
 
+// Cells beyond the 25 rows and the columns of the mode are not written: the buffer of
+// the page ends there.
 void PutCell(uint8_t row, uint8_t col, uint8_t ch, uint8_t attr) {
+    if (row >= Rows() || col >= Columns()) return;
     uint16_t off = uint16_t((row * Columns() + col) * 2);
     mem::WriteByte(TextSegment(), off, ch);
     mem::WriteByte(TextSegment(), uint16_t(off + 1), attr);
@@ -23,24 +26,51 @@ uint16_t GetCell(uint8_t row, uint8_t col) {
 
 void Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
             uint8_t right) {
-    if (right >= Columns()) right = uint8_t(Columns() - 1);
+    const int columns = Columns();
+    if (right >= columns) right = uint8_t(columns - 1);
     if (bottom >= Rows()) bottom = uint8_t(Rows() - 1);
     if (top > bottom || left > right) return;
     int height = bottom - top + 1;
     if (lines == 0 || lines > height) lines = uint8_t(height);
+    // Row by row through one line's worth of cells, as the BIOS moves the memory.
+    const uint16_t seg = TextSegment();
+    const size_t bytes = size_t(right - left + 1) * 2;
+    uint8_t line[2 * 256];
+    uint8_t blank[2 * 256];
+    for (size_t i = 0; i < bytes; i += 2) {
+        blank[i] = ' ';
+        blank[i + 1] = attr;
+    }
     for (int i = 0; i < height; ++i) {
         int row = up ? top + i : bottom - i;
         int from = up ? row + lines : row - lines;
-        bool blank = up ? from > bottom : from < top;
-        for (int c = left; c <= right; ++c) {
-            if (blank) {
-                PutCell(uint8_t(row), uint8_t(c), ' ', attr);
-            } else {
-                uint16_t cell = GetCell(uint8_t(from), uint8_t(c));
-                PutCell(uint8_t(row), uint8_t(c), uint8_t(cell), uint8_t(cell >> 8));
-            }
+        const uint16_t to = uint16_t((row * columns + left) * 2);
+        if (up ? from > bottom : from < top) {
+            mem::CopyIn(seg, to, blank, bytes);
+        } else {
+            mem::CopyOut(seg, uint16_t((from * columns + left) * 2), line, bytes);
+            mem::CopyIn(seg, to, line, bytes);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t Cursor0() { return bda::GetWord(bda::CursorPos0); }
+
+// Begins a service: noted with the registers it has on the PC.
+void Enter(uint8_t function, uint8_t al, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    ServiceCall call;
+    call.interrupt = 0x10;
+    call.function = function;
+    call.ax = uint16_t(function << 8 | al);
+    call.bx = bx;
+    call.cx = cx;
+    call.dx = dx;
+    call.cursor = Cursor0();
+    EnterScreenService(call);
 }
 
 }  // namespace
@@ -50,6 +80,7 @@ bool IsTextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
 uint16_t TextSegment() { return bda::GetByte(bda::VideoMode) == 7 ? MonoSegment : ColourSegment; }
 
 void SetVideoMode(uint8_t mode) {
+    Enter(0x00, mode);
     mode &= 0x7F;
     bda::SetByte(bda::VideoMode, mode);
     uint16_t cols = (mode <= 1 || mode == 4 || mode == 5 || mode == 0x0D) ? 40 : 80;
@@ -67,59 +98,72 @@ void SetVideoMode(uint8_t mode) {
         mem::WriteByte(seg, uint16_t(off), IsTextMode(mode) ? ' ' : 0);
         mem::WriteByte(seg, uint16_t(off + 1), IsTextMode(mode) ? 0x07 : 0);
     }
-    ShowScreen();
+    LeaveScreenService();
 }
 
 void SetCursorShape(uint16_t shape) {
+    Enter(0x01, 0, 0, shape);
     bda::SetWord(bda::CursorShape, shape);
-    ShowScreen();
+    LeaveScreenService();
 }
 
 void SetCursorPos(uint8_t page, uint16_t pos) {
+    Enter(0x02, 0, uint16_t(page << 8), 0, pos);
+    // Rows and columns beyond the screen are kept as given; what is written there is
+    // clipped.
     bda::SetWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)), pos);
-    ShowScreen();
+    LeaveScreenService();
 }
 
 void GetCursorPos(uint8_t page, uint16_t* pos, uint16_t* shape) {
+    Enter(0x03, 0, uint16_t(page << 8));
     if (pos) *pos = bda::GetWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
     if (shape) *shape = bda::GetWord(bda::CursorShape);
+    LeaveScreenService(false);
 }
 
 void SelectPage(uint8_t page) {
+    Enter(0x05, page);
     bda::SetByte(bda::ActivePage, page);
     bda::SetWord(bda::PageOffset, uint16_t(page * bda::GetWord(bda::PageSize)));
-    ShowScreen();
+    LeaveScreenService();
 }
 
 void ScrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
               uint8_t right) {
+    Enter(0x06, lines, uint16_t(attr << 8), uint16_t(top << 8 | left), uint16_t(bottom << 8 | right));
     Scroll(true, lines, attr, top, left, bottom, right);
-    ShowScreen();
+    LeaveScreenService();
 }
 
 void ScrollDown(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
                 uint8_t right) {
+    Enter(0x07, lines, uint16_t(attr << 8), uint16_t(top << 8 | left), uint16_t(bottom << 8 | right));
     Scroll(false, lines, attr, top, left, bottom, right);
-    ShowScreen();
+    LeaveScreenService();
 }
 
 uint16_t ReadCell(uint8_t page) {
+    Enter(0x08, 0, uint16_t(page << 8));
     uint16_t pos = bda::GetWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
-    return GetCell(uint8_t(pos >> 8), uint8_t(pos));
+    uint16_t cell = GetCell(uint8_t(pos >> 8), uint8_t(pos));
+    LeaveScreenService(false);
+    return cell;
 }
 
 void WriteCharAttr(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count) {
+    Enter(0x09, ch, uint16_t(page << 8 | attr), count);
     uint16_t pos = bda::GetWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
     uint32_t cell = uint32_t(pos >> 8) * Columns() + uint8_t(pos);
     for (uint16_t i = 0; i < count && cell + i < uint32_t(Rows()) * Columns(); ++i) {
         uint32_t c = cell + i;
         PutCell(uint8_t(c / Columns()), uint8_t(c % Columns()), ch, attr);
     }
-    ShowScreen();
+    LeaveScreenService();
 }
 
 void Teletype(uint8_t page, uint8_t ch, uint8_t colour) {
-    (void)colour;  // only used in graphics modes
+    Enter(0x0E, ch, uint16_t(page << 8 | colour));
     uint16_t field = uint16_t(bda::CursorPos0 + 2 * (page & 7));
     uint16_t pos = bda::GetWord(field);
     int row = pos >> 8, col = uint8_t(pos);
@@ -142,13 +186,15 @@ void Teletype(uint8_t page, uint8_t ch, uint8_t colour) {
         row = Rows() - 1;
     }
     bda::SetWord(field, uint16_t((row << 8) | col));
-    ShowScreen();
+    LeaveScreenService();
 }
 
 void GetVideoMode(uint8_t* mode, uint8_t* columns, uint8_t* page) {
+    Enter(0x0F, 0);
     if (mode) *mode = bda::GetByte(bda::VideoMode);
     if (columns) *columns = uint8_t(bda::GetWord(bda::ScreenColumns));
     if (page) *page = bda::GetByte(bda::ActivePage);
+    LeaveScreenService(false);
 }
 
 }  // namespace platform::bios

@@ -2,7 +2,9 @@
 
 #include "platform/host_facts_system.h"
 #include "platform/host_facts_ports.h"
+#include "platform/host_disks.h"
 #include "platform/cpu.h"
+#include "platform/data_files.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 
@@ -21,7 +23,11 @@ MachineConfig HostMachineConfig() {
     c.timer = TimerConfig{};
     c.ems = EmsConfig{};
     c.ems.installed = true;
+    // A terminal is an ANSI device: the console driver that speaks its language is there.
+    c.ansiDriver = true;
     host::AddMemoryRomMouseCountryFacts(&c);
+    host::AddDiskFacts(&c);
+    c.dataDirectories = DataDirectories();
     return c;
 }
 

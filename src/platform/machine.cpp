@@ -8,8 +8,11 @@
 #include "platform/cmos.h"
 #include "platform/bios_time.h"
 #include "platform/cpu.h"
+#include "platform/disk_controller.h"
 #include "platform/dos.h"
+#include "platform/dos_console.h"
 #include "platform/ems.h"
+#include "platform/fixed_disk.h"
 #include "platform/memory.h"
 #include "platform/mono_status.h"
 #include "platform/mouse.h"
@@ -25,12 +28,16 @@ namespace platform {
 namespace {
 MachineConfig Current;
 Surroundings Around;
+bool Unpaced = false;
+int ServiceDepth = 0;  // screen services running, the program's own outermost
 }  // namespace
 
 const MachineConfig& Config() { return Current; }
 
 void Boot(const MachineConfig& config) {
     Current = config;
+    Unpaced = false;
+    ServiceDepth = 0;
     mem::Clear();
     ports::Reset();
     // Order matters: the BIOS lays out vectors, data area and system ROM first;
@@ -38,8 +45,11 @@ void Boot(const MachineConfig& config) {
     // the BIOS and DOS, which hold several services, boot their parts as Boot<part>.
     bios::Boot(Current);
     dos::Boot(Current);
+    dos::BootConsole(Current);
     rom::Boot(Current);
     cmos::Boot(Current);
+    disk::Boot(Current);
+    disk_controller::Boot(Current);
     uart::Boot(Current);
     lpt::Boot(Current);
     speaker::Boot(Current);
@@ -58,7 +68,33 @@ void SetSurroundings(const Surroundings& s) { Around = s; }
 const Surroundings& GetSurroundings() { return Around; }
 
 void ShowScreen(bool now) {
-    if (Around.present) Around.present(now);
+    if (Around.present) Around.present(now || Unpaced);
+}
+
+void BeginUnpacedOutput() {
+    ShowScreen(true);
+    DrainOutput();
+    Unpaced = true;
+}
+
+void EndUnpacedOutput() { Unpaced = false; }
+
+bool UnpacedOutput() { return Unpaced; }
+
+void DrainOutput() {
+    if (Around.drain) Around.drain();
+}
+
+void NoteService(const ServiceCall& call) {
+    if (Around.serviceCalled) Around.serviceCalled(call);
+}
+
+void EnterScreenService(const ServiceCall& call) {
+    if (ServiceDepth++ == 0) NoteService(call);
+}
+
+void LeaveScreenService(bool show) {
+    if (--ServiceDepth == 0 && show) ShowScreen();
 }
 
 void ExitProgram(int status, const char* stderrMessage) {

@@ -3,6 +3,7 @@
 // to its surroundings (the host terminal, or the test machine).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/cmos_config.h"
 #include "platform/country_config.h"
@@ -28,8 +29,10 @@ struct MachineConfig {
     uint16_t equipmentWord = 0x0022;
     uint16_t baseMemoryKb = 640;          // INT 12h
     uint8_t startVideoMode = 3;           // mode in force when the program starts
-    uint8_t fixedDiskCount = 0;           // DL of INT 13h 08h for drive 80h
     uint8_t dosMajor = 5, dosMinor = 0;   // INT 21h 30h
+    // An ANSI console driver loaded as DOS's console device: it interprets the cursor
+    // sequences of console output. Without it DOS prints their characters.
+    bool ansiDriver = false;
     uint16_t programParagraphs = 0x2000;  // the program's own block (PSP, code, data)
     uint16_t environmentParagraphs = 0x10;
 
@@ -44,7 +47,9 @@ struct MachineConfig {
     PortsConfig ports;
     SpeakerConfig speaker;
     PrinterConfig printer;
-    DiskConfig disks;
+    DiskConfig disks;  // the fixed disks: their number is what the BIOS counts
+    // Searched after the current directory for the help files (FindDataFile).
+    std::vector<std::string> dataDirectories;
 };
 
 // The real computer: gathered once from the host (terminal colours, memory, firmware...).
@@ -54,6 +59,18 @@ MachineConfig HostMachineConfig();
 void Boot(const MachineConfig& config);
 const MachineConfig& Config();
 
+// A call of a BIOS video, time-of-day or DOS console service as the program made it,
+// for whoever watches the machine (the test machine keeps a log): the registers as the
+// call had them on the PC, page 0's cursor when it was made, and for INT 21h 09h the
+// text up to its "$" (valid during the notice only).
+struct ServiceCall {
+    uint8_t interrupt = 0;  // 10h, 1Ah or 21h
+    uint8_t function = 0;   // AH
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    uint16_t cursor = 0;
+    const char* text = nullptr;
+};
+
 // What lies around the model PC.
 struct Surroundings {
     bool (*peekKey)(uint16_t* key) = nullptr;  // a key is waiting (left in place)
@@ -62,6 +79,8 @@ struct Surroundings {
     bool (*typedAhead)() = nullptr;
     uint16_t (*readKey)() = nullptr;            // next key, waiting for it
     void (*present)(bool now) = nullptr;        // show the video buffer
+    void (*drain)() = nullptr;                  // wait until the terminal has taken it all
+    void (*serviceCalled)(const ServiceCall& call) = nullptr;
     // Ends the program and does not return (an attribute cannot say so of a pointer).
     void (*exit)(int status, const char* message) = nullptr;
 };
@@ -72,6 +91,24 @@ const Surroundings& GetSurroundings();
 // services call it on return, paced to the terminal's frame rate; `now` (key waits,
 // a status row before long work) sends at once.
 void ShowScreen(bool now = false);
+
+// The screen-output tests measure the time until the terminal has what they wrote.
+// Between Begin and End every BIOS video and DOS console service hands its change to the
+// terminal before it returns (no pacing); Begin first sends what pacing held back, so
+// that it is not timed. DrainOutput waits until the terminal has taken everything.
+void BeginUnpacedOutput();
+void EndUnpacedOutput();
+bool UnpacedOutput();
+void DrainOutput();
+
+// For the services themselves. A screen service (BIOS video, DOS console) brackets its
+// work with Enter and Leave: the program's own call is noted to the surroundings, calls
+// that a service makes on its way (DOS through the console driver into the BIOS) are
+// part of it, and the outermost shows the screen as it returns (not one that only reads).
+// NoteService only notes.
+void EnterScreenService(const ServiceCall& call);
+void LeaveScreenService(bool show = true);
+void NoteService(const ServiceCall& call);
 
 // Program end with an exit status. The terminal is given back first; the message,
 // if any, then goes to standard error.

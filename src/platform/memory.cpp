@@ -50,13 +50,35 @@ void WriteDword(uint16_t seg, uint16_t off, uint32_t v) {
     WriteWord(seg, uint16_t(off + 2), uint16_t(v >> 16));
 }
 
+namespace {
+// A block that wraps neither at the end of its segment nor at 1 MB is one piece of the
+// array (a screen, a line of it, a work block): copied at once.
+bool OnePiece(uint16_t seg, uint16_t off, size_t n) {
+    return n <= 0x10000u - off && Linear(seg, off) + n <= Size;
+}
+
+bool AnyRom(uint32_t linear, size_t n) {
+    for (uint32_t a = linear & ~(RomGrain - 1); a < linear + n; a += RomGrain)
+        if (IsRom(a)) return true;
+    return false;
+}
+}  // namespace
+
 void CopyOut(uint16_t seg, uint16_t off, void* dst, size_t n) {
     auto* d = static_cast<uint8_t*>(dst);
+    if (OnePiece(seg, off, n)) {
+        std::memcpy(d, Memory + Linear(seg, off), n);
+        return;
+    }
     for (size_t i = 0; i < n; ++i) d[i] = ReadByte(seg, uint16_t(off + i));
 }
 
 void CopyIn(uint16_t seg, uint16_t off, const void* src, size_t n) {
     auto* s = static_cast<const uint8_t*>(src);
+    if (OnePiece(seg, off, n) && !AnyRom(Linear(seg, off), n)) {
+        std::memcpy(Memory + Linear(seg, off), s, n);
+        return;
+    }
     for (size_t i = 0; i < n; ++i) WriteByte(seg, uint16_t(off + i), s[i]);
 }
 

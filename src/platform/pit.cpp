@@ -28,8 +28,8 @@ Channel Ch[3];
 // Channel 2: steps counted in closed gate periods since the count was loaded, and the
 // step number of the clock when the gate last opened.
 uint64_t Elapsed2 = 0;
-uint64_t GateOpenedAt = 0;
-uint64_t GateOpenedNs = 0;
+uint64_t GateOpenedNs = 0;    // the clock when the gate last opened
+uint64_t GateOpenedFine = 0;  // and the fine clock
 double LastGate = 0;
 double GateCost = 0;  // ns
 bool Gate2 = false;
@@ -49,7 +49,9 @@ uint64_t Steps2() { return Scale(clock::NowNs(), Channel2Hz); }
 uint64_t InputClocks() { return Scale(clock::NowNs(), InputHz); }
 uint32_t Period(uint16_t reload) { return reload ? reload : 65536u; }
 
-uint64_t CurrentElapsed2() { return Gate2 ? Elapsed2 + (Steps2() - GateOpenedAt) : Elapsed2; }
+uint64_t CurrentElapsed2() {
+    return Gate2 ? Elapsed2 + (Steps2() - Scale(GateOpenedNs, Channel2Hz)) : Elapsed2;
+}
 
 uint16_t CountOf(int c) {
     if (c == 2) {
@@ -81,7 +83,6 @@ void Reloaded(int c) {
         Loaded2 = true;
         if (Gate2) {
             GateOpenedNs = clock::NowNs();
-            GateOpenedAt = Scale(GateOpenedNs, Channel2Hz);
         }
         port61::NotifySpeaker();
     }
@@ -157,7 +158,7 @@ uint32_t TimeOfDayTicks() {
 
 void Boot(const MachineConfig& config) {
     for (Channel& ch : Ch) ch = Channel{};
-    Elapsed2 = GateOpenedAt = GateOpenedNs = 0;
+    Elapsed2 = GateOpenedNs = GateOpenedFine = 0;
     LastGate = 0;
     Gate2 = false;
     Loaded2 = false;
@@ -176,15 +177,19 @@ void Boot(const MachineConfig& config) {
 void SetGate2(bool open) {
     if (open == Gate2) return;
     if (open) {
-        GateOpenedNs = clock::NowNs();
-        GateOpenedAt = Scale(GateOpenedNs, Channel2Hz);
+        // The clock is read last, and on closing first: what the host spends on either
+        // side of it stays out of the gate's span.
         Gate2 = true;
+        GateOpenedNs = clock::NowNs();
+        GateOpenedFine = clock::FineNow();
         return;
     }
     if (clock::IsVirtual()) clock::Advance(VirtualBurstNs);
+    const uint64_t closedFine = clock::FineNow();
     const uint64_t closedNs = clock::NowNs();
-    uint64_t stepped = Scale(closedNs, Channel2Hz) - GateOpenedAt;
-    LastGate = std::max(0.0, double(closedNs - GateOpenedNs) - GateCost) * (double(Channel2Hz) / 1e9);
+    uint64_t stepped = Scale(closedNs, Channel2Hz) - Scale(GateOpenedNs, Channel2Hz);
+    const double spanNs = clock::FineNs(closedFine - GateOpenedFine);
+    LastGate = std::max(0.0, spanNs - GateCost) * (double(Channel2Hz) / 1e9);
     if (Loaded2 && NextBurst < ScriptedBursts.size()) {
         stepped = ScriptedBursts[NextBurst++];
         LastGate = double(stepped);
@@ -208,6 +213,7 @@ double Channel2FrequencyHz() { return double(InputHz) / double(Period(Ch[2].relo
 void MeasureGateCost() {
     GateCost = 0;
     if (clock::IsVirtual()) return;
+    clock::CalibrateFine();
     constexpr int Samples = 1001;
     std::vector<double> spans;
     spans.reserve(Samples);

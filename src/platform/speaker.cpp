@@ -7,6 +7,7 @@
 namespace platform::speaker {
 namespace {
 bool Host = false;
+bool RecordedPlays = true;
 uint32_t Sounding = 0;   // Hz; 0 while off
 uint64_t StartedNs = 0;
 std::vector<Tone> Recorded;
@@ -21,6 +22,7 @@ void EndTone() {
 void Boot(const MachineConfig& c) {
     if (Host) alsa::Play(0);
     Host = c.speaker.hostSound;
+    RecordedPlays = c.speaker.recordedPlays;
     if (Host) alsa::Use(c.speaker.device);
     Sounding = 0;
     Recorded.clear();
@@ -40,6 +42,8 @@ void Off() {
     EndTone();
     if (Host) alsa::Play(0);
 }
+
+bool DevicePlays() { return Host ? alsa::Plays() : RecordedPlays; }
 
 bool IsOn() { return Sounding != 0; }
 uint32_t Frequency() { return Sounding; }

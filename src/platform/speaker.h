@@ -22,6 +22,10 @@ void On(uint32_t hertz);
 // Speaker off (nosound).
 void Off();
 
+// The tones reach a sound device: on the host, its device opened (the first call opens
+// it); without host sound, as the config says.
+bool DevicePlays();
+
 bool IsOn();
 uint32_t Frequency();  // of the tone sounding now; 0 when off
 

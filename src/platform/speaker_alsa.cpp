@@ -78,6 +78,7 @@ void Feed(std::string device) {
     std::unique_lock<std::mutex> guard(Lock);
     if (!ok) Unavailable = true;
     Opened = ok;
+    Changed.notify_all();  // for Plays, which may be waiting for the answer
     std::vector<int16_t> chunk(ChunkFrames);
     double phase = 0;  // in periods, carried over so a tone has no clicks between chunks
     bool playing = false;
@@ -125,6 +126,14 @@ void Stop() {
     Changed.wait_for(guard, std::chrono::milliseconds(300), [] { return Finished; });
 }
 
+// Starts the feeding thread, which opens the device; under Lock.
+void StartFeeding() {
+    if (Started) return;
+    Started = true;
+    std::thread(Feed, Device).detach();
+    std::atexit(Stop);
+}
+
 }  // namespace
 
 void Use(const std::string& device) {
@@ -137,15 +146,20 @@ bool Settled() {
     return Opened || Unavailable;
 }
 
+bool Plays() {
+    std::unique_lock<std::mutex> guard(Lock);
+    if (Quit) return false;
+    StartFeeding();
+    // A device that takes longer than this to open counts as none for now.
+    Changed.wait_for(guard, std::chrono::seconds(2), [] { return Opened || Unavailable; });
+    return Opened && !Unavailable;
+}
+
 void Play(uint32_t hertz) {
     std::lock_guard<std::mutex> guard(Lock);
     if (Unavailable || Quit) return;
     Wanted = hertz;
-    if (hertz && !Started) {
-        Started = true;
-        std::thread(Feed, Device).detach();
-        std::atexit(Stop);
-    }
+    if (hertz) StartFeeding();
     Changed.notify_all();
 }
 

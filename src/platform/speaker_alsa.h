@@ -13,5 +13,8 @@ void Use(const std::string& device);
 void Play(uint32_t hertz);
 // The device has been opened, or found missing, since the first tone.
 bool Settled();
+// Opens the device now, if no tone has yet, and tells whether it plays: false when the
+// library or the device is missing, or the device is still not open after 2 s.
+bool Plays();
 
 }  // namespace platform::speaker::alsa

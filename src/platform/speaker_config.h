@@ -10,6 +10,9 @@ struct SpeakerConfig {
     // on the host's sound device, when it has one.
     bool hostSound = false;
     std::string device = "default";  // the sound device's PCM name
+    // Without host sound: whether the model PC counts as having a device that plays
+    // (the sound check tells the user when there is none).
+    bool recordedPlays = true;
 };
 
 }  // namespace platform

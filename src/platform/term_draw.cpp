@@ -3,11 +3,14 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include <termios.h>
+
 #include <chrono>
 #include <vector>
 
 #include "platform/bda.h"
 #include "platform/cp437.h"
+#include "platform/machine.h"
 #include "platform/term_parts.h"
 #include "platform/terminal.h"
 
@@ -19,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto FrameInterval = std::chrono::milliseconds(16);
 constexpr char SizeNotice[] = "ZEMTOVA needs a terminal of at least 80 x 25 - please enlarge the window";
 
+FILE* Output = nullptr;    // where curses writes
 Palette ColourPalette = Palette::Mono;  // what the terminal can show
 bool Unicode = true;       // the locale can write every glyph; else line drawing and ASCII
 
@@ -39,11 +43,7 @@ int PairIndex(int foreground, int background) {
 
 short PairOf(const CellStyle& s) {
     if (s.foreground < 0) return 0;
-    int pair = PairIndex(s.foreground, s.background);
-    // A terminal with one pair too few (xterm: 64 with pair 0 fixed) lacks the last
-    // one, light grey on light grey; take a dark foreground there instead.
-    if (pair >= COLOR_PAIRS) pair = PairIndex(s.background == 0 ? 7 : 0, s.background);
-    return short(pair);
+    return short(PairIndex(s.foreground, s.background));
 }
 
 void InitPairs() {
@@ -54,7 +54,7 @@ void InitPairs() {
 }
 
 cchar_t CellOf(uint16_t cell, Palette palette) {
-    CellStyle s = StyleOf(uint8_t(cell >> 8), palette);
+    CellStyle s = TerminalStyleOf(uint8_t(cell >> 8), palette);
     attr_t a = A_NORMAL;
     if (s.bold) a |= A_BOLD;
     if (s.blink) a |= A_BLINK;
@@ -74,16 +74,68 @@ cchar_t CellOf(uint16_t cell, Palette palette) {
     return cc;
 }
 
-void DrawRun(const CellBuffer& cells, const CellRun& run, Palette palette) {
+void DrawRun(WINDOW* w, const CellBuffer& cells, const CellRun& run, Palette palette) {
     cchar_t line[ScreenWidth];
     for (int i = 0; i < run.length; ++i) line[i] = CellOf(cells[run.row * ScreenWidth + run.column + i], palette);
-    mvwadd_wchnstr(stdscr, run.row, run.column, line, run.length);
+    mvwadd_wchnstr(w, run.row, run.column, line, run.length);
+}
+
+bool CursorHidden(int row, int col) {
+    return (bda::GetWord(bda::CursorShape) & 0x2000) || row >= ScreenHeight || col >= ScreenWidth;
+}
+
+// Direct output of the screen-output tests (term_output.cpp), while it is going on.
+bool DirectPossible = false;
+bool Direct = false;
+
+// The cursor is to be shown elsewhere, or shown or hidden, since the last update.
+bool CursorChanged() {
+    const uint16_t pos = bda::GetWord(bda::CursorPos0);
+    const int row = pos >> 8, col = pos & 0xFF;
+    const bool hidden = CursorHidden(row, col);
+    return int(hidden) != CursorState || (!hidden && (row != CursorRow || col != CursorColumn));
+}
+
+bool ShowDirect(const CellBuffer& wanted, Palette palette) {
+    const uint16_t pos = bda::GetWord(bda::CursorPos0);
+    const int row = pos >> 8, col = pos & 0xFF;
+    const bool hidden = CursorHidden(row, col);
+    if (int(hidden) != CursorState) return false;  // curses switches the cursor
+    const bool moved = !hidden && (row != CursorRow || col != CursorColumn);
+    const bool changed = wanted != Shown;
+    if (!changed && !moved) return true;
+    if (!Direct) {
+        BeginDirect();
+        Direct = true;
+    }
+    if (changed) ++Updates;
+    SendDirect(Shown, wanted, palette, hidden ? -1 : row, col);
+    CursorRow = row;
+    CursorColumn = col;
+    return true;
+}
+
+// Curses takes over again: it learns what the terminal shows and where its cursor is.
+void EndDirectOutput() {
+    Direct = false;
+    int row = -1, col = -1;
+    EndDirect(&row, &col);
+    const Palette palette = ShownMono ? Palette::Mono : ColourPalette;
+    for (int r = 0; r < ScreenHeight; ++r) {
+        DrawRun(curscr, Shown, {r, 0, ScreenWidth}, palette);
+        DrawRun(stdscr, Shown, {r, 0, ScreenWidth}, palette);
+    }
+    // Curses' own cursor motion must start from where the cursor really is. A move to
+    // the place it already stands sends nothing and tells curses the place.
+    if (row < 0) HomeDirect(&row, &col);
+    mvcur(row, col, row, col);
+    CursorRow = CursorColumn = -1;  // placed again by the next update
 }
 
 bool PlaceCursor() {
     uint16_t pos = bda::GetWord(bda::CursorPos0);
     int row = pos >> 8, col = pos & 0xFF;
-    bool hidden = (bda::GetWord(bda::CursorShape) & 0x2000) || row >= ScreenHeight || col >= ScreenWidth;
+    bool hidden = CursorHidden(row, col);
     bool changed = false;
     if (int(hidden) != CursorState) {
         curs_set(hidden ? 0 : 1);
@@ -112,7 +164,19 @@ void ShowSizeNotice() {
 
 }  // namespace
 
-void StartDrawing(Palette palette, bool unicodeGlyphs) {
+CellStyle TerminalStyleOf(uint8_t attribute, Palette palette) {
+    CellStyle s = StyleOf(attribute, palette);
+    // A terminal with one pair too few (xterm: 64 with pair 0 fixed) lacks the last
+    // one, light grey on light grey; take a dark foreground there instead.
+    if (s.foreground >= 0 && PairIndex(s.foreground, s.background) >= COLOR_PAIRS)
+        s.foreground = s.background == 0 ? 7 : 0;
+    return s;
+}
+
+void StartDrawing(FILE* out, Palette palette, bool unicodeGlyphs) {
+    Output = out;
+    Direct = false;
+    DirectPossible = StartDirectOutput(out, palette, unicodeGlyphs);
     ColourPalette = palette;
     Unicode = unicodeGlyphs;
     if (palette != Palette::Mono) InitPairs();
@@ -127,9 +191,14 @@ void ShowNow() {
     LastUpdate = Clock::now();
     if (TooSmall) return;
     static CellBuffer wanted;
+    // Most service calls of an output test change nothing to show (a hidden cursor
+    // moved, the same cell written again): found out without reading the buffer.
+    if (Direct && UnpacedOutput() && !CursorChanged() && VideoBufferIs(Shown)) return;
     ReadVideoBuffer(wanted);
     bool mono = ColourPalette == Palette::Mono || MonochromeMode();
     Palette palette = mono ? Palette::Mono : ColourPalette;
+    if (UnpacedOutput() && DirectPossible && ShownValid && mono == ShownMono && ShowDirect(wanted, palette)) return;
+    if (Direct) EndDirectOutput();
     std::vector<CellRun> runs;
     if (!ShownValid || mono != ShownMono) {
         for (int r = 0; r < ScreenHeight; ++r) runs.push_back({r, 0, ScreenWidth});
@@ -137,10 +206,12 @@ void ShowNow() {
         runs = ChangedRuns(Shown, wanted);
     }
     if (!runs.empty()) {
-        TakeWaitingInput();
+        // While a screen-output test is timed the keyboard is left alone: what is typed
+        // then is taken with the first update after it, as typed ahead.
+        if (!UnpacedOutput()) TakeWaitingInput();
         ++Updates;
     }
-    for (const CellRun& run : runs) DrawRun(wanted, run, palette);
+    for (const CellRun& run : runs) DrawRun(stdscr, wanted, run, palette);
     Shown = wanted;
     ShownValid = true;
     ShownMono = mono;
@@ -176,6 +247,12 @@ void Redraw() {
     werase(stdscr);
     clearok(curscr, TRUE);
     ShowNow();
+}
+
+void DrainOutput() {
+    if (!IsOpen() || !Output) return;
+    std::fflush(Output);
+    tcdrain(fileno(Output));
 }
 
 void Present(bool now) {

@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <poll.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <deque>
@@ -16,7 +17,12 @@
 namespace platform::term {
 namespace {
 
-constexpr size_t KeyBufferSize = 15;  // as many keys as the BIOS buffer holds
+// Far more than the BIOS buffer's 15 keys: a path pasted into a text field arrives at
+// once, and every key of it is input.
+constexpr size_t KeyBufferSize = 4096;
+// A paste whose end mark never came (a terminal that lost it) ends when the input has
+// been quiet this long, so that ESC and the function keys work again.
+constexpr auto PasteQuiet = std::chrono::seconds(1);
 
 FILE* InFile = nullptr;
 struct QueuedKey {
@@ -25,6 +31,9 @@ struct QueuedKey {
 };
 std::deque<QueuedKey> Keys;
 bool ResizePending = false;  // a resize seen while taking input before an update
+bool Pasting = false;        // between the terminal's paste marks
+bool PastedCr = false;       // the last pasted item was CR: an LF after it is the same break
+std::chrono::steady_clock::time_point LastInput;
 
 // One item from the terminal, waiting at most timeoutMs (-1: as long as it takes).
 bool ReadInput(int timeoutMs, TermInput* in) {
@@ -34,6 +43,9 @@ bool ReadInput(int timeoutMs, TermInput* in) {
     if (r == ERR) return false;
     in->code = int(wc);
     in->function = r == KEY_CODE_YES;
+    const auto now = std::chrono::steady_clock::now();
+    if (Pasting && now - LastInput > PasteQuiet) Pasting = false;
+    LastInput = now;
     return true;
 }
 
@@ -48,6 +60,18 @@ bool IsResize(const TermInput& in) { return in.function && in.code == KEY_RESIZE
 void Resized(bool defer) {
     if (defer) ResizePending = true;
     else CheckSize();
+}
+
+// Pasted text as keys; CR LF is one line break.
+std::vector<uint16_t> PastedKeys(const std::vector<TermInput>& items) {
+    std::vector<uint16_t> keys;
+    for (const TermInput& in : items) {
+        const bool lf = !in.function && in.code == 10;
+        if (!(lf && PastedCr))
+            if (uint16_t k = PastedKey(in)) keys.push_back(k);
+        PastedCr = !in.function && in.code == 13;
+    }
+    return keys;
 }
 
 // Takes one key press (or resize) from the terminal into the queue; false when nothing
@@ -76,8 +100,19 @@ bool Pump(int timeoutMs, bool deferResize) {
         }
         burst.push_back(more);
     }
+    switch (PasteMarkOf(burst)) {
+        case PasteMark::Start:
+            Pasting = true;
+            PastedCr = false;
+            return true;
+        case PasteMark::End:
+            Pasting = false;
+            return true;
+        case PasteMark::None:
+            break;
+    }
     if (ShowingSizeNotice()) return true;  // keys typed while the notice shows are dropped
-    for (uint16_t k : DecodeKeys(burst))
+    for (uint16_t k : Pasting ? PastedKeys(burst) : DecodeKeys(burst))
         if (Keys.size() < KeyBufferSize) Keys.push_back({k, ScreensShown()});
     return true;
 }
@@ -94,6 +129,7 @@ void TakeResize() {
 void StartKeyQueue(FILE* in) {
     InFile = in;
     Keys.clear();
+    Pasting = false;
 }
 
 void TakeWaitingInput() {

@@ -111,6 +111,26 @@ uint16_t DecodeSequence(int intro, const std::vector<int>& params, int final) {
 
 uint16_t TranslateKey(TermInput in) { return in.function ? NamedKey(in.code) : CharacterKey(in.code); }
 
+PasteMark PasteMarkOf(const std::vector<TermInput>& burst) {
+    if (burst.size() != 6 || burst[0].code != EscCode || burst[1].code != '[') return PasteMark::None;
+    for (const TermInput& in : burst)
+        if (in.function) return PasteMark::None;
+    const char* mark[] = {"200~", "201~"};
+    for (int m = 0; m < 2; ++m) {
+        bool same = true;
+        for (int i = 0; i < 4; ++i) same = same && burst[2 + i].code == mark[m][i];
+        if (same) return m == 0 ? PasteMark::Start : PasteMark::End;
+    }
+    return PasteMark::None;
+}
+
+uint16_t PastedKey(TermInput in) {
+    if (in.function) return 0;
+    if (in.code == 10 || in.code == 13) return Enter;
+    if (in.code < 0x20 || in.code == 0x7F) return 0;
+    return CharacterKey(in.code);
+}
+
 bool BurstComplete(const std::vector<TermInput>& burst) {
     if (burst.empty() || burst[0].function || burst[0].code != EscCode) return true;
     if (burst.size() < 2) return false;

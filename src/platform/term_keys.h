@@ -27,4 +27,14 @@ std::vector<uint16_t> DecodeKeys(const std::vector<TermInput>& burst);
 // A single item on its own; 0 when it is no key.
 uint16_t TranslateKey(TermInput in);
 
+// Bracketed paste: the terminal sends ESC [ 200 ~ before pasted text and ESC [ 201 ~
+// after it.
+enum class PasteMark { None, Start, End };
+PasteMark PasteMarkOf(const std::vector<TermInput>& burst);
+
+// An item of pasted text: a character as typed, a line break (CR or LF) as Enter.
+// Anything else (ESC, other control characters, key codes) gives 0: pasted text never
+// acts as a command key.
+uint16_t PastedKey(TermInput in);
+
 }  // namespace platform::term

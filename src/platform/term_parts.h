@@ -18,18 +18,41 @@ constexpr int EscDelayMs = 25;
 // Session: the screen is open (Open or OpenOn has succeeded, Close has not run since).
 bool IsOpen();
 
-// Drawing. A freshly opened screen: colours set up for the palette, glyphs drawn as
-// Unicode or (without a UTF-8 locale) as line drawing and ASCII, the size checked and
-// everything drawn anew.
-void StartDrawing(Palette palette, bool unicodeGlyphs);
+// Drawing. A freshly opened screen writing to `out`: colours set up for the palette,
+// glyphs drawn as Unicode or (without a UTF-8 locale) as line drawing and ASCII, the size
+// checked and everything drawn anew.
+void StartDrawing(FILE* out, Palette palette, bool unicodeGlyphs);
 void ShowNow();              // sends what changed and places the cursor
 void ShowHeldBack();         // sends a paced update that Present held back, if any
 void CheckSize();            // after a resize: the notice, or a full redraw
 bool ShowingSizeNotice();
 uint32_t ScreensShown();     // counts the updates that changed what the terminal shows
 
+// How a cell's attribute is drawn on this terminal: its style, with the colours the
+// terminal has pairs for.
+CellStyle TerminalStyleOf(uint8_t attribute, Palette palette);
+
+// Direct output (term_output.cpp): while the screen-output tests run, each update goes
+// out in one write with the terminal's own sequences instead of a curses refresh.
+// Start says whether the terminal writing to `out` allows it; Begin assumes the normal
+// attributes curses leaves; Send draws the change from `shown` to `wanted` (scrolling
+// where the whole screen moved one line), `shown` following, and places the cursor
+// (cursorRow -1: hidden); End puts the attributes back to normal and tells where the
+// cursor is (-1 when not known).
+bool StartDirectOutput(FILE* out, Palette palette, bool unicodeGlyphs);
+void BeginDirect();
+void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, int cursorRow, int cursorColumn);
+void EndDirect(int* row, int* column);
+void HomeDirect(int* row, int* column);  // the cursor to the top left, at once
+// The terminal is given back in the middle: its attributes back to normal.
+void AbandonDirect();
+
 // Key queue. Empty for a freshly opened screen reading from `in`.
 void StartKeyQueue(FILE* in);
+// While the program has the terminal, pasted text comes marked (bracketed paste), so
+// that the key queue takes it as text; the session switches the mode on and off.
+constexpr char PasteModeOn[] = "\x1b[?2004h";
+constexpr char PasteModeOff[] = "\x1b[?2004l";
 // Takes everything the terminal has delivered so far into the queue, keeping resizes
 // for later: called just before the screen changes, so these keys count as typed ahead.
 void TakeWaitingInput();

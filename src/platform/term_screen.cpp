@@ -1,5 +1,8 @@
 #include "platform/term_screen.h"
 
+#include <bit>
+#include <cstring>
+
 #include "platform/bda.h"
 #include "platform/memory.h"
 
@@ -84,6 +87,11 @@ void ReadVideoBuffer(CellBuffer& out) {
     int columns = bda::GetWord(bda::ScreenColumns);
     if (columns <= 0 || columns > ScreenWidth) columns = ScreenWidth;
     const uint8_t* m = mem::Base();
+    if (std::endian::native == std::endian::little && columns == ScreenWidth) {
+        // The usual case, one block: the screen-output tests look at it after every call.
+        std::memcpy(out.data(), m + start, sizeof out);
+        return;
+    }
     for (int r = 0; r < ScreenHeight; ++r) {
         for (int c = 0; c < ScreenWidth; ++c) {
             uint16_t cell = 0x0720;
@@ -94,6 +102,19 @@ void ReadVideoBuffer(CellBuffer& out) {
             out[r * ScreenWidth + c] = cell;
         }
     }
+}
+
+}  // namespace platform::term
+
+namespace platform::term {
+
+bool VideoBufferIs(const CellBuffer& cells) {
+    const uint32_t start = uint32_t(MonochromeMode() ? 0xB000 : 0xB800) << 4;
+    if (std::endian::native == std::endian::little && bda::GetWord(bda::ScreenColumns) == ScreenWidth)
+        return std::memcmp(mem::Base() + start, cells.data(), sizeof cells) == 0;
+    CellBuffer now;
+    ReadVideoBuffer(now);
+    return now == cells;
 }
 
 }  // namespace platform::term

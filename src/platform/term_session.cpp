@@ -74,9 +74,12 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
         }
     }
     Colours = palette != Palette::Mono;
+    // Curses does not know this mode: it is switched on here and off in the restore.
+    (void)!write(fileno(out), PasteModeOn, sizeof PasteModeOn - 1);
+    AddRestoreBytes(PasteModeOff);
     Opened = 1;
     StartKeyQueue(in);
-    StartDrawing(palette, utf8);
+    StartDrawing(out, palette, utf8);
     return true;
 }
 
@@ -91,12 +94,11 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
 bool IsOpen() { return Opened; }
 
 bool Open(std::string* error) {
-    if (!isatty(STDIN_FILENO)) {
-        *error = "standard input is not a terminal";
-        return false;
-    }
-    if (!isatty(STDOUT_FILENO)) {
-        *error = "standard output is not a terminal";
+    const bool in = isatty(STDIN_FILENO), out = isatty(STDOUT_FILENO);
+    if (!in || !out) {
+        *error = !in && !out ? "standard input is not a terminal, and neither is standard output"
+                 : !in       ? "standard input is not a terminal"
+                             : "standard output is not a terminal";
         return false;
     }
     std::setlocale(LC_ALL, "");
@@ -121,6 +123,7 @@ void Close() {
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &previous);
     Opened = 0;
+    AbandonDirect();
     GiveTerminalBack();
     // Curses is done with: its screen goes (it writes nothing more), so that a session
     // opened again later starts afresh.
@@ -135,6 +138,7 @@ void Attach() {
     s.typedAhead = TypedAhead;
     s.readKey = ReadKey;
     s.present = Present;
+    s.drain = DrainOutput;
     s.exit = ExitHook;
     SetSurroundings(s);
 }

@@ -18,6 +18,8 @@ void Close();
 // Sends the cells of the video buffer that changed since the last call; without `now`
 // at most about 60 times a second.
 void Present(bool now);
+// Waits until the terminal has taken everything sent to it.
+void DrainOutput();
 bool PeekKey(uint16_t* key);
 // A waiting key arrived before the screen now shown: type-ahead, not an answer to it.
 bool TypedAhead();  // a BIOS key word is waiting (left in place)

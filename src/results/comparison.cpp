@@ -86,6 +86,8 @@ void CompareView(uint16_t first, uint16_t second) {
             ui::CurrentHelpTopic = "";
             switch (ui::ScanOf(k)) {
                 case ui::scan::Esc: done = true; break;
+                // The other form of the same rows; the key hint on row 24 stays.
+                case ui::scan::F2: bench::SwitchResultForm(); break;
                 case ui::scan::F5: HelpOn("PROC AND MEM"); break;
                 case ui::scan::F6: HelpOn("FIXED DISK"); break;
                 case ui::scan::F7: HelpOn("BIOS AND DOS"); break;

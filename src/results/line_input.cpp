@@ -56,8 +56,9 @@ bool LineInput(LineInputKind kind, char* text, bool* edited) {
     bool entered = true;
     bool accepted = false;
 
-    for (bool done = false; !done;) {
-        const uint8_t c = ui::CharOf(ui::GetKey());
+    for (bool done = false, first = true; !done; first = false) {
+        // A pasted text arrives at once: each of its keys is input, not type-ahead.
+        const uint8_t c = ui::CharOf(ui::GetFieldKey(first));
         if (c == 13) {
             text[length] = 0;
             done = true;

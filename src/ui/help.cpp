@@ -1,10 +1,10 @@
 #include "ui/help.h"
 
 #include <cstring>
-
 #include <string>
 
 #include "platform/bios.h"
+#include "platform/data_files.h"
 #include "platform/dos.h"
 #include "platform/dos_paths.h"
 #include "ui/keyboard.h"
@@ -43,8 +43,9 @@ bool ReadTextLine(Stream* s, char* line) {
 
 void Message(const char* text) { MessageBox(10, 12, text); }
 
-// Where the viewer reads a help file.
-std::string HelpFilePath(const char* name) { return platform::dos::HostPath(name); }
+// Where the viewer reads a help file: looked up on every open, as the files may be
+// changed while the program runs.
+std::string HelpFilePath(const char* name) { return platform::FindDataFile(name); }
 
 // Read-only: the viewer never writes, and a write-protected help file is still read.
 Stream* OpenHelpFile(const char* name) { return platform::dos::OpenStream(HelpFilePath(name).c_str(), "r"); }

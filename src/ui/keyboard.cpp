@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/bios.h"
+#include "platform/machine.h"
 #include "ui/help.h"
 
 namespace ui {
@@ -22,13 +23,30 @@ void DiscardTypeAhead() {
     while (platform::bios::KeyTypedAhead()) platform::bios::ReadKey();
 }
 
-KeyCode GetKey() {
-    DiscardTypeAhead();
+namespace {
+
+KeyCode ReadKeyWithHelp() {
     for (;;) {
         KeyCode k = platform::bios::ReadKey();
         if (ScanOf(k) != scan::F1) return k;
         ShowHelp();
     }
+}
+
+}  // namespace
+
+KeyCode GetKey() {
+    DiscardTypeAhead();
+    return ReadKeyWithHelp();
+}
+
+KeyCode GetFieldKey(bool first) {
+    if (first) {
+        // Out to the terminal first: what arrives from here on is typed at the field.
+        platform::ShowScreen(true);
+        DiscardTypeAhead();
+    }
+    return ReadKeyWithHelp();
 }
 
 }  // namespace ui

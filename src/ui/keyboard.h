@@ -35,4 +35,9 @@ KeyCode GetKey();
 // Throws away every key that is already waiting.
 void DiscardTypeAhead();
 
+// GetKey for a text field. The field's first key (`first`) shows the field and
+// discards what was typed before it; after that every key is taken as it comes,
+// however fast it arrived (a paste, a slow remote link): it was typed at the field.
+KeyCode GetFieldKey(bool first);
+
 }  // namespace ui

@@ -8,8 +8,11 @@
 
 namespace ui {
 
-void WaitForSpace() {
-    while (CharOf(GetKey()) != ' ') {
+void WaitForSpace(void (*otherKey)(KeyCode)) {
+    for (;;) {
+        const KeyCode k = GetKey();
+        if (CharOf(k) == ' ') return;
+        if (otherKey) otherKey(k);
     }
 }
 
@@ -37,7 +40,7 @@ void MessageBox(int x, int y, const char* message) {
     PopCursor();
 }
 
-void StatusLinePause() {
+void StatusLinePause(void (*otherKey)(KeyCode)) {
     PushCursor();
     SaveStatusLine();
     SetCursorPos(23, 24);
@@ -45,7 +48,7 @@ void StatusLinePause() {
     PutChar(0xB5, uint8_t(ColourScheme.ScreenText));
     PutString(PressSpaceText, Blinking(ColourScheme.ScreenText));
     PutChar(0xC6, uint8_t(ColourScheme.ScreenText));
-    WaitForSpace();
+    WaitForSpace(otherKey);
     PopCursor();
     RestoreStatusLine();
     PopCursor();

@@ -1,5 +1,6 @@
 #pragma once
 // The small dialogs: press-space box, message box, status-line pause, yes/no question.
+#include "ui/keyboard.h"
 
 namespace ui {
 
@@ -7,10 +8,12 @@ constexpr const char* PressSpaceText = "Press Space Bar To Continue";
 
 void PressSpaceBox(int x, int y);
 void MessageBox(int x, int y, const char* message);
-void StatusLinePause();
+// Keys other than Space go to `otherKey` when the page has keys of its own (the result
+// screens' form key); the prompt stays until Space either way.
+void StatusLinePause(void (*otherKey)(KeyCode) = nullptr);
 int ConfirmYesNo(const char* question);  // 1 yes, 0 no
 
 // Waits for the Space bar through GetKey (F1 opens help on the way).
-void WaitForSpace();
+void WaitForSpace(void (*otherKey)(KeyCode) = nullptr);
 
 }  // namespace ui

@@ -145,7 +145,7 @@ TEST(Program, RunsToTheEndAndPutsTheDosScreenBack) {
 TEST(Program, MachineFactsFromTheBios) {
     auto cfg = tmach::TestConfig();
     cfg.equipmentWord = 0x0063;  // diskettes installed, bits 6-7 = 1: two drives
-    cfg.fixedDiskCount = 2;
+    cfg.disks.fixed.resize(2);  // counted whether or not they can be read
     cfg.modelByte = 0xFE;
     tmach::Boot(cfg);
     app::ReadMachineFacts();

@@ -231,6 +231,32 @@ TEST(ResultScreens, TwoComputerRows) {
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│     4.85 s  │    --       │      --   ║");
 }
 
+// Values of damaged or hand-made files: a ratio is never taken modulo 32 bits, and one
+// wider than its column gives way to dashes instead of running over the frame.
+TEST(ResultScreens, TwoComputerRatiosNeverWrapAround) {
+    const struct {
+        uint32_t first, second;
+        const char* ratio;  // columns 68 to 79
+    } cases[] = {
+        {485, 970, "   2.00    ║"},
+        {1233, 500000000, "  405515.00║"},  // 32 bits showed 22346.80
+        {1, 999999, "  999999.00║"},
+        {1, 10000000, "    --     ║"},      // 10000000.00 is wider than the column
+        {1, 500000000, "    --     ║"},     // past 32 bits
+        {100, 0xFFFFFFFE, "    --     ║"},   // 42949672.94
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        BootScreen();
+        TwoStoredEntries();
+        results::CompareTwoEntries = 1;
+        EntryTable.entries[0].scores[27] = c.first;
+        EntryTable.entries[1].scores[27] = c.second;
+        bench::ShowBiosDosResults(bench::Pause::None);
+        EXPECT_EQ(tmach::RowText(6, 68, 12), c.ratio);
+    }
+}
+
 TEST(ResultScreens, StoredEntryRowsAgainstTheIndexPcs) {
     BootScreen();
     TwoStoredEntries();

@@ -63,6 +63,10 @@ wait_for "Get Ready For A Test Of Your PC's Sound Abilities!"
 keys Space
 wait_for "This is a journey into PC sound"
 wait_for "Some frequencies..."
+# A host without sound cards has no device that could play the tones: the page says so.
+if [ ! -e /dev/snd ]; then
+    wait_for "No sound device plays on this computer: the sequence runs in silence."
+fi
 # The tones wait on the host clock: the scales alone last 14.4 s, so the next heading
 # is still far off. (The whole sequence, tone by tone, is checked on the virtual clock.)
 stays_away "Beeps..." 2

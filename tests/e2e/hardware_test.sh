@@ -103,10 +103,11 @@ keys Escape  # ignored after the last pattern
 back_to_menu "CRT Performance"
 pass "CRT test, all eight patterns"
 
-key_until 5 shows "Mass Memory" "[47m"
-keys Enter
-menu_bar_on "Mass Memory"
-pass "mass memory item"
+open_page 5 "Mass Memory" "Disk and Diskette Drive Setup"
+wait_for "Configuration: "
+wait_for "╡Press Space Bar To Continue╞"
+back_to_menu "Mass Memory"
+pass "mass memory page"
 
 open_page 6 "Miscellaneous" "Miscellaneous System Information"
 wait_for "The central processing unit is"

@@ -25,8 +25,8 @@ TEST(HardwareMenu, ShowsItsItemsWithTheBarOnTheFirst) {
 
 TEST(HardwareMenu, BarReturnsToThePageJustLeftButStartsOnTheFirstItemEachVisit) {
     tmach::BootScreen();
-    // Item 5 returns at once; item 1 ends with the status-line pause.
-    tmach::Keys({key::Digit(5), key::Enter});
+    // Item 5 ends with the status-line pause, as item 1 does.
+    tmach::Keys({key::Digit(5), key::Enter, key::Space});
     EXPECT_FALSE(tmach::Run(hwinfo::HardwareMenu));
     EXPECT_TRUE(BarOn(5));
     EXPECT_FALSE(BarOn(1));

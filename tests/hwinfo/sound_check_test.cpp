@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,14 @@ constexpr uint64_t Ms = 1000000;
 struct Shown {
     uint64_t atNs;
     size_t tonesBefore;
-    std::string rows;  // rows 2 to 7, columns 2 to 41
+    std::string rows;  // rows 2 to 9, columns 2 to 71
 };
 std::vector<Shown> Presented;
 
 void Present(bool now) {
     if (!now) return;
     std::string rows;
-    for (int r = 2; r <= 7; ++r) rows += tmach::RowText(r, 2, 40) + "\n";
+    for (int r = 2; r <= 9; ++r) rows += tmach::RowText(r, 2, 70) + "\n";
     Presented.push_back({platform::clock::NowNs(), platform::speaker::RecordedTones().size(), rows});
 }
 
@@ -109,6 +110,37 @@ TEST(SoundCheck, PlaysTheWholeSequenceOnTheClock) {
     EXPECT_EQ(tmach::RowText(4, 2, 19), "Some frequencies...");
     EXPECT_EQ(tmach::RowText(7, 2, 39), "Propeller-engine (Flight Simulator!)...");
     EXPECT_STREQ(ui::CurrentHelpTopic, "");
+}
+
+// Without a sound device the user is told so, below the headings, before the first
+// tone; the sequence runs as timed all the same. With one, that row stays empty.
+TEST(SoundCheck, SaysSoWhenNoDevicePlays) {
+    const char* notice = "No sound device plays on this computer: the sequence runs in silence.";
+    for (bool plays : {false, true}) {
+        SCOPED_TRACE(plays);
+        auto config = tmach::TestConfig();
+        config.speaker.recordedPlays = plays;
+        tmach::Boot(config);
+        ui::InitScreen();
+        Presented.clear();
+        auto around = platform::GetSurroundings();
+        around.present = Present;
+        platform::SetSurroundings(around);
+        tmach::Keys({key::Space, key::Space});
+        ASSERT_TRUE(tmach::Run(hwinfo::RunSoundCheck));
+
+        std::vector<uint32_t> freqs;
+        for (const Tone& t : platform::speaker::RecordedTones()) freqs.push_back(t.frequency);
+        EXPECT_EQ(freqs, ExpectedFrequencies());
+        if (plays) {
+            EXPECT_EQ(tmach::RowText(9), tmach::RowText(10));  // the frame and blanks only
+        } else {
+            EXPECT_EQ(tmach::RowText(9, 2, 69), notice);
+            EXPECT_TRUE(std::any_of(Presented.begin(), Presented.end(), [&](const Shown& s) {
+                return s.tonesBefore == 0 && s.rows.find(notice) != std::string::npos;
+            }));
+        }
+    }
 }
 
 TEST(SoundCheck, NothingSoundsBeforeTheMessageIsAnswered) {

@@ -33,6 +33,27 @@ TEST(Memory, SegmentOffsetWrapsAtOneMegabyte) {
     EXPECT_EQ(platform::ports::In(0x1234), 0xFF);  // nothing behind the port
 }
 
+// Block copies in one piece where they can, byte by byte where they wrap at the end of
+// the segment or of 1 MB or reach ROM: the same bytes either way.
+TEST(Memory, BlockCopiesWrapAndLeaveRomAlone) {
+    tmach::Boot();
+    const uint8_t text[6] = {1, 2, 3, 4, 5, 6};
+    mem::CopyIn(0x2000, 0xFFFD, text, 6);  // three at the end of the segment, three at its start
+    EXPECT_EQ(mem::ReadByte(0x2000, 0xFFFF), 3);
+    EXPECT_EQ(mem::ReadByte(0x2000, 0x0000), 4);
+    mem::CopyIn(0xFFFF, 0x000D, text, 6);  // across 1 MB: on at address 0
+    EXPECT_EQ(mem::ReadByte(0x0000, 0x0002), 6);
+    mem::CopyIn(0xEFFF, 0x000C, text, 6);  // the last two reach the system ROM
+    EXPECT_EQ(mem::ReadByte(0xE000, 0xFFFF), 4);
+    EXPECT_EQ(mem::ReadByte(0xF000, 0x0000), 0);
+    uint8_t back[6] = {};
+    mem::CopyOut(0x2000, 0xFFFD, back, 6);
+    EXPECT_EQ(std::memcmp(back, text, 6), 0);
+    mem::CopyIn(0xB800, 0x0100, text, 6);
+    mem::CopyOut(0xB800, 0x0100, back, 6);
+    EXPECT_EQ(std::memcmp(back, text, 6), 0);
+}
+
 TEST(DosMemory, AllocateSplitsAndFreeJoins) {
     tmach::Boot();
     uint16_t a = 0, b = 0, largest = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -152,6 +153,31 @@ TEST(Speaker, HostSoundNeverWritesToStderr) {
     for (const char* device : {"null", "hw:99,0", "no-such-device"}) {
         SCOPED_TRACE(device);
         EXPECT_EXIT(PlayOnHost(device), testing::ExitedWithCode(0), "^$");
+    }
+}
+
+// The sound check tells the user when nothing will be heard: a device that cannot be
+// opened (card 99 is on no machine) does not play; ALSA's null device opens wherever
+// the library is installed.
+TEST(Speaker, TellsWhetherTheHostDevicePlays) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const bool library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL) != nullptr;
+    const std::pair<const char*, bool> cases[] = {{"hw:99,0", false}, {"null", library}};
+    for (const auto& [device, plays] : cases) {
+        SCOPED_TRACE(device);
+        auto probe = [&] {
+            auto cfg = tmach::TestConfig();
+            cfg.speaker.hostSound = true;
+            cfg.speaker.device = device;
+            tmach::Boot(cfg);
+            const bool answer = platform::speaker::DevicePlays();
+            // Asked again, the answer stays; a tone still sounds and ends as before.
+            platform::speaker::On(440);
+            platform::clock::WaitMs(20);
+            platform::speaker::Off();
+            std::exit(answer == plays && platform::speaker::DevicePlays() == plays ? 0 : 1);
+        };
+        EXPECT_EXIT(probe(), testing::ExitedWithCode(0), "^$");
     }
 }
 

@@ -156,6 +156,44 @@ TEST_F(TerminalPty, TerminalInputBecomesKeyWords) {
     for (const auto& [bytes, words] : cases) EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
 }
 
+// With the paste marks around it, pasted text is text: nothing in it acts as a command
+// key (an ESC, Alt+1, an arrow's sequence), and a line break, however written, is
+// Enter. After the end mark keys are keys again.
+TEST_F(TerminalPty, PastedTextIsTextAndItsLineBreakIsEnter) {
+    auto text = [](const std::string& s) { return key::Text(s); };
+    const std::pair<std::string, std::vector<uint16_t>> cases[] = {
+        {"\x1b[200~BAR TEST\x1b[201~", text("BAR TEST")},
+        {"\x1b[200~a\r\nb\nc\rd\x1b[201~",
+         {0x1E61, key::Enter, 0x3062, key::Enter, 0x2E63, key::Enter, 0x2064}},
+        {"\x1b[200~\x1b" "1\t\x1b[A\x1b[201~", text("1[A")},
+        {"\x1b[200~x\x1b[201~\x1b" "1", {0x2D78, key::F1}},
+    };
+    for (const auto& [bytes, words] : cases) EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
+}
+
+// Pastes come marked only while the program has the terminal: the mode is switched on
+// when it takes the terminal over and off when it gives it back.
+TEST(TerminalSession, SwitchesBracketedPasteOnAndOff) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto session = [] {
+        int master = -1, slave = -1;
+        winsize ws{};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) std::exit(2);
+        Master = master;
+        testmachine::Boot();
+        std::string error;
+        if (!term::OpenOn(fdopen(dup(slave), "w"), fdopen(slave, "r"), "xterm-256color", &error)) std::exit(3);
+        const bool on = Drain().find("\x1b[?2004h") != std::string::npos;
+        term::Close();
+        const std::string closing = Drain();
+        const bool off = closing.find("\x1b[?2004l") != std::string::npos;
+        std::exit(on && off ? 0 : 1);
+    };
+    EXPECT_EXIT(session(), testing::ExitedWithCode(0), "");
+}
+
 // Waits (bounded) until the front-end has a key from the terminal.
 bool KeyArrives() {
     auto start = std::chrono::steady_clock::now();
@@ -247,17 +285,18 @@ bool SameModes(const termios& a, const termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// The restore ends with leaving the alternate screen, which puts the shell's cursor back
-// at its row and column: nothing may move it after that (endwin's carriage return did).
-// Without an alternate screen the shell goes on below the last screen.
+// Leaving the alternate screen puts the shell's cursor back at its row and column:
+// nothing after it may move the cursor (endwin's carriage return did); only the paste
+// mode is switched off. Without an alternate screen the shell goes on below the last
+// screen.
 TEST(TerminalRestore, GivesTheModesBackAndLeavesTheCursorWhereTheShellHadIt) {
     const struct {
         const char* type;
         std::string ending;
     } cases[] = {
-        {"xterm-256color", "\x1b[?1049l\x1b[23;0;0t"},
-        {"screen", "\x1b[?1049l"},
-        {"linux", "\x1b[999B\r"},
+        {"xterm-256color", "\x1b[?1049l\x1b[23;0;0t\x1b[?2004l"},
+        {"screen", "\x1b[?1049l\x1b[?2004l"},
+        {"linux", "\x1b[999B\r\x1b[?2004l"},
     };
     ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
     for (const auto& c : cases) {

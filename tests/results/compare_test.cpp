@@ -80,7 +80,7 @@ TEST(Comparison, UpAndDownCycleTheScreens) {
         {{key::Down, key::Down, key::Down}, 0},
         {{key::Up}, 2},
         {{key::Up, key::Up}, 1},
-        {{key::Left, key::Right, key::Char('a'), key::F2}, 0},  // no effect
+        {{key::Left, key::Right, key::Char('a'), key::F3}, 0},  // no effect
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys.size());
@@ -89,6 +89,59 @@ TEST(Comparison, UpAndDownCycleTheScreens) {
         EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
         EXPECT_EQ(ShownScreen(), Titles[c.screen]);
         EXPECT_TRUE(tmach::ScreenContains("F10 to print results"));
+    }
+}
+
+// Both entries with a precise CLC loop; the disk rows have classic values only.
+void WithPrecise(int type) {
+    BootWith(0);
+    results::CompareTwoEntries = uint16_t(type == 1 ? 1 : 0);
+    bench::PreciseSet p = bench::NoPreciseSet();
+    p[0] = 4987.6;
+    results::SetPrecise(0, p);
+    p[0] = 2512.3;
+    results::SetPrecise(1, p);
+}
+
+TEST(Comparison, F2SwitchesTheFormOfBothKindsAndTheNextScreenKeepsIt) {
+    const struct {
+        int type;
+        const char* classic;
+        const char* precise;
+        const char* disk;  // the next screen, in the precise form: classic values
+    } cases[] = {
+        {1, "│    50.00 µs │    25.00 µs │   0.50    ║", "│    49.88 µs │    25.12 µs │   0.50    ║",
+         "│    20.00 ms │    10.00 ms │   0.50    ║"},
+        {2, "│   50.00 µs │ 4.39 │ 0.99 │ 0.71 │ 0.37║", "│   49.88 µs │ 4.40 │ 1.00 │ 0.71 │ 0.37║",
+         "│   20.00 ms │ 0.82 │ 0.51 │ 0.62 │ 0.57║"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        WithPrecise(c.type);
+        EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+        const std::vector<uint8_t> classic = tmach::ScreenCells();
+        EXPECT_EQ(tmach::RowText(6, 39, 41), c.classic);
+
+        WithPrecise(c.type);
+        tmach::Keys({key::F2});
+        EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+        EXPECT_EQ(ShownScreen(), Titles[0]);
+        EXPECT_EQ(tmach::RowText(6, 39, 41), c.precise);
+        EXPECT_EQ(tmach::RowText(23, 2, 30), "Precise form: F2 shows classic");
+        EXPECT_EQ(tmach::RowText(24, 7, 63), "Use ↓ ↑ to change screens. F10 to print results. ESC to go back");
+        EXPECT_STREQ(ui::CurrentHelpTopic, "COMPARE ENTRIES");
+
+        WithPrecise(c.type);
+        tmach::Keys({key::F2, key::Down});
+        EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+        EXPECT_EQ(ShownScreen(), Titles[1]);
+        EXPECT_EQ(tmach::RowText(6, 39, 41), c.disk);
+        EXPECT_EQ(tmach::RowText(23, 2, 30), "Precise form: F2 shows classic");
+
+        WithPrecise(c.type);
+        tmach::Keys({key::F2, key::F2});
+        EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+        EXPECT_EQ(tmach::ScreenCells(), classic);
     }
 }
 

@@ -162,6 +162,37 @@ TEST(LineInput, ScreenAndCursor) {
     }
 }
 
+// A paste, or typing over a slow link, sits in the keyboard buffer behind its first
+// key: all of it was typed at the field and is input. Keys typed before the field
+// showed are not.
+TEST(LineInput, TakesEveryKeyThatCameAfterTheFieldShowed) {
+    const struct {
+        LineInputKind kind;
+        std::string pasted;
+    } cases[] = {
+        {LineInputKind::ComputerName, "BAR TEST"},
+        {LineInputKind::Rename, "BAR TEST"},
+        {LineInputKind::OutputDevice, "SHEET.TXT"},
+        {LineInputKind::ImportPath, "results/from-the-lab/second-floor/old-machines/FOREIGN12.LTS"},
+        // Beyond the field's length pasted characters are dropped as typed ones are.
+        {LineInputKind::ComputerName, std::string(40, 'n')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        tmach::Boot();
+        ui::InitScreen();
+        Window w = WindowOf(c.kind);
+        ui::OpenWindow(w.x1, w.y1, w.x2, w.y2, "Field", uint8_t(ui::ColourScheme.WindowFrame));
+        tmach::TypeAhead(key::Char('z'));
+        tmach::KeyThenTypeAhead(key::Char(c.pasted[0]), Typed(c.pasted.substr(1)));
+        char text[80] = {};
+        int result = -1;
+        ASSERT_TRUE(tmach::Run([&] { result = results::LineInput(c.kind, text); }));
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(text, c.pasted.substr(0, size_t(results::LineInputMaximum(c.kind))));
+    }
+}
+
 // The rename counts any accepted character or Backspace as a change of the table; the
 // input only reports it, and never touches TableChanged itself.
 TEST(LineInput, ReportsWhetherAnythingWasAccepted) {

@@ -3,7 +3,10 @@
 
 #include "app/run_state.h"
 #include "bench/cpu_ident.h"
+#include "bench/disk_tests.h"
+#include "bench/result_screens.h"
 #include "bench/timing.h"
+#include "hwinfo/disk_queries.h"
 #include "hwinfo/ems_query.h"
 #include "platform/dos_files.h"
 #include "results/comparison.h"
@@ -27,8 +30,11 @@ void ResetProgramState() {
     results::ResetPickerState();
     results::ResetSheetState();
     bench::ResetProcessorCache();
+    bench::ResetResultForm();
     bench::ResetTimerState();
     hwinfo::ResetEmsCache();
+    bench::ResetDiskTestState();
+    hwinfo::ResetDiskControllerCache();
 }
 
 }  // namespace testmachine

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@ std::deque<ScriptedKey> Script;
 std::deque<uint16_t> Buffer;  // keys waiting in the BIOS buffer
 int Reads = 0;
 std::string Dir;
+std::vector<MachineEvent> Log;
 
 bool PeekKey(uint16_t* k) {
     if (Buffer.empty()) return false;
@@ -52,7 +54,26 @@ uint16_t ReadKey() {
     throw ProgramEnded{status, message ? message : ""};
 }
 
-void Present(bool) {}
+void Present(bool now) {
+    MachineEvent e;
+    e.kind = MachineEvent::Present;
+    e.now = now;
+    Log.push_back(std::move(e));
+}
+
+void Drain() {
+    MachineEvent e;
+    e.kind = MachineEvent::Drain;
+    Log.push_back(std::move(e));
+}
+
+void ServiceCalled(const platform::ServiceCall& call) {
+    MachineEvent e;
+    e.call = call;
+    if (call.text) e.text.assign(call.text, std::strcspn(call.text, "$"));
+    e.call.text = nullptr;
+    Log.push_back(std::move(e));
+}
 
 uint16_t Segment() { return platform::bda::GetByte(platform::bda::VideoMode) == 7 ? 0xB000 : 0xB800; }
 
@@ -69,11 +90,14 @@ void Boot(const platform::MachineConfig& config) {
     Script.clear();
     Buffer.clear();
     Reads = 0;
+    Log.clear();
     platform::clock::UseVirtual(true);
     platform::Surroundings around;
     around.peekKey = PeekKey;  // every key in the buffer counts as typed ahead
     around.readKey = ReadKey;
     around.present = Present;
+    around.drain = Drain;
+    around.serviceCalled = ServiceCalled;
     around.exit = Exit;
     platform::SetSurroundings(around);
     if (!Dir.empty()) {
@@ -100,6 +124,10 @@ void BootScreen(const platform::MachineConfig& config) {
 }
 
 const std::string& TempDir() { return Dir; }
+
+const std::vector<MachineEvent>& Events() { return Log; }
+
+void ClearEvents() { Log.clear(); }
 
 void CopyHelpFiles() {
     namespace fs = std::filesystem;
@@ -133,6 +161,7 @@ void Keys(const std::vector<uint16_t>& keys) {
 void KeyThenTypeAhead(uint16_t key, std::initializer_list<uint16_t> ahead) {
     Script.push_back({key, ahead});
 }
+void KeyThenTypeAhead(uint16_t key, const std::vector<uint16_t>& ahead) { Script.push_back({key, ahead}); }
 void TypeAhead(uint16_t k) { Buffer.push_back(k); }
 size_t KeysLeft() { return Script.size(); }
 int KeyReads() { return Reads; }

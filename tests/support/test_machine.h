@@ -42,6 +42,7 @@ void TypeAhead(uint16_t key);
 // A scripted key that, once read, leaves `ahead` waiting in the buffer: keys typed
 // while the program is busy with what that key started.
 void KeyThenTypeAhead(uint16_t key, std::initializer_list<uint16_t> ahead);
+void KeyThenTypeAhead(uint16_t key, const std::vector<uint16_t>& ahead);
 size_t KeysLeft();
 int KeyReads();  // how many keys the program has read since boot
 
@@ -55,6 +56,18 @@ bool Run(F f) {
         return false;
     }
 }
+
+// What the machine was asked to do, in order: the program's BIOS video, time-of-day and
+// DOS console calls (not those a service makes on its way), and what the terminal
+// would have been asked to do: show the screen (at once or paced) and drain its output.
+struct MachineEvent {
+    enum Kind { Service, Present, Drain } kind = Service;
+    platform::ServiceCall call;  // Service; its text is kept in `text`, not here
+    std::string text;            // INT 21h 09h: up to the "$"
+    bool now = false;            // Present: at once
+};
+const std::vector<MachineEvent>& Events();
+void ClearEvents();
 
 // Screen: the text buffer of the current video mode.
 uint8_t CharAt(int column, int row);

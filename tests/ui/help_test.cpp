@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+
 #include "tests/support/test_machine.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
@@ -234,6 +237,40 @@ TEST(Help, ShippedFilesHaveTheMainMenuPage) {
     EXPECT_EQ(tmach::RowText(21, 5, 27), "Press Space Bar To Continue");
     EXPECT_EQ(tmach::ScreenDump().find("No Help Available Here"), std::string::npos);
     EXPECT_EQ(tmach::ScreenDump().find("Not Found"), std::string::npos);
+}
+
+// The help files of the current directory come first, then those of the data
+// directories in their order (an installed program started anywhere has its help);
+// a file missing everywhere gives the designed message.
+TEST(Help, FoundInTheCurrentDirectoryThenInTheDataDirectories) {
+    const struct {
+        const char* where;  // which of here, data1, data2 hold a help file
+        const char* title;  // the page shown, or the message
+    } cases[] = {
+        {"here data1 data2", "Here"},
+        {"data1 data2", "Data1"},
+        {"data2", "Data2"},
+        {"", "Help File ZEMTOVA.HLP Not Found!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto config = tmach::TestConfig();
+        config.dataDirectories = {"data1", "data2"};  // beside the test's current directory
+        tmach::Boot(config);
+        ui::InitScreen();
+        for (const std::string dir : {"here", "data1", "data2"}) {
+            if (!std::strstr(c.where, dir.c_str())) continue;
+            const std::string prefix = dir == "here" ? "" : dir + "/";
+            if (!prefix.empty()) mkdir((tmach::TempDir() + "/" + dir).c_str(), 0755);
+            std::string title = dir;
+            title[0] = char(std::toupper(title[0]));
+            // In a data directory too, names are matched without regard to case.
+            tmach::WriteFile(prefix + (dir == "data2" ? "zemtova.hlp" : "ZEMTOVA.HLP"), title + "\ntext\n");
+            tmach::WriteFile(prefix + "ZEMTOVA.IND", "FIRST\n0\n");
+        }
+        HelpScreen("FIRST");
+        EXPECT_NE(tmach::ScreenDump().find(c.title), std::string::npos) << tmach::ScreenDump();
+    }
 }
 
 }  // namespace

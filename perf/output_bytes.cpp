@@ -1,0 +1,558 @@
+// The seven BIOS and DOS output tests on the terminal front-end, on a pseudo-terminal
+// with TERM=xterm-256color: the bytes the front-end sends and the time the test's work
+// takes, beside the least a terminal needs for the same visible changes (the same
+// characters, colours, cursor moves and scrolls written raw by a careful encoder), sent
+// once in one write and once in one write per service call. And one full-screen scroll
+// against a repaint of the screen.
+//
+// Counters: bytes (front-end), min_bytes and bytes_ratio; ms (the test's own exact span),
+// raw_ms (the minimum in one write), raw_calls_ms (the minimum, one write per call),
+// time_ratio (ms / raw_ms) and calls_ratio (ms / raw_calls_ms).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/output_tests.h"
+#include "bench/timing.h"
+#include "platform/bda.h"
+#include "platform/bios_video.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/term_screen.h"
+#include "platform/terminal.h"
+#include "tests/support/test_machine.h"
+#include "ui/screen.h"
+
+using namespace platform;
+using term::CellBuffer;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Master = -1, Slave = -1;
+std::atomic<uint64_t> Received{0};
+std::atomic<int64_t> LastDataNs{0};
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+// The terminal side: takes everything as fast as it comes.
+void Reader() {
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(Master, buf, sizeof buf);
+        if (n > 0) {
+            // OUTPUT_BYTES_DUMP=file keeps everything the terminal side received.
+            static FILE* dump = std::getenv("OUTPUT_BYTES_DUMP")
+                                    ? std::fopen(std::getenv("OUTPUT_BYTES_DUMP"), "w")
+                                    : nullptr;
+            if (dump) {
+                std::fwrite(buf, 1, size_t(n), dump);
+                std::fflush(dump);
+            }
+            Received += uint64_t(n);
+            LastDataNs = NowNs();
+        } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+            return;
+        }
+    }
+}
+
+// Until nothing has arrived for 30 ms; the bytes received so far.
+uint64_t Quiet() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (NowNs() - LastDataNs.load() < 30000000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return Received.load();
+}
+
+// --- The least a terminal needs -------------------------------------------------------
+
+// A raw encoder for an xterm-like terminal: absolute or relative cursor moves, whichever
+// is shorter, SGR only for what changed, erase to the end of the line for trailing
+// blanks, and a full-screen change that is a one-line scroll sent as SU / SD.
+struct RawTerminal {
+    CellBuffer shown{};
+    int row = -1, column = -1;  // -1: not known
+    bool wrapPending = false;
+    term::CellStyle style{};
+    bool styleKnown = false;
+    std::string out;
+
+    void Move(int r, int c) {
+        if (row == r && column == c && !wrapPending) return;
+        if (wrapPending && row + 1 == r && c == 0 && r < term::ScreenHeight) {
+            row = r;
+            column = 0;
+            wrapPending = false;
+            return;
+        }
+        std::string best =
+            "\x1b[" + std::to_string(r + 1) + (c ? ";" + std::to_string(c + 1) : "") + "H";
+        if (r == 0 && c == 0) best = "\x1b[H";
+        if (row >= 0) {
+            std::string rel;
+            // A line feed is one down: the front-end's terminal does not make it CR LF.
+            if (r == row + 1)
+                rel += "\n";
+            else if (r != row)
+                rel += "\x1b[" + (std::abs(r - row) > 1 ? std::to_string(std::abs(r - row)) : "") +
+                       (r > row ? "B" : "A");
+            int from = column;
+            if (c != from) {
+                std::string h = "\x1b[" +
+                                (std::abs(c - from) > 1 ? std::to_string(std::abs(c - from)) : "") +
+                                (c > from ? "C" : "D");
+                if (c < from && from - c <= 3 && !wrapPending)
+                    h = std::string(size_t(from - c), '\b');
+                std::string cr = "\r" + (c ? "\x1b[" + (c > 1 ? std::to_string(c) : "") + "C" : "");
+                rel += cr.size() < h.size() ? cr : h;
+            }
+            if (rel.size() < best.size()) best = rel;
+        }
+        out += best;
+        row = r;
+        column = c;
+        wrapPending = false;
+    }
+
+    static std::string Sgr(const term::CellStyle& s) {
+        std::string p = "0";
+        if (s.bold) p += ";1";
+        if (s.blink) p += ";5";
+        p += ";" + std::to_string(s.foreground < 8 ? 30 + s.foreground : 90 + s.foreground - 8);
+        p += ";" + std::to_string(40 + s.background);
+        return "\x1b[" + p + "m";
+    }
+
+    void Style(const term::CellStyle& s) {
+        if (styleKnown && s == style) return;
+        std::string full = Sgr(s);
+        if (styleKnown && (style.bold <= s.bold) && (style.blink <= s.blink)) {
+            std::string p;
+            auto add = [&](int v) { p += (p.empty() ? "" : ";") + std::to_string(v); };
+            if (s.bold && !style.bold) add(1);
+            if (s.blink && !style.blink) add(5);
+            if (s.foreground != style.foreground)
+                add(s.foreground < 8 ? 30 + s.foreground : 90 + s.foreground - 8);
+            if (s.background != style.background) add(40 + s.background);
+            std::string changed = "\x1b[" + p + "m";
+            if (changed.size() < full.size()) full = changed;
+        }
+        out += full;
+        style = s;
+        styleKnown = true;
+    }
+
+    static term::CellStyle StyleOfCell(uint16_t cell) {
+        return term::StyleOf(uint8_t(cell >> 8), term::Palette::Colours16);
+    }
+
+    static std::string Glyph(uint16_t cell) {
+        if (StyleOfCell(cell).invisible) return " ";
+        char32_t u = Cp437ToUnicode(uint8_t(cell));
+        std::string s;
+        if (u < 0x80) {
+            s += char(u);
+        } else if (u < 0x800) {
+            s += char(0xC0 | (u >> 6));
+            s += char(0x80 | (u & 0x3F));
+        } else {
+            s += char(0xE0 | (u >> 12));
+            s += char(0x80 | ((u >> 6) & 0x3F));
+            s += char(0x80 | (u & 0x3F));
+        }
+        return s;
+    }
+
+    // Blank cells of the same background look alike whatever their foreground and blink.
+    static bool Blank(uint16_t c) { return uint8_t(c) == ' ' || uint8_t(c) == 0; }
+    static bool Looks(uint16_t a, uint16_t b) {
+        if (a == b) return true;
+        return Blank(a) && Blank(b) && ((a >> 12) & 7) == ((b >> 12) & 7);
+    }
+
+    // A blank shows only its background: keep the rest of the attributes in force.
+    term::CellStyle BlankStyle(uint16_t cell) const {
+        term::CellStyle s = StyleOfCell(cell);
+        if (!Blank(cell) || !styleKnown) return s;
+        term::CellStyle b = style;
+        b.background = s.background;
+        return b;
+    }
+
+    void Put(int r, int c, uint16_t cell) {
+        Move(r, c);
+        Style(BlankStyle(cell));
+        out += Glyph(cell);
+        shown[size_t(r * term::ScreenWidth + c)] = cell;
+        if (c == term::ScreenWidth - 1) {
+            wrapPending = true;
+        } else {
+            column = c + 1;
+        }
+    }
+
+    bool RowsShifted(const CellBuffer& next, int by) const {
+        for (int r = 0; r < term::ScreenHeight - 1; ++r) {
+            int from = by > 0 ? r + 1 : r, to = by > 0 ? r : r + 1;
+            for (int c = 0; c < term::ScreenWidth; ++c)
+                if (!Looks(shown[size_t(from * term::ScreenWidth + c)],
+                           next[size_t(to * term::ScreenWidth + c)]))
+                    return false;
+        }
+        return true;
+    }
+
+    // A scroll fills the new line with blanks of the current background.
+    void Scroll(int by) {
+        // At the bottom line a line feed scrolls, at the top a reverse index.
+        if (by > 0) {
+            out += row == term::ScreenHeight - 1 && !wrapPending ? "\n" : "\x1b[S";
+        } else {
+            out += row == 0 && !wrapPending ? "\x1bM" : "\x1b[T";
+        }
+        const int w = term::ScreenWidth;
+        if (by > 0) {
+            std::copy(shown.begin() + w, shown.end(), shown.begin());
+            std::fill(shown.end() - w, shown.end(), BlankOfCurrent());
+        } else {
+            std::copy_backward(shown.begin(), shown.end() - w, shown.end());
+            std::fill(shown.begin(), shown.begin() + w, BlankOfCurrent());
+        }
+    }
+
+    uint16_t BlankOfCurrent() const {
+        // The CGA background whose curses colour is the current one.
+        for (int bg = 0; bg < 8; ++bg)
+            if (term::CursesColour(bg) == style.background) return uint16_t((bg << 12) | 0x0720);
+        return 0x0720;
+    }
+
+    // Whichever is shorter: the changes as they are, or a scroll first where the whole
+    // screen moved by a line.
+    void Show(const CellBuffer& next) {
+        RawTerminal plain = *this;
+        plain.out.clear();
+        plain.Draw(next);
+        for (int by : {1, -1}) {
+            if (!styleKnown || !RowsShifted(next, by)) continue;
+            RawTerminal scrolled = *this;
+            scrolled.out.clear();
+            scrolled.Scroll(by);
+            scrolled.Draw(next);
+            if (scrolled.out.size() < plain.out.size()) plain = scrolled;
+        }
+        const std::string before = out;
+        *this = plain;
+        out = before + plain.out;
+    }
+
+    void Draw(const CellBuffer& next) {
+        for (int r = 0; r < term::ScreenHeight; ++r) {
+            const int base = r * term::ScreenWidth;
+            // Trailing blanks of one background that differ: erase to the end of the line.
+            int tail = term::ScreenWidth;
+            while (tail > 0 && Blank(next[size_t(base + tail - 1)]) &&
+                   ((next[size_t(base + tail - 1)] >> 12) & 7) ==
+                       ((next[size_t(base + term::ScreenWidth - 1)] >> 12) & 7))
+                --tail;
+            bool tailDiffers = false;
+            for (int c = tail; c < term::ScreenWidth; ++c)
+                tailDiffers |= !Looks(shown[size_t(base + c)], next[size_t(base + c)]);
+            const bool erase = tailDiffers && term::ScreenWidth - tail >= 4;
+            const int end = erase ? tail : term::ScreenWidth;
+            for (int c = 0; c < end; ++c) {
+                if (Looks(shown[size_t(base + c)], next[size_t(base + c)])) continue;
+                // A short gap of cells already right in the current style: write through.
+                if (row == r && !wrapPending && column < c && c - column <= 3) {
+                    bool through = true;
+                    for (int g = column; g < c && through; ++g)
+                        through = StyleOfCell(next[size_t(base + g)]) == style &&
+                                  Glyph(next[size_t(base + g)]).size() == 1;
+                    if (through)
+                        for (int g = column; g < c; ++g) Put(r, g, next[size_t(base + g)]);
+                }
+                Put(r, c, next[size_t(base + c)]);
+            }
+            if (erase) {
+                Move(r, tail);
+                Style(BlankStyle(next[size_t(base + term::ScreenWidth - 1)]));
+                out += "\x1b[K";
+                for (int c = tail; c < term::ScreenWidth; ++c)
+                    shown[size_t(base + c)] = next[size_t(base + c)];
+            }
+        }
+    }
+};
+
+// --- Running the tests ----------------------------------------------------------------
+
+std::vector<CellBuffer> Frames;  // the screen after each service call of the timed work
+
+void Record(bool) {
+    if (!UnpacedOutput()) return;
+    CellBuffer b;
+    term::ReadVideoBuffer(b);
+    if (Frames.empty() || b != Frames.back()) Frames.push_back(b);
+}
+
+void Text(int col, int row, const char* s, uint8_t attr) {
+    for (; *s; ++s, ++col)
+        mem::WriteWord(0xB800, uint16_t(2 * (row * 80 + col)), uint16_t(attr << 8 | uint8_t(*s)));
+}
+
+// The BIOS and DOS result screen as it stands before its tests: frame, headings, rows.
+void DrawResultScreen() {
+    ui::ClearScreen(0x1F);
+    for (int c = 1; c < 79; ++c) {
+        Text(c, 0, "\xCD", 0x1F);
+        Text(c, 24, "\xCD", 0x1F);
+    }
+    for (int r = 1; r < 24; ++r) {
+        Text(0, r, "\xBA", 0x1F);
+        Text(79, r, "\xBA", 0x1F);
+    }
+    Text(0, 0, "\xC9", 0x1F);
+    Text(79, 0, "\xBB", 0x1F);
+    Text(0, 24, "\xC8", 0x1F);
+    Text(79, 24, "\xBC", 0x1F);
+    Text(28, 0,
+         "\xB5"
+         "BIOS And DOS Benchmarks\xC6",
+         0x1F);
+    Text(2, 2, "Test program      ZEMTOVA V 1.3", 0x1F);
+    Text(41, 4, "Result      Index relative to", 0x1F);
+    const char* names[] = {
+        "BIOS Scroll Up 256 Lines",  "BIOS Scroll Down 256 Lines", "BIOS Output",
+        "BIOS Teletype With Scroll", "MSDOS Output With Scroll",   "MSDOS Output Without Scroll",
+        "ANSI Driver Speed Test"};
+    for (int i = 0; i < 7; ++i) {
+        uint8_t attr = (6 + i) % 2 ? 0x17 : 0x1F;
+        for (int c = 1; c < 79; ++c) Text(c, 6 + i, " ", attr);
+        Text(2, 6 + i, names[i], attr);
+        Text(42, 6 + i, "   0.10 s  \xB3 97.00\xB3 74.00\xB3 70.00\xB3 20.00", attr);
+    }
+    Text(2, 6, "Testing BIOS Scroll Up 256 Lines", 0x9F);
+    ui::HideCursor();
+}
+
+uint32_t RunTest(int test) {
+    switch (test) {
+        case 27: return bench::BiosScrollTest(bench::ScrollDirectionUp);
+        case 28: return bench::BiosScrollTest(bench::ScrollDirectionDown);
+        case 29: return bench::BiosOutputTest();
+        case 30: return bench::BiosTeletypeTest();
+        case 31: return bench::DosOutputScrollTest();
+        case 32: return bench::DosOutputNoScrollTest();
+        default: return bench::AnsiDriverTest();
+    }
+}
+
+bool Open() {
+    static bool opened = false;
+    if (opened) return true;
+    if (!std::setlocale(LC_ALL, "C.UTF-8")) std::setlocale(LC_ALL, "");
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    if (openpty(&Master, &Slave, nullptr, nullptr, &ws) != 0) return false;
+    std::thread(Reader).detach();
+    MachineConfig c = testmachine::TestConfig();
+    c.ansiDriver = true;
+    testmachine::BootScreen(c);
+    std::string error;
+    if (!term::OpenOn(fdopen(dup(Slave), "w"), fdopen(dup(Slave), "r"), "xterm-256color", &error)) {
+        std::fprintf(stderr, "front-end: %s\n", error.c_str());
+        return false;
+    }
+    std::atexit(term::Close);
+    opened = true;
+    return true;
+}
+
+// As on the host: nobody keeps a log of the calls.
+void UseFrontEnd() {
+    Surroundings s = GetSurroundings();
+    s.present = term::Present;
+    s.drain = term::DrainOutput;
+    s.serviceCalled = nullptr;
+    SetSurroundings(s);
+}
+
+void UseRecorder() {
+    Surroundings s = GetSurroundings();
+    s.present = Record;
+    s.drain = nullptr;
+    s.serviceCalled = nullptr;
+    SetSurroundings(s);
+}
+
+// The raw minimum of what the terminal must be sent, whole and per service call.
+struct Minimum {
+    std::string whole;
+    std::vector<size_t> calls;  // where each call's part ends
+};
+
+Minimum RawMinimum(int test, const CellBuffer& start) {
+    UseRecorder();
+    Frames.clear();
+    clock::UseVirtual(true);
+    RunTest(test);
+    RawTerminal raw;
+    raw.shown = start;
+    raw.Style(RawTerminal::StyleOfCell(start[0]));
+    raw.out.clear();
+    Minimum m;
+    for (const CellBuffer& f : Frames) {
+        raw.Show(f);
+        m.calls.push_back(raw.out.size());
+    }
+    m.whole = raw.out;
+    return m;
+}
+
+double WriteRaw(const std::string& bytes, const std::vector<size_t>* calls) {
+    const auto from = Clock::now();
+    size_t at = 0;
+    auto writeUpTo = [&](size_t end) {
+        while (at < end) {
+            ssize_t n = write(Slave, bytes.data() + at, end - at);
+            if (n > 0) at += size_t(n);
+        }
+    };
+    if (calls) {
+        for (size_t end : *calls) writeUpTo(end);
+    } else {
+        writeUpTo(bytes.size());
+    }
+    tcdrain(Slave);
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+void BM_OutputTest(benchmark::State& state) {
+    const int test = int(state.range(0));
+    if (!Open()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    double bytes = 0, minBytes = 0, ms = 0, rawMs = 0, callsMs = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        DrawResultScreen();
+        CellBuffer start;
+        term::ReadVideoBuffer(start);
+        const Minimum m = RawMinimum(test, start);
+
+        UseFrontEnd();
+        clock::UseVirtual(false);
+        term::Redraw();
+        Quiet();
+        uint64_t before = Received.load();
+        RunTest(test);
+        double precise = 0;
+        bench::LastPreciseResult(&precise);
+        const double took = precise * 10;  // hundredths of a second to ms
+        bytes += double(Quiet() - before);
+        ms += took;
+        state.SetIterationTime(took / 1000);
+
+        term::Redraw();
+        Quiet();
+        before = Received.load();
+        rawMs += WriteRaw(m.whole, nullptr);
+        minBytes += double(Quiet() - before);
+        callsMs += WriteRaw(m.whole, &m.calls);
+        Quiet();
+        ++runs;
+    }
+    state.counters["bytes"] = bytes / runs;
+    state.counters["min_bytes"] = minBytes / runs;
+    state.counters["bytes_ratio"] = bytes / minBytes;
+    state.counters["ms"] = ms / runs;
+    state.counters["raw_ms"] = rawMs / runs;
+    state.counters["raw_calls_ms"] = callsMs / runs;
+    state.counters["time_ratio"] = ms / rawMs;
+    state.counters["calls_ratio"] = ms / callsMs;
+}
+BENCHMARK(BM_OutputTest)
+    ->DenseRange(27, 33)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// 25 different lines, then one BIOS scroll of the whole screen, sent at once.
+void DistinctLines() {
+    DrawResultScreen();
+    for (int r = 1; r < 24; ++r) {
+        char line[8];
+        std::snprintf(line, sizeof line, "%02d", r);
+        Text(70, r, line, 0x1F);
+    }
+}
+
+void BM_FullScreenScroll(benchmark::State& state) {
+    if (!Open()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    UseFrontEnd();
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DistinctLines();
+        term::Redraw();
+        Quiet();
+        const uint64_t before = Received.load();
+        state.ResumeTiming();
+        BeginUnpacedOutput();
+        bios::ScrollUp(1, 0x1E, 0, 0, 24, 79);
+        EndUnpacedOutput();
+        state.PauseTiming();
+        bytes += Quiet() - before;
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FullScreenScroll)->Iterations(20);
+
+void BM_Repaint(benchmark::State& state) {
+    if (!Open()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    UseFrontEnd();
+    DistinctLines();
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        const uint64_t before = Received.load();
+        term::Redraw();
+        state.PauseTiming();
+        bytes += Quiet() - before;
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Repaint)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

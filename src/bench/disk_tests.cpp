@@ -1,0 +1,167 @@
+#include "bench/disk_tests.h"
+
+#include "app/run_state.h"
+#include "bench/timing.h"
+#include "platform/bios_disk.h"
+#include "platform/bios_equipment.h"
+#include "platform/dos_memory.h"
+
+namespace bench {
+
+uint16_t TestCylinders[2] = {0, 0};
+
+namespace {
+
+constexpr uint16_t TransferParagraphs = 4096;  // 64 KB
+constexpr uint32_t NoMeasurableTime = 0xFFFFFFFFu;
+
+uint8_t BiosDrive(int n) { return uint8_t(0x80 + n); }
+
+// A highest cylinder below 2 leaves L at 0 or wrapped to 65,535: the seek formulas
+// would divide by 0 or by 65,535 and the average test would seek to cylinders the
+// drive does not have. Such a drive has no seek times to measure.
+bool SeekableCylinders(uint16_t l) { return l != 0 && l != 0xFFFF; }
+
+// One tick-timed run of the seeks `work` makes, added to the two sums.
+template <typename Work>
+void TimedSeeks(uint8_t drive, uint32_t& sum, double& exact, Work work) {
+    SeekCylinder(drive, 0);
+    double ticks = 0;
+    sum += TickTimedRun(work, &ticks);
+    exact += ticks;
+}
+
+// The timed part of a transfer test: `reads` reads of `sectors` sectors from head 0,
+// sector 1 of the cylinder into the block. False after a read error; the DMA test
+// looks at the status in AH, the track tests at the carry flag. A transfer too fast
+// for the tick gives FFFFFFFFh, which the sequencer measures again.
+bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool byStatus, uint16_t block, uint32_t* v) {
+    const uint8_t drive = BiosDrive(n);
+    const uint16_t cx = platform::bios::PackCylinderSector(cylinder, 1);
+    bool failed = false;
+    double ticks = 0;
+    const uint32_t elapsed = TickTimedRun(
+        [&] {
+            for (int i = 0; i < reads && !failed; ++i) {
+                const auto r = platform::bios::ReadSectors(sectors, drive, 0, cx, block, 0);
+                failed = byStatus ? r.status != 0 : r.carry;
+            }
+        },
+        &ticks);
+    if (failed) return false;
+    ReportPrecise(ticks * 5.0);
+    *v = elapsed * 5;
+    if (*v == 0) *v = NoMeasurableTime;
+    return true;
+}
+
+}  // namespace
+
+uint16_t FixedDiskPresent(int n) {
+    const uint16_t count = app::MachineFacts.FixedDiskCount;
+    return count != 0 && n >= 0 && n < count ? 1 : 0;
+}
+
+void SeekCylinder(uint8_t drive, uint16_t cylinder) {
+    platform::bios::Seek(drive, 0, platform::bios::PackCylinderSector(cylinder, 1));
+}
+
+uint32_t TrackToTrackSeekTest(int n) {
+    if (!FixedDiskPresent(n)) return 0;
+    const uint8_t drive = BiosDrive(n);
+    const uint16_t highest = platform::bios::CylinderOf(platform::bios::GetDriveParameters(drive).cx);
+    TestCylinders[n] = uint16_t(highest - 1);
+    const uint16_t l = TestCylinders[n];
+    if (!SeekableCylinders(l)) return 0;
+    uint32_t sum = 0;
+    double exact = 0;
+    for (int run = 0; run < 2; ++run)
+        TimedSeeks(drive, sum, exact, [&] {
+            for (uint16_t c = 1; c < l; ++c) SeekCylinder(drive, c);
+        });
+    ReportPrecise(exact * 2500.0 / l);
+    return sum * 2500 / l;
+}
+
+uint32_t AverageSeekTest(int n) {
+    if (!FixedDiskPresent(n)) return 0;
+    const uint8_t drive = BiosDrive(n);
+    const uint16_t l = TestCylinders[n];
+    if (!SeekableCylinders(l)) return 0;
+    uint32_t sum = 0;
+    double exact = 0;
+    for (int run = 0; run < 2; ++run)
+        TimedSeeks(drive, sum, exact, [&] {
+            for (uint32_t c = 1; c < l; c += 5) {
+                SeekCylinder(drive, uint16_t(c));
+                SeekCylinder(drive, 0);
+            }
+        });
+    ReportPrecise(exact * 6250.0 / l);
+    return sum * 6250 / l;
+}
+
+uint32_t FullStrokeSeekTest(int n) {
+    if (!FixedDiskPresent(n)) return 0;
+    const uint8_t drive = BiosDrive(n);
+    const uint16_t l = TestCylinders[n];
+    if (!SeekableCylinders(l)) return 0;
+    uint32_t sum = 0;
+    double exact = 0;
+    for (int run = 0; run < 2; ++run)
+        TimedSeeks(drive, sum, exact, [&] {
+            for (int i = 0; i < 20; ++i) {
+                SeekCylinder(drive, l);
+                SeekCylinder(drive, 0);
+            }
+        });
+    ReportPrecise(exact * 125.0);
+    return sum * 125;
+}
+
+uint32_t DmaSpeedTest(int n) {
+    if (!FixedDiskPresent(n)) return 0;
+    uint16_t block;
+    if (platform::dos::Allocate(TransferParagraphs, &block) != 0) return 0;
+    SeekCylinder(BiosDrive(n), 0);
+    uint32_t v = 0;
+    TimedReads(n, 33, 125, 0, true, block, &v);
+    platform::dos::Free(block);
+    return v;
+}
+
+uint32_t OuterTracksReadTest(int n) {
+    if (!FixedDiskPresent(n)) return 0;
+    uint16_t block;
+    if (platform::dos::Allocate(TransferParagraphs, &block) != 0) return 0;
+    SeekCylinder(BiosDrive(n), 0);
+    uint32_t v = 0;
+    TimedReads(n, 20, 120, 0, false, block, &v);
+    platform::dos::Free(block);
+    return v;
+}
+
+uint32_t InnerTracksReadTest(int n) {
+    if (!FixedDiskPresent(n)) return 0;
+    const uint8_t drive = BiosDrive(n);
+    const uint16_t l = TestCylinders[n];
+    // The tracks read lie 20 cylinders before L, the heads coming from 10 cylinders
+    // beyond them. A drive of fewer than 21 cylinders after the first has no such
+    // tracks: L - 20 would wrap to a cylinder it does not have, and the test would
+    // only ever fail. It reads its last cylinder instead, coming from cylinder 0.
+    const uint16_t highest = uint16_t(l + 1);
+    const bool small = highest < 21;
+    const uint16_t c = small ? highest : uint16_t(l - 20);
+    SeekCylinder(drive, small ? 0 : uint16_t(l - 10));
+    uint16_t block;
+    if (platform::dos::Allocate(TransferParagraphs, &block) != 0) return 0;
+    uint32_t v = 0;
+    const bool read = TimedReads(n, 20, 120, c, false, block, &v);
+    platform::dos::Free(block);
+    if (read) SeekCylinder(drive, 0);
+    return v;
+}
+
+void ResetDiskTestState() { TestCylinders[0] = TestCylinders[1] = 0; }
+
+}  // namespace bench

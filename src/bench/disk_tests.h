@@ -1,0 +1,25 @@
+#pragma once
+// The fixed-disk tests: seek times and transfer rates of the first two fixed disks
+// through the BIOS disk service, each timed with tick-timed runs. Nothing is written.
+#include <cstdint>
+
+namespace bench {
+
+// Per drive: the highest cylinder INT 13h 08h reported, less one. The drive's
+// track-to-track test sets it; its other seek tests and its inner-track test use it.
+extern uint16_t TestCylinders[2];
+
+uint16_t FixedDiskPresent(int n);  // 1 when n < FixedDiskCount
+// INT 13h 0Ch to head 0 of the cylinder of BIOS drive `drive`; the status is ignored.
+void SeekCylinder(uint8_t drive, uint16_t cylinder);
+
+uint32_t TrackToTrackSeekTest(int n);  // hundredths of ms per seek
+uint32_t AverageSeekTest(int n);       // hundredths of ms
+uint32_t FullStrokeSeekTest(int n);    // hundredths of ms per out-and-back pair
+uint32_t DmaSpeedTest(int n);          // hundredths of s for 33 x 125 sectors
+uint32_t OuterTracksReadTest(int n);   // hundredths of s for 20 x 120 sectors at cylinder 0
+uint32_t InnerTracksReadTest(int n);   // the same near the last cylinder
+
+void ResetDiskTestState();
+
+}  // namespace bench

@@ -1,0 +1,188 @@
+#include "bench/output_tests.h"
+
+#include <cstdio>
+
+#include "bench/timing.h"
+#include "platform/bios_video.h"
+#include "platform/dos_console.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace bench {
+
+namespace {
+constexpr uint8_t B = ' ', S = AnsiLogoSkip;
+constexpr uint8_t TL = 0xC9, H = 0xCD, TR = 0xBB, V = 0xBA, BL = 0xC8, BR = 0xBC;  // ╔ ═ ╗ ║ ╚ ╝
+}  // namespace
+
+// "P" and "O". Horizontal runs are drawn only at their right end: the skipped cells
+// before it keep the line from the step before.
+// clang-format off
+const uint8_t AnsiLogo[AnsiLogoRows][AnsiLogoColumns] = {
+    {B, TL, S,  S, S, H,  TR, B, TL, S,  S, S, H,  TR},
+    {B, V,  TL, S, H, TR, V,  B, V,  TL, S, H, TR, V},
+    {B, V,  BL, S, H, BR, V,  B, S,  V,  S, B, V,  V},
+    {B, V,  TL, S, S, H,  BR, B, S,  V,  S, B, V,  V},
+    {B, S,  V,  S, S, S,  S,  B, V,  BL, S, H, BR, V},
+    {B, BL, BR, S, S, S,  S,  B, BL, S,  S, S, H,  BR},
+};
+// clang-format on
+
+namespace {
+
+constexpr uint8_t Page0 = 0;
+constexpr uint8_t Star = '*';
+constexpr uint32_t TicksToHundredths = 5;
+
+// The work of one test as one tick-timed run, with every change sent to the terminal as
+// it is made and the output drained before the run ends. Elapsed ticks x 5; the exact
+// span through the same formula is the precise result.
+template <typename Work>
+uint32_t TimedOutput(Work work) {
+    double exactTicks = 0;
+    platform::BeginUnpacedOutput();
+    const uint32_t ticks = TickTimedRun(
+        [&] {
+            work();
+            platform::DrainOutput();
+        },
+        &exactTicks);
+    platform::EndUnpacedOutput();
+    ReportPrecise(exactTicks * TicksToHundredths);
+    return ticks * TicksToHundredths;
+}
+
+// Cursor kept, screen kept, cursor at the top left; afterwards both back.
+void BeginTest() {
+    ui::PushCursor();
+    SaveTestScreen();
+    ui::SetCursorPos(0, 0);
+}
+
+void EndTest() {
+    ui::PopCursor();
+    RestoreTestScreen();
+}
+
+}  // namespace
+
+void SaveTestScreen() {
+    ui::RegionStoreCopy screen;
+    platform::mem::CopyOut(ui::ScreenSegment, 0, screen, sizeof screen);
+    ui::RestoreRegionStore(screen);
+}
+
+void RestoreTestScreen() {
+    ui::RegionStoreCopy screen;
+    ui::CopyRegionStore(screen);
+    platform::mem::CopyIn(ui::ScreenSegment, 0, screen, sizeof screen);
+}
+
+uint32_t BiosScrollTest(int direction) {
+    BeginTest();
+    // The window reaches one row and one column beyond the screen, as it always did.
+    const uint32_t score = TimedOutput([direction] {
+        for (int i = 0; i <= 255; ++i) {
+            if (direction == ScrollDirectionUp) {
+                platform::bios::ScrollUp(1, uint8_t(i), 0, 0, 25, 80);
+            } else {
+                platform::bios::ScrollDown(1, uint8_t(i), 0, 0, 25, 80);
+            }
+        }
+    });
+    EndTest();
+    return score;
+}
+
+uint32_t BiosOutputTest() {
+    BeginTest();
+    const uint8_t attr = uint8_t(ui::ColourScheme.WindowFrame);
+    // Row 25, below the screen, is part of the work: what the BIOS does with it counts.
+    const uint32_t score = TimedOutput([attr] {
+        for (int pass = 0; pass < 5; ++pass)
+            for (int row = 25; row >= 0; --row)
+                for (int column = 79; column >= 0; --column) {
+                    platform::bios::SetCursorPos(Page0, ui::Position(column, row));
+                    platform::bios::WriteCharAttr(Page0, uint8_t(column), attr, 1);
+                }
+    });
+    EndTest();
+    return score;
+}
+
+uint32_t BiosTeletypeTest() {
+    BeginTest();
+    const uint32_t score = TimedOutput([] {
+        ui::SetCursorPos(0, 24);
+        for (int i = 0; i < 10000; ++i) platform::bios::Teletype(Page0, Star, 0);
+    });
+    EndTest();
+    return score;
+}
+
+uint32_t DosOutputScrollTest() {
+    BeginTest();
+    const uint32_t score = TimedOutput([] {
+        ui::SetCursorPos(0, 24);
+        for (int i = 0; i < 10000; ++i) platform::dos::CharOutput(Star);
+    });
+    EndTest();
+    return score;
+}
+
+uint32_t DosOutputNoScrollTest() {
+    BeginTest();
+    // One cell fewer than the screen holds: the last star never makes it scroll.
+    const uint32_t score = TimedOutput([] {
+        for (int pass = 0; pass < 5; ++pass) {
+            ui::SetCursorPos(0, 0);
+            for (int i = 0; i < 1999; ++i) platform::dos::CharOutput(Star);
+        }
+    });
+    EndTest();
+    return score;
+}
+
+void AnsiMoveCursor(int column, int row) {
+    char text[20];
+    std::snprintf(text, sizeof text, "\x1B[%i;%if$", row, column);
+    platform::dos::StringOutput(text);
+}
+
+void AnsiLogoStep(int step) {
+    int column = step, k = AnsiLogoColumns - 1;
+    if (step > 80) {
+        column = 80;
+        k = 93 - step;
+        if (k < 0) k = 0;
+    }
+    for (; k >= 0 && column > 0; --k, --column)
+        for (int r = 0; r < AnsiLogoRows; ++r) {
+            if (AnsiLogo[r][k] == AnsiLogoSkip) continue;
+            AnsiMoveCursor(column, r + 8);
+            platform::bios::Teletype(Page0, AnsiLogo[r][k], 0);
+        }
+}
+
+uint32_t AnsiDriverTest() {
+    BeginTest();
+    // A driver takes the sequence and leaves the cursor at the top left; DOS alone
+    // prints it and the cursor moves on.
+    AnsiMoveCursor(0, 0);
+    uint16_t cursor = 0;
+    platform::bios::GetCursorPos(Page0, &cursor, nullptr);
+    if (cursor != 0) {
+        RestoreTestScreen();
+        ui::PopCursor();
+        return 0;
+    }
+    const uint32_t score = TimedOutput([] {
+        for (int s = 0; s <= 99; ++s) AnsiLogoStep(s);
+    });
+    EndTest();
+    return score;
+}
+
+}  // namespace bench

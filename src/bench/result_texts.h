@@ -1,0 +1,25 @@
+#pragma once
+// The texts of a result row's value, index and ratio columns where the classic
+// "%lu.%02lu" cannot show them: the precise form's numbers, and the classic ratio that
+// would run past its column.
+#include <cstdint>
+#include <string>
+
+namespace bench {
+
+// A precise value (hundredths of the row's unit, as the scores) in the row's unit with 4
+// significant digits ("0.02233", "18.67", "1234"; "1.500e-5" for the very small), right
+// aligned in `width` characters. Empty when it is no value (not above 0) or cannot be
+// shown in that width.
+std::string PreciseValueText(double hundredths, int width);
+
+// An index or a ratio in five characters: "%5.2f" below 100, then 3 significant digits
+// with k and M ("  984", "9.84k", "1.23M"). Empty when it is no value or would need more.
+constexpr int ScaledIndexWidth = 5;
+std::string ScaledIndexText(double index);
+
+// The classic index text of value against base where it fits `width` characters; empty
+// where there is no index or it would be wider (the caller shows its dashes).
+std::string FittingIndexText(uint32_t value, uint32_t base, int width);
+
+}  // namespace bench

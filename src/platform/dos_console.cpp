@@ -1,0 +1,56 @@
+#include "platform/dos_console.h"
+
+#include "platform/ansi_console.h"
+#include "platform/bda.h"
+#include "platform/bios_video.h"
+#include "platform/machine.h"
+
+namespace platform::dos {
+namespace {
+
+uint8_t ActivePage() { return bda::GetByte(bda::ActivePage); }
+
+uint16_t Cursor0() { return bda::GetWord(bda::CursorPos0); }
+
+void TeletypeOut(uint8_t ch) { bios::Teletype(ActivePage(), ch, 0x07); }
+
+// The console device. DOS expands a tab to blanks up to the next multiple of 8 columns.
+void DeviceOutput(uint8_t ch) {
+    void (*out)(uint8_t) = ansi::Installed() ? ansi::Output : TeletypeOut;
+    if (ch != '\t') {
+        out(ch);
+        return;
+    }
+    const int column = bda::GetWord(uint16_t(bda::CursorPos0 + 2 * ActivePage())) & 0xFF;
+    for (int i = column % 8; i < 8; ++i) out(' ');
+}
+
+}  // namespace
+
+void BootConsole(const MachineConfig& config) { ansi::Boot(config.ansiDriver); }
+
+void CharOutput(uint8_t ch) {
+    ServiceCall call;
+    call.interrupt = 0x21;
+    call.function = 0x02;
+    call.ax = 0x0200 | ch;  // DOS hands the character back in AL
+    call.dx = ch;
+    call.cursor = Cursor0();
+    EnterScreenService(call);
+    DeviceOutput(ch);
+    LeaveScreenService();
+}
+
+void StringOutput(const char* text) {
+    ServiceCall call;
+    call.interrupt = 0x21;
+    call.function = 0x09;
+    call.ax = 0x0924;  // AL = "$" on return
+    call.cursor = Cursor0();
+    call.text = text;
+    EnterScreenService(call);
+    for (const char* p = text; *p && *p != '$'; ++p) DeviceOutput(uint8_t(*p));
+    LeaveScreenService();
+}
+
+}  // namespace platform::dos

@@ -1,0 +1,43 @@
+#pragma once
+// What the host offers as fixed disks and DOS drives, gathered once into the machine
+// config. Every reader takes its paths, so tests can hand it a /sys, a /dev and a mount
+// table of their own.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+struct MachineConfig;
+namespace host {
+
+// Whole disks in <sysBlock> (the layout of /sys/block): not partitions, not loop, ram,
+// zram or other virtual devices, not removable media, and with a size.
+std::vector<std::string> ListWholeDisks(const std::string& sysBlockDir);
+
+// <devDir>/<name> for each of those disks that opens read-only with direct I/O and
+// reads its first block (as root, or in the disk group), at most `limit` of them.
+std::vector<std::string> ReadableDisks(const std::vector<std::string>& names, const std::string& devDir, size_t limit);
+
+// The program's folder in the user's cache directory: $XDG_CACHE_HOME, else
+// $HOME/.cache; "" when neither is set.
+std::string CacheDirectory(const char* xdgCacheHome, const char* home);
+
+// The test image a host without a readable disk measures instead.
+constexpr const char* TestImageName = "fixed-disk.img";
+constexpr uint64_t TestImageBytes = 128ull << 20;
+
+// <dir>/fixed-disk.img of exactly `bytes` real bytes (pseudo-random data, no holes: a
+// hole is answered without the device), created on first use and afterwards only read;
+// the path, or "" when it cannot be made or read with direct I/O.
+std::string EnsureTestImage(const std::string& dir, uint64_t bytes);
+
+// The directories of the DOS drives: C: the file system of `currentDir`, then, in the
+// order of the mount table, each other mounted file system on a block device (not a
+// loop image of a file), each device once.
+std::vector<std::string> LogicalDriveDirectories(const std::string& mountTable, const std::string& currentDir);
+
+// Fixed disks (whole disks, else the test image), DOS drives, CMOS types of this host.
+void AddDiskFacts(MachineConfig* config);
+
+}  // namespace host
+}  // namespace platform

@@ -1,0 +1,124 @@
+# The fixed disks of this computer: the fixed-disk screen reads them (with direct I/O,
+# so the bytes come from the device and show in the program's I/O count), the rows of
+# a missing second disk have no value, and "Mass Memory" lists this host's drives.
+source "$(dirname "$0")/lib.sh" || exit 1
+[ -n "${E2E_WORK:-}" ] && [ -d "$E2E_WORK" ] || exit 1
+
+# key_until KEY TEXT [SGR]: sends KEY until the screen shows TEXT (on a line with SGR);
+# a key sent while the program was not yet waiting is dropped by design.
+key_until() {
+    local key=$1 text=$2 sgr=${3:-} try i
+    for try in 1 2 3 4 5; do
+        keys "$key"
+        for ((i = 0; i < 10; i++)); do
+            if [ -n "$sgr" ]; then
+                screen_styled | grep -F -- "$text" | grep -qF -- "$sgr" && return 0
+            else
+                screen_text | grep -qF -- "$text" && return 0
+            fi
+            sleep 0.1
+        done
+    done
+    fail "no effect of $key: waiting for $text"
+}
+
+read_bytes() { awk '/^read_bytes:/ { print $2 }' "/proc/$1/io"; }
+
+# row NAME: the text of the result row of test NAME.
+row() { screen_text | grep -F -- "$1"; }
+
+start
+to_main_menu
+key_until Enter "Run Benchmarks Menu"
+key_until 3 "Run Fixed Disk Benchmarks" "[47m"
+pid=$(program_pid)
+[ -n "$pid" ] || fail "no program process"
+before=$(read_bytes "$pid")
+keys Enter
+wait_for "Fixed Disk Benchmarks"
+# A classic drive takes a minute; a modern one well under a second.
+wait_for "Press Space Bar To Continue" 180
+after=$(read_bytes "$pid")
+for n in 0 1; do
+    for name in "HDisk $n Track To Track Seek" "HDisk $n Average Seek" "HDisk $n Maximum Seek (Full Disk)" \
+        "Hdisk $n DMA Speed Test" "HDisk $n Read Outer Tracks" "HDisk $n Read Inner Tracks"; do
+        row "$name" | grep -qE "│ +([0-9]+\.[0-9]{2} (ms|s ) |--) +│" || fail "no result column for $name"
+    done
+done
+pass "fixed-disk screen: all twelve rows"
+keys Space
+wait_for "Run Benchmarks Menu"
+key_until Escape "Main Menu - Select Function"
+
+# The hardware menu, item 5.
+key_until 2 "Hardware Information" "[47m"
+key_until Enter "Hardware Information Menu"
+key_until 5 "Mass Memory" "[47m"
+key_until Enter "╡Disk and Diskette Drive Setup╞"
+wait_for "╡Press Space Bar To Continue╞" 30
+page=$(screen_text)
+config=$(grep -oE "Configuration: [^.]*\." <<<"$page") || fail "no configuration line"
+case "$config" in
+    *"No fixed disk"*) disks=0 ;;
+    *"One fixed disk"*) disks=1 ;;
+    *"2 fixed disks"*) disks=2 ;;
+    *) fail "configuration: $config" ;;
+esac
+# No diskette drive on a Linux host the program could show.
+grep -qF "and 0 diskette drives." <<<"$config" || fail "diskettes: $config"
+grep -qF "TECHNICAL INFORMATION ON DISKETTE DRIVES" <<<"$page" && fail "a diskette table"
+pass "mass memory: $config"
+
+if [ "$disks" -ge 1 ]; then
+    # The disk was read: at least one run of each transfer test (33 x 125 and twice
+    # 20 x 120 sectors of 512 bytes).
+    [ $((after - before)) -ge $((33 * 125 * 512 + 2 * 20 * 120 * 512)) ] ||
+        fail "the fixed-disk screen read $((after - before)) bytes from storage"
+    pass "fixed-disk screen read $((after - before)) bytes from storage"
+fi
+if [ "$disks" -ge 1 ]; then
+    grep -qF "TECHNICAL INFORMATION ON LOGICAL DRIVES" <<<"$page" || fail "no logical drives"
+    # C: is the file system the program runs in; then each other mounted block device
+    # once, in mount-table order (loop images aside).
+    run_dev=$(findmnt -n -o SOURCE --target "$E2E_WORK/run" | head -n 1)
+    expected=$(awk -v c="$run_dev" '$1 ~ /^\/dev\// && $1 !~ /^\/dev\/loop/ && $1 != c && !seen[$1]++' /proc/self/mounts | wc -l)
+    expected=$((expected + 1))
+    shown=$(grep -cE "^║  [C-Z]:   │     512 bytes │" <<<"$page")
+    # The page lists as many as fit above the status line.
+    [ "$shown" = "$expected" ] || [ "$shown" -ge 10 ] || fail "$shown DOS drives shown, $expected mounted"
+    # DOS figures top out at 65,535 clusters of 32 KB.
+    size=$(stat -f -c '%S * %b' "$E2E_WORK/run")
+    if [ $((size)) -ge 2147450880 ]; then
+        grep -qE "^║  C:   │     512 bytes │    64 sectors  │ 2147450880 bytes │" <<<"$page" || fail "C: of a large drive"
+    fi
+    pass "mass memory: $shown DOS drives"
+
+    grep -qF "TECHNICAL INFORMATION ON PHYSICAL FIXED DISK DRIVES" <<<"$page" || fail "no physical disks"
+    # Geometry within the BIOS limits; no disk controller at 1F0h on this host: dashes.
+    disk_row=$(grep -E "^║   0   │    63 sectors │" <<<"$page") || fail "no row for disk 0"
+    grep -qE "│  [0-9]{1,4} +│ +[0-9]{1,3} +│     --    │     --     │       0    ║" <<<"$disk_row" ||
+        fail "disk 0: $disk_row"
+    if [ "$disks" = 1 ]; then
+        grep -qE "^║   1   │" <<<"$page" && fail "a row for a second disk"
+    fi
+    pass "mass memory: physical disks"
+fi
+key_until Space "Hardware Information Menu"
+key_until Escape "Main Menu - Select Function"
+
+# The fixed-disk results are kept: shown again at once, the second disk's without value.
+key_until 1 "Run Benchmark Tests" "[47m"
+key_until Enter "Run Benchmarks Menu"
+key_until 3 "View Fixed Disk Benchmark Results" "[47m"
+key_until Enter "Fixed Disk Benchmarks"
+wait_for "Press Space Bar To Continue"
+if [ "$disks" -le 1 ]; then
+    for name in "HDisk 1 Track To Track Seek" "HDisk 1 Average Seek" "HDisk 1 Maximum Seek (Full Disk)" \
+        "Hdisk 1 DMA Speed Test" "HDisk 1 Read Outer Tracks" "HDisk 1 Read Inner Tracks"; do
+        row "$name" | grep -qE "│     --     │  --  │  --  │  --  │  -- ║" || fail "a value for $name"
+    done
+    pass "second disk rows without value"
+fi
+keys Space
+wait_for "Run Benchmarks Menu"
+key_until Escape "Main Menu - Select Function"

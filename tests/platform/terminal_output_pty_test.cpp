@@ -1,0 +1,390 @@
+// The front-end while the screen-output tests run, on a pseudo-terminal: every call's
+// change goes out before the call returns, a whole-screen scroll goes out as a scroll,
+// and what a terminal makes of the bytes is the video buffer, also once curses draws
+// again afterwards.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/bda.h"
+#include "platform/bios_video.h"
+#include "platform/cp437.h"
+#include "platform/dos_console.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/term_screen.h"
+#include "platform/terminal.h"
+#include "tests/support/test_machine.h"
+
+using namespace platform;
+
+namespace {
+
+int Master = -1;
+std::mutex Lock;
+std::string Received;
+
+void Reader() {
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(Master, buf, sizeof buf);
+        if (n <= 0) return;
+        std::lock_guard<std::mutex> g(Lock);
+        Received.append(buf, size_t(n));
+    }
+}
+
+// Everything the terminal has been sent since the last call, once it has all arrived.
+std::string Take() {
+    std::string out;
+    auto quietSince = std::chrono::steady_clock::now();
+    size_t seen = 0;
+    while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(60)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::lock_guard<std::mutex> g(Lock);
+        if (Received.size() != seen) {
+            seen = Received.size();
+            quietSince = std::chrono::steady_clock::now();
+        }
+    }
+    std::lock_guard<std::mutex> g(Lock);
+    out.swap(Received);
+    return out;
+}
+
+// Enough of an xterm to follow what the front-end sends: text, cursor moves, erasing,
+// scrolling, colours. Blanks take the background in force (as on xterm, whose bce the
+// front-end relies on).
+struct Vt {
+    char32_t text[25][80];
+    int bg[25][80];
+    int row = 0, col = 0, background = -1;
+    bool wrap = false;
+    char32_t last = ' ';
+
+    Vt() { Erase(0, 0, 24, 79); }
+    void Erase(int r1, int c1, int r2, int c2) {
+        for (int r = r1; r <= r2; ++r)
+            for (int c = (r == r1 ? c1 : 0); c <= (r == r2 ? c2 : 79); ++c)
+                text[r][c] = ' ', bg[r][c] = background;
+    }
+    void Up() {
+        for (int r = 0; r < 24; ++r)
+            for (int c = 0; c < 80; ++c) text[r][c] = text[r + 1][c], bg[r][c] = bg[r + 1][c];
+        Erase(24, 0, 24, 79);
+    }
+    void Down() {
+        for (int r = 24; r > 0; --r)
+            for (int c = 0; c < 80; ++c) text[r][c] = text[r - 1][c], bg[r][c] = bg[r - 1][c];
+        Erase(0, 0, 0, 79);
+    }
+    void Put(char32_t ch) {
+        if (wrap) {
+            col = 0;
+            if (row == 24)
+                Up();
+            else
+                ++row;
+            wrap = false;
+        }
+        text[row][col] = ch;
+        bg[row][col] = background;
+        last = ch;
+        if (col == 79)
+            wrap = true;
+        else
+            ++col;
+    }
+    void Sgr(const std::vector<int>& p) {
+        if (p.empty()) background = -1;
+        for (size_t i = 0; i < p.size(); ++i) {
+            int v = p[i];
+            if (v == 0 || v == 49) background = -1;
+            if (v >= 40 && v <= 47) background = v - 40;
+            if (v >= 100 && v <= 107) background = v - 100 + 8;
+            if ((v == 38 || v == 48) && i + 2 < p.size()) {
+                if (v == 48) background = p[i + 2];
+                i += 2;
+            }
+        }
+    }
+    void Feed(const std::string& bytes) {
+        for (size_t i = 0; i < bytes.size();) {
+            unsigned char b = bytes[i];
+            if (b == 0x1b) {
+                if (bytes[i + 1] == '[') {
+                    size_t j = i + 2;
+                    bool priv = j < bytes.size() && (bytes[j] == '?' || bytes[j] == '>');
+                    if (priv) ++j;
+                    std::vector<int> p;
+                    int v = -1;
+                    for (; j < bytes.size() && (isdigit(bytes[j]) || bytes[j] == ';'); ++j) {
+                        if (bytes[j] == ';') {
+                            p.push_back(v < 0 ? 0 : v);
+                            v = -1;
+                        } else
+                            v = (v < 0 ? 0 : v) * 10 + (bytes[j] - '0');
+                    }
+                    if (v >= 0) p.push_back(v);
+                    const char f = bytes[j];
+                    auto at = [&](size_t k, int d) { return k < p.size() && p[k] > 0 ? p[k] : d; };
+                    if (!priv) Csi(f, p, at);
+                    i = j + 1;
+                } else if (bytes[i + 1] == '(' || bytes[i + 1] == ')') {
+                    i += 3;
+                } else {
+                    if (bytes[i + 1] == 'M') {
+                        if (row == 0)
+                            Down();
+                        else
+                            --row;
+                    }
+                    i += 2;
+                }
+                continue;
+            }
+            if (b == '\r') {
+                col = 0;
+                wrap = false;
+                ++i;
+                continue;
+            }
+            if (b == '\b') {
+                if (col > 0) --col;
+                wrap = false;
+                ++i;
+                continue;
+            }
+            if (b == '\n') {
+                if (row == 24)
+                    Up();
+                else
+                    ++row;
+                wrap = false;
+                ++i;
+                continue;
+            }
+            if (b < 0x20) {
+                ++i;
+                continue;
+            }
+            char32_t u = b;
+            int n = 1;
+            if (b >= 0xE0)
+                u = b & 0x0F, n = 3;
+            else if (b >= 0xC0)
+                u = b & 0x1F, n = 2;
+            for (int k = 1; k < n; ++k) u = (u << 6) | (bytes[i + size_t(k)] & 0x3F);
+            Put(u);
+            i += size_t(n);
+        }
+    }
+    template <typename At>
+    void Csi(char f, const std::vector<int>& p, At at) {
+        auto clampRow = [](int r) { return std::max(0, std::min(24, r)); };
+        auto clampCol = [](int c) { return std::max(0, std::min(79, c)); };
+        if (f != 'm') wrap = false;
+        switch (f) {
+            case 'H':
+            case 'f':
+                row = clampRow(at(0, 1) - 1);
+                col = clampCol(at(1, 1) - 1);
+                break;
+            case 'A': row = clampRow(row - at(0, 1)); break;
+            case 'B': row = clampRow(row + at(0, 1)); break;
+            case 'C': col = clampCol(col + at(0, 1)); break;
+            case 'D': col = clampCol(col - at(0, 1)); break;
+            case 'G': col = clampCol(at(0, 1) - 1); break;
+            case 'd': row = clampRow(at(0, 1) - 1); break;
+            case 'K': Erase(row, col, row, 79); break;
+            case 'J':
+                if (at(0, 0) == 2)
+                    Erase(0, 0, 24, 79);
+                else
+                    Erase(row, col, 24, 79);
+                break;
+            case 'X':
+                for (int c = col; c < std::min(80, col + at(0, 1)); ++c)
+                    text[row][c] = ' ', bg[row][c] = background;
+                break;
+            case 'S':
+                for (int k = 0; k < at(0, 1); ++k) Up();
+                break;
+            case 'T':
+                for (int k = 0; k < at(0, 1); ++k) Down();
+                break;
+            case 'b':
+                for (int k = 0; k < at(0, 1); ++k) Put(last);
+                break;
+            case 'P':
+                for (int c = col; c < 80; ++c) {
+                    const int from = c + at(0, 1);
+                    text[row][c] = from < 80 ? text[row][from] : U' ';
+                    bg[row][c] = from < 80 ? bg[row][from] : background;
+                }
+                break;
+            case '@':
+                for (int c = 79; c >= col; --c) {
+                    const int from = c - at(0, 1);
+                    text[row][c] = from >= col ? text[row][from] : U' ';
+                    bg[row][c] = from >= col ? bg[row][from] : background;
+                }
+                break;
+            case 'm': Sgr(p); break;
+            default: break;  // modes, scroll region (always the whole screen here)
+        }
+    }
+};
+
+class TerminalOutputPty : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+        winsize ws{};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        int slave = -1;
+        ASSERT_EQ(openpty(&Master, &slave, nullptr, nullptr, &ws), 0);
+        std::thread(Reader).detach();
+        auto c = testmachine::TestConfig();
+        c.ansiDriver = true;
+        testmachine::Boot(c);
+        std::string error;
+        ASSERT_TRUE(
+            term::OpenOn(fdopen(dup(slave), "w"), fdopen(slave, "r"), "xterm-256color", &error))
+            << error;
+    }
+    static void TearDownTestSuite() {
+        term::Close();
+        Take();
+    }
+    void SetUp() override {
+        auto c = testmachine::TestConfig();
+        c.ansiDriver = true;
+        testmachine::Boot(c);
+        Surroundings s = GetSurroundings();
+        s.present = term::Present;
+        s.drain = term::DrainOutput;
+        SetSurroundings(s);
+        // 25 different rows in the two attributes of a result screen, cursor hidden.
+        for (int r = 0; r < 25; ++r)
+            for (int c = 0; c < 80; ++c)
+                mem::WriteWord(0xB800, uint16_t(2 * (r * 80 + c)),
+                               uint16_t((r % 2 ? 0x17 : 0x1F) << 8 |
+                                        (c < 6 ? "row  "[c % 5] : 'a' + (r + c) % 26)));
+        bda::SetWord(bda::CursorShape, 0x2000);
+        term::Redraw();
+        terminal.Feed(Take());
+        testmachine::ClearEvents();
+    }
+
+    // The terminal shows the video buffer: its glyphs and its backgrounds.
+    void ExpectShowsTheBuffer(const char* when) {
+        term::CellBuffer cells;
+        term::ReadVideoBuffer(cells);
+        int wrong = 0;
+        for (int r = 0; r < 25; ++r)
+            for (int c = 0; c < 80; ++c) {
+                const uint16_t cell = cells[size_t(r * 80 + c)];
+                const bool ok = terminal.text[r][c] == Cp437ToUnicode(uint8_t(cell)) &&
+                                terminal.bg[r][c] == term::CursesColour((cell >> 12) & 7);
+                if (!ok && wrong++ < 5) ADD_FAILURE() << when << ": row " << r << " column " << c;
+            }
+    }
+
+    Vt terminal;
+};
+
+TEST_F(TerminalOutputPty, EveryCallIsSentBeforeItReturns) {
+    BeginUnpacedOutput();
+    Take();
+    // Paced, the second of two updates this close together would wait for the next frame,
+    // and batched, the Q that the R overwrites would never be sent.
+    bios::SetCursorPos(0, 0x0505);
+    bios::WriteCharAttr(0, 'P', 0x4F, 1);
+    bios::SetCursorPos(0, 0x0506);
+    bios::WriteCharAttr(0, 'Q', 0x4F, 1);
+    dos::CharOutput('R');
+    DrainOutput();
+    const std::string sent = Take();
+    EndUnpacedOutput();
+    EXPECT_NE(sent.find('P'), std::string::npos);
+    EXPECT_NE(sent.find('Q'), std::string::npos);
+    EXPECT_NE(sent.find('R'), std::string::npos);
+    EXPECT_LT(sent.size(), 40u) << sent;
+    terminal.Feed(sent);
+    ExpectShowsTheBuffer("after three calls");
+}
+
+TEST_F(TerminalOutputPty, WholeScreenScrollIsSentAsAScroll) {
+    term::Redraw();
+    const size_t repaint = Take().size();
+    BeginUnpacedOutput();
+    Take();
+    bios::ScrollUp(1, 0x2E, 0, 0, 25, 80);
+    std::string up = Take();
+    bios::ScrollDown(1, 0x3E, 0, 0, 25, 80);
+    std::string down = Take();
+    EndUnpacedOutput();
+    EXPECT_NE(up.find("\x1b[1S"), std::string::npos) << up;
+    EXPECT_NE(down.find("\x1b[1T"), std::string::npos) << down;
+    // The one new line, erased in its colour: a few bytes against the whole screen's.
+    EXPECT_LT(up.size(), 30u) << up;
+    EXPECT_LT(down.size(), 30u) << down;
+    EXPECT_GT(repaint, 2000u);
+    terminal.Feed(up + down);
+    ExpectShowsTheBuffer("after the scrolls");
+}
+
+// Teletype and DOS output over the bottom line, the ANSI driver moving about, 256
+// scrolls; then curses draws again from what the terminal shows, cursor included.
+TEST_F(TerminalOutputPty, TheTerminalShowsTheBufferThroughoutAndAfterwards) {
+    const std::vector<uint8_t> before = testmachine::ScreenCells();
+    BeginUnpacedOutput();
+    bios::SetCursorPos(0, 0x1800);
+    for (int i = 0; i < 300; ++i) bios::Teletype(0, uint8_t('!' + i % 90), 0);
+    for (int i = 0; i < 300; ++i) dos::CharOutput(uint8_t('A' + i % 26));
+    for (int r = 8; r <= 13; ++r) {
+        dos::StringOutput(("\x1b[" + std::to_string(r) + ";40f$").c_str());
+        bios::Teletype(0, 0xC9, 0);
+    }
+    for (int i = 0; i < 256; ++i) bios::ScrollUp(1, uint8_t(i), 0, 0, 25, 80);
+    DrainOutput();
+    terminal.Feed(Take());
+    ExpectShowsTheBuffer("during the output");
+    EndUnpacedOutput();
+
+    // Curses goes on from what the terminal shows: one more cell is one cell's bytes,
+    // and its cursor motion starts where the cursor really is.
+    mem::WriteWord(0xB800, uint16_t(2 * (3 * 80 + 70)), 0x1F5A);
+    bda::SetWord(bda::CursorShape, 0x0607);
+    bda::SetWord(bda::CursorPos0, 0x1002);
+    term::Present(true);
+    const std::string one = Take();
+    EXPECT_LT(one.size(), 60u) << one;
+    terminal.Feed(one);
+    ExpectShowsTheBuffer("after the output");
+    EXPECT_EQ(terminal.row, 16);
+    EXPECT_EQ(terminal.col, 2);
+    term::Present(true);
+    EXPECT_EQ(Take(), "");
+
+    mem::CopyIn(0xB800, 0, before.data(), before.size());
+    bda::SetWord(bda::CursorPos0, 0x0300);
+    term::Present(true);
+    terminal.Feed(Take());
+    ExpectShowsTheBuffer("with the screen put back");
+    EXPECT_EQ(terminal.row, 3);
+    EXPECT_EQ(terminal.col, 0);
+}
+
+}  // namespace
