@@ -10,7 +10,7 @@ err="$E2E_WORK/err"
 # error the terminal unless COMMAND redirects them); the pane's screen and status are
 # then read as for the program. Prints the status.
 in_pane() {
-    e2e_tmux kill-server >/dev/null 2>&1
+    e2e_kill_server
     rm -f "$E2E_WORK/status"
     printf 'set -g status off\n' >"$E2E_WORK/tmux.conf"
     e2e_tmux -f "$E2E_WORK/tmux.conf" new-session -d -s e2e -x 80 -y 25 \

@@ -31,6 +31,19 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 
+# Ends the private server and waits (bounded) until its process is gone: a new session
+# started while the old server still shuts down fails ("server exited unexpectedly").
+e2e_kill_server() {
+    local pid i
+    pid=$(e2e_tmux display -p '#{pid}' 2>/dev/null)
+    e2e_tmux kill-server >/dev/null 2>&1
+    [ -n "$pid" ] || return 0
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.01
+    done
+}
+
 e2e_cleanup() {
     e2e_tmux kill-server >/dev/null 2>&1
     rm -rf "$E2E_WORK"
@@ -56,7 +69,7 @@ pass() { echo "ok: $*"; }
 # start [columns rows]: zemtova in a fresh server; its exit status goes to $E2E_WORK/status.
 start() {
     local cols=${1:-80} rows=${2:-25}
-    e2e_tmux kill-server >/dev/null 2>&1
+    e2e_kill_server
     rm -rf "$E2E_WORK/run" "$E2E_WORK/status"
     cp -r "$E2E_RUN_SOURCE" "$E2E_WORK/run"
     # No status line (it would take a row of the 25). After the program, cat keeps the
