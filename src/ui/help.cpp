@@ -111,8 +111,12 @@ void ShowPage() {
 }  // namespace
 
 bool IsHelpFile(const char* name) {
-    return platform::dos::SameFile(name, HelpFilePath(HelpFileName).c_str()) ||
-           platform::dos::SameFile(name, HelpFilePath(HelpIndexName).c_str());
+    // The ones found, and the names in the current directory even where there is none:
+    // a file written there would be found first from then on.
+    for (const char* help : {HelpFileName, HelpIndexName})
+        if (platform::dos::SameFile(name, help) || platform::dos::SameFile(name, HelpFilePath(help).c_str()))
+            return true;
+    return false;
 }
 
 void ShowHelp() {

@@ -109,6 +109,22 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
         for (const auto& [name, bytes] : own) EXPECT_EQ(tmach::ReadFile(name), bytes) << device;
     }
 
+    // Help files found in a data directory likewise, and the current directory's help
+    // file names where it has none: a sheet there would be found as the help from then on.
+    for (const char* device : {"DATA/ZEMTOVA.HLP", "data/zemtova.ind", "ZEMTOVA.HLP", "./zemtova.ind"}) {
+        auto config = tmach::TestConfig();
+        config.dataDirectories = {"data"};
+        BootForSheet(config);
+        mkdir((tmach::TempDir() + "/data").c_str(), 0755);
+        tmach::WriteFile("data/ZEMTOVA.HLP", "help text");
+        tmach::WriteFile("data/ZEMTOVA.IND", "help index");
+        std::strcpy(results::OutputDevice, device);
+        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos) << device;
+        EXPECT_EQ(tmach::ReadFile("data/ZEMTOVA.HLP"), "help text") << device;
+        EXPECT_EQ(tmach::ReadFile("data/ZEMTOVA.IND"), "help index") << device;
+        EXPECT_FALSE(tmach::FileExists("ZEMTOVA.HLP") || tmach::FileExists("ZEMTOVA.IND")) << device;
+    }
+
     // A FIFO nobody reads would make the open wait for ever (the alarm ends the test).
     BootForSheet();
     mkfifo((tmach::TempDir() + "/SHEET.PIP").c_str(), 0644);
