@@ -62,7 +62,7 @@ void DropKeys();
 void InstallHandlers();
 
 // Restore. The terminal's modes as they were before the session changed them; called
-// before curses takes the terminal.
+// before curses takes the terminal (from then on GiveTerminalBack puts them back).
 void SaveTerminalModes(int outFd, int inFd);
 // The bytes that undo what the session switched on, from the terminal's description:
 // called once curses has it, before the screen is drawn.

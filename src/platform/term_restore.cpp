@@ -93,6 +93,7 @@ void SaveTerminalModes(int outFd, int inFd) {
     OutFd = outFd;
     SaveModes(&SavedOut, outFd);
     SaveModes(&SavedIn, inFd == outFd ? -1 : inFd);
+    Armed = 1;
 }
 
 void PrepareRestore() {
@@ -116,7 +117,6 @@ void PrepareRestore() {
         AddRestoreBytes(tiparm(down, 999));
         AppendCapability("cr");
     }
-    Armed = 1;
 }
 
 void AddRestoreBytes(const char* bytes) {

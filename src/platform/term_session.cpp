@@ -13,8 +13,6 @@
 #include "platform/machine.h"
 #include "platform/term_parts.h"
 #include "platform/terminal.h"
-// Last: its capability macros (lines, buttons...) would rename the project's own fields.
-#include <term.h>
 
 namespace platform::term {
 namespace {
@@ -24,13 +22,9 @@ bool Colours = false;
 SCREEN* Screen = nullptr;
 
 // A terminal that cannot place the cursor would run the program invisibly, driven blind.
-bool AddressesCursor(const char* type, int fd) {
-    int status = 0;
-    if (setupterm(const_cast<char*>(type), fd, &status) != OK) return true;  // newterm says why
+bool AddressesCursor() {
     const char* cup = tigetstr(const_cast<char*>("cup"));
-    const bool addresses = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
-    del_curterm(cur_term);
-    return addresses;
+    return cup != nullptr && cup != reinterpret_cast<const char*>(-1);
 }
 
 bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
@@ -42,19 +36,23 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
             return false;
         }
     }
-    if (!AddressesCursor(type, fileno(out))) {
-        *error = std::string("the terminal type \"") + type + "\" cannot place the cursor";
-        return false;
-    }
     SaveTerminalModes(fileno(out), fileno(in));
     // Keys with modifiers then arrive as their plain sequences, which DecodeKeys reads.
     use_extended_names(FALSE);
     SCREEN* s = newterm(type, out, in);
     if (!s) {
+        GiveTerminalBack();
         *error = std::string("the terminal type \"") + type + "\" is not known";
         return false;
     }
     set_term(s);
+    // Refused before anything is sent: the screen is only set up so far.
+    if (!AddressesCursor()) {
+        delscreen(s);
+        GiveTerminalBack();
+        *error = std::string("the terminal type \"") + type + "\" cannot place the cursor";
+        return false;
+    }
     Screen = s;
     PrepareRestore();
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
