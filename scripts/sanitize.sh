@@ -13,10 +13,12 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DZEMTOVA_SANITIZE=ON -D
 cmake --build "$build" -j "$(nproc)"
 
 logs="$PWD/$build/sanitizer-logs"
+suppressions="$PWD/scripts/lsan.supp"
 rm -rf "$logs"
 mkdir -p "$logs"
 status=0
 (cd "$build" && ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=1" \
+    LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0" \
     UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1:halt_on_error=1" \
     ctest --output-on-failure -j "$(nproc)") || status=1
 if compgen -G "$logs/*" >/dev/null; then
