@@ -102,8 +102,8 @@ void PrepareRestore() {
     if (StartsWith("cup", "\x1b[")) AddRestoreBytes("\x18");
     AppendCapability("sgr0");
     AppendCapability("op");
-    // The output tests scroll with a scrolling region; a region left set would follow
-    // the shell onto its own screen.
+    // Curses may set a scrolling region (on some terminals as it starts); one left set
+    // would follow the shell onto its own screen.
     if (StartsWith("csr", "\x1b[")) AddRestoreBytes("\x1b[r");
     AppendCapability("cnorm");
     AppendCapability("rmkx");
@@ -114,7 +114,7 @@ void PrepareRestore() {
     } else if (const char* down = Capability("cud")) {
         // The program's last screen stays (a console without an alternate screen): the
         // shell goes on below it, on the bottom line, whatever the window's size.
-        AddRestoreBytes(tiparm(down, 999));
+        if (const char* moved = tiparm(down, 999)) AddRestoreBytes(moved);
         AppendCapability("cr");
     }
 }
