@@ -6,7 +6,9 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 PREFIX ?=
 
-.PHONY: all deps build run test perf install clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build run test sanitize fuzz perf install clean
 
 all: build
 
@@ -27,6 +29,14 @@ run: deps $(BUILD)/Makefile
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite again under ASan and UBSan (build-sanitize/), failing on any report.
+sanitize: deps
+	@bash scripts/sanitize.sh
+
+# Each fuzz target for FUZZ_SECONDS with libFuzzer (needs clang; build-fuzz/).
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
 # The program looks for its help files under the prefix it was built for, so a new
 # PREFIX configures the build again before the program is built.
 install: deps $(BUILD)/Makefile
@@ -38,4 +48,4 @@ perf: build
 	@for b in $(BUILD)/perf_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz

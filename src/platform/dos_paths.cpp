@@ -58,9 +58,11 @@ bool SameFile(const char* a, const char* b) {
     struct stat sa{}, sb{};
     if (stat(pa.c_str(), &sa) == 0 && stat(pb.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // Absolute first: of a relative path none of whose parts exists, weakly_canonical
+    // gives the path back as it is, so "./x" and "x" would differ.
     std::error_code ec;
-    auto ca = std::filesystem::weakly_canonical(pa, ec).string();
-    auto cb = std::filesystem::weakly_canonical(pb, ec).string();
+    auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(pa, ec), ec).string();
+    auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(pb, ec), ec).string();
     return strcasecmp(ca.c_str(), cb.c_str()) == 0;
 }
 

@@ -1,5 +1,11 @@
 #include "platform/dos_streams.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -9,6 +15,68 @@
 #include "platform/printer.h"
 
 namespace platform::dos {
+namespace {
+
+// A stream that writes into a pipe holds SIGPIPE back until it is closed.
+int CloseHeldPipe(Stream* s) {
+    auto* previous = static_cast<sigset_t*>(s->device);
+    int rc = std::fclose(s->file);
+    ReleaseSigpipe(*previous);
+    delete previous;
+    s->device = nullptr;
+    return rc;
+}
+
+// A host file opened as fopen would, except that nothing blocks: the open itself never
+// waits (a FIFO without a writer or reader, a device), and only a regular file is read.
+// What is only written may be a device or a FIFO with a reader; writing there does not
+// wait either (a full pipe is a failed write).
+FILE* OpenHostFile(Stream* s, const std::string& path, const std::string& mode) {
+    const bool plus = mode.find('+') != std::string::npos;
+    int flags = plus ? O_RDWR : (mode[0] == 'r' ? O_RDONLY : O_WRONLY);
+    if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;
+    if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
+    const bool reads = mode[0] == 'r' || plus;
+    int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || (reads && !S_ISREG(st.st_mode))) {
+        close(fd);
+        return nullptr;
+    }
+    if (S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, mode.c_str());
+    if (!f) {
+        close(fd);
+        return nullptr;
+    }
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+        auto* previous = new sigset_t;
+        HoldSigpipe(previous);
+        s->device = previous;
+        s->closeDevice = CloseHeldPipe;
+    }
+    return f;
+}
+
+}  // namespace
+
+void HoldSigpipe(sigset_t* previous) {
+    sigset_t pipeOnly;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, previous);
+}
+
+void ReleaseSigpipe(const sigset_t& previous) {
+    sigset_t pipeOnly;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    timespec zero{0, 0};
+    while (sigtimedwait(&pipeOnly, nullptr, &zero) == SIGPIPE) {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
 
 Stream* OpenStream(const char* name, const char* mode) {
     auto* s = new Stream;
@@ -29,7 +97,7 @@ Stream* OpenStream(const char* name, const char* mode) {
         } else if (!creates && !ExistsOnHost(path)) {
             s->file = nullptr;
         } else {
-            s->file = std::fopen(path.c_str(), hostMode.c_str());
+            s->file = OpenHostFile(s, path, hostMode);
         }
     }
     if (!s->file) {
@@ -52,7 +120,21 @@ char* ReadLine(Stream* s, char* buffer, int size) {
 }
 
 bool ReadUnsigned(Stream* s, unsigned long* value) {
-    return std::fscanf(s->file, "%lu\n", value) == 1;
+    int c;
+    do c = std::fgetc(s->file);
+    while (c != EOF && std::isspace(c));
+    if (c == '+') c = std::fgetc(s->file);
+    unsigned long n = 0;
+    int digits = 0;
+    for (; c != EOF && std::isdigit(c); c = std::fgetc(s->file), ++digits) {
+        if (n > (static_cast<unsigned long>(LONG_MAX) - unsigned(c - '0')) / 10) return false;
+        n = n * 10 + unsigned(c - '0');
+    }
+    if (digits == 0) return false;
+    while (c != EOF && std::isspace(c)) c = std::fgetc(s->file);
+    if (c != EOF) std::ungetc(c, s->file);
+    *value = n;
+    return true;
 }
 
 int SeekStream(Stream* s, long offset) { return std::fseek(s->file, offset, SEEK_SET); }

@@ -35,8 +35,10 @@ int DriveCount = 0;
 
 // One buffer for every transfer: direct I/O wants its memory aligned too. 255 sectors
 // (the most one call reads) and an alignment unit either side.
+// aligned_alloc takes only whole multiples of the alignment.
 constexpr size_t MemoryAlignment = 4096;
-constexpr size_t BufferBytes = 255 * SectorBytes + 2 * 65536;
+constexpr size_t BufferBytes =
+    (255 * SectorBytes + 2 * 65536 + MemoryAlignment - 1) / MemoryAlignment * MemoryAlignment;
 uint8_t* Buffer() {
     static uint8_t* buffer = static_cast<uint8_t*>(std::aligned_alloc(MemoryAlignment, BufferBytes));
     return buffer;

@@ -54,17 +54,6 @@ std::string FindOnPath(const std::string& program) {
     return "";
 }
 
-// Throws away a SIGPIPE raised while it was held back, then lets signals through again.
-void ReleaseSigpipe(const sigset_t& previous) {
-    sigset_t pipeOnly;
-    sigemptyset(&pipeOnly);
-    sigaddset(&pipeOnly, SIGPIPE);
-    timespec zero{0, 0};
-    while (sigtimedwait(&pipeOnly, nullptr, &zero) == SIGPIPE) {
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
-
 int CloseJob(Stream* s) {
     auto* job = static_cast<Job*>(s->device);
     int rc = std::fclose(s->file);
@@ -98,10 +87,7 @@ bool StartSpooler(Stream* s, const std::string& program) {
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
 
     auto* job = new Job{};
-    sigset_t pipeOnly;
-    sigemptyset(&pipeOnly);
-    sigaddset(&pipeOnly, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeOnly, &job->previousMask);
+    HoldSigpipe(&job->previousMask);
 
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     int rc = posix_spawn(&job->pid, program.c_str(), &actions, &attr, argv, environ);

@@ -3,7 +3,8 @@
 // The session (term_session.cpp) opens and closes the curses screen and decides what
 // the terminal can show; drawing (term_draw.cpp) puts the video buffer on it; the key
 // queue (term_key_queue.cpp) turns terminal input into BIOS key words; the signal part
-// (term_signals.cpp) gives the terminal back on every way out.
+// (term_signals.cpp) catches the ways out the program does not take itself; the restore
+// (term_restore.cpp) gives the terminal back, also from inside a signal handler.
 #include <cstdint>
 #include <cstdio>
 
@@ -59,5 +60,20 @@ void DropKeys();
 
 // Signals: handlers that give the terminal back on every way out; installed once.
 void InstallHandlers();
+
+// Restore. The terminal's modes as they were before the session changed them; called
+// before curses takes the terminal (from then on GiveTerminalBack puts them back).
+void SaveTerminalModes(int outFd, int inFd);
+// The bytes that undo what the session switched on, from the terminal's description:
+// called once curses has it, before the screen is drawn.
+void PrepareRestore();
+// More bytes for the restore, for a part that switches on more of the terminal (a mode
+// of the key queue, say): called while the session opens, not from a handler.
+void AddRestoreBytes(const char* bytes);
+// Standard error goes to /dev/null while the screen is up; GiveTerminalBack returns it.
+void HideStderr();
+// Sends the prepared bytes, puts the saved modes back and gives standard error its
+// terminal again. Async-signal-safe; does its work once per session.
+void GiveTerminalBack();
 
 }  // namespace platform::term

@@ -2,7 +2,6 @@
 // it back.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -18,18 +17,14 @@
 namespace platform::term {
 namespace {
 
-// Read by Close, which the signal handlers call.
 volatile sig_atomic_t Opened = 0;
-int OutFd = -1;  // the terminal's output, for the modes curses does not know
 bool Colours = false;
-int SavedStderr = -1;
+SCREEN* Screen = nullptr;
 
-void RestoreStderr() {
-    if (SavedStderr >= 0) {
-        dup2(SavedStderr, 2);
-        close(SavedStderr);
-        SavedStderr = -1;
-    }
+// A terminal that cannot place the cursor would run the program invisibly, driven blind.
+bool AddressesCursor() {
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    return cup != nullptr && cup != reinterpret_cast<const char*>(-1);
 }
 
 bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
@@ -41,14 +36,25 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
             return false;
         }
     }
+    SaveTerminalModes(fileno(out), fileno(in));
     // Keys with modifiers then arrive as their plain sequences, which DecodeKeys reads.
     use_extended_names(FALSE);
     SCREEN* s = newterm(type, out, in);
     if (!s) {
+        GiveTerminalBack();
         *error = std::string("the terminal type \"") + type + "\" is not known";
         return false;
     }
     set_term(s);
+    // Refused before anything is sent: the screen is only set up so far.
+    if (!AddressesCursor()) {
+        delscreen(s);
+        GiveTerminalBack();
+        *error = std::string("the terminal type \"") + type + "\" cannot place the cursor";
+        return false;
+    }
+    Screen = s;
+    PrepareRestore();
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     set_escdelay(EscDelayMs);
     raw();  // Ctrl-C and Ctrl-Z are keys
@@ -66,8 +72,9 @@ bool OpenScreen(FILE* out, FILE* in, const char* type, std::string* error) {
         }
     }
     Colours = palette != Palette::Mono;
-    OutFd = fileno(out);
-    (void)!write(OutFd, PasteModeOn, sizeof PasteModeOn - 1);
+    // Curses does not know this mode: it is switched on here and off in the restore.
+    (void)!write(fileno(out), PasteModeOn, sizeof PasteModeOn - 1);
+    AddRestoreBytes(PasteModeOff);
     Opened = 1;
     StartKeyQueue(in);
     StartDrawing(out, palette, utf8);
@@ -96,14 +103,7 @@ bool Open(std::string* error) {
     if (!OpenScreen(stdout, stdin, nullptr, error)) return false;
     // Whatever else would print to the terminal's stderr would scribble over the
     // screen, and the shadow copy would never repair it.
-    if (isatty(STDERR_FILENO)) {
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            SavedStderr = dup(STDERR_FILENO);
-            dup2(null, STDERR_FILENO);
-            close(null);
-        }
-    }
+    HideStderr();
     InstallHandlers();
     return true;
 }
@@ -116,12 +116,18 @@ bool HasColours() { return Colours; }
 
 void Close() {
     if (!Opened) return;
+    // A signal now would find the restore half done: it waits until the terminal is back.
+    sigset_t all, previous;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
     Opened = 0;
     AbandonDirect();
-    (void)!write(OutFd, PasteModeOff, sizeof PasteModeOff - 1);
-    curs_set(1);
-    endwin();
-    RestoreStderr();
+    GiveTerminalBack();
+    // Curses is done with: its screen goes (it writes nothing more), so that a session
+    // opened again later starts afresh.
+    delscreen(Screen);
+    Screen = nullptr;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void Attach() {

@@ -1,8 +1,10 @@
-// The ways out the program does not take itself: ending signals, crashes, an uncaught
-// exception and the end of main all give the terminal back first.
+// The ways out the program does not take itself: every signal whose default action ends
+// the process, crashes, an uncaught exception and the end of main all give the terminal
+// back first. A handler calls only the restore, which is async-signal-safe.
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 
@@ -16,17 +18,59 @@ bool Installed = false;
 struct sigaction Previous[NSIG];
 std::terminate_handler PreviousTerminate = nullptr;
 
-void OnEndSignal(int sig) {
-    Close();
-    _exit(128 + sig);
+// Signals whose default action does not end the process: stopping, continuing, and
+// the ones ignored by default.
+bool EndsTheProcess(int sig) {
+    switch (sig) {
+        case SIGKILL:
+        case SIGSTOP:
+        case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
+        case SIGCONT:
+        case SIGCHLD:
+        case SIGURG:
+        case SIGWINCH: return false;
+        default: return true;
+    }
 }
 
-void OnCrashSignal(int sig, siginfo_t* info, void*) {
-    Close();
+// Faults: the sanitizers' handlers (or the default action) must still see the real
+// fault, with its address, for their report and the core dump.
+bool IsFault(int sig) {
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGABRT ||
+           sig == SIGSYS;
+}
+
+void Unblock(int sig) {
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    sigprocmask(SIG_UNBLOCK, &one, nullptr);
+}
+
+// The terminal back, then the signal's own default action: its exit status, and a core
+// dump where the signal gives one.
+void OnEndSignal(int sig) {
+    GiveTerminalBack();
+    struct sigaction byDefault{};
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(sig, &byDefault, nullptr);
+    raise(sig);
+    Unblock(sig);
+}
+
+void OnFault(int sig, siginfo_t* info, void*) {
+    const int savedErrno = errno;  // the faulting code carries on to the previous handler
+    GiveTerminalBack();
     sigaction(sig, &Previous[sig], nullptr);
     // A real fault repeats when the handler returns and reaches the previous handler
     // with its own details; a sent signal has to be sent again.
-    if (info == nullptr || info->si_code <= 0) raise(sig);
+    if (info == nullptr || info->si_code <= 0) {
+        raise(sig);
+        Unblock(sig);
+    }
+    errno = savedErrno;
 }
 
 void OnTerminate() {
@@ -49,13 +93,27 @@ void InstallHandlers() {
     ss.ss_size = sizeof altStack;
     sigaltstack(&ss, nullptr);
 
-    struct sigaction sa{};
-    sigemptyset(&sa.sa_mask);
-    sa.sa_handler = OnEndSignal;
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) sigaction(sig, &sa, &Previous[sig]);
-    sa.sa_sigaction = OnCrashSignal;
-    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, &Previous[sig]);
+    struct sigaction end{};
+    // While one handler gives the terminal back, no other signal starts doing it again.
+    sigfillset(&end.sa_mask);
+    end.sa_handler = OnEndSignal;
+    end.sa_flags = SA_ONSTACK;
+    struct sigaction fault = end;
+    fault.sa_sigaction = OnFault;
+    fault.sa_flags = SA_SIGINFO | SA_ONSTACK;
+
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (!EndsTheProcess(sig)) continue;
+        // Reserved by the C library (its threads' own signals): sigaction refuses them.
+        if (sigaction(sig, nullptr, &Previous[sig]) != 0) continue;
+        if (IsFault(sig)) {
+            sigaction(sig, &fault, nullptr);
+        } else if (Previous[sig].sa_handler != SIG_IGN) {
+            // An ignored signal (SIGHUP under nohup, SIGINT in a background job) ends
+            // nothing and stays ignored.
+            sigaction(sig, &end, nullptr);
+        }
+    }
     PreviousTerminate = std::set_terminate(OnTerminate);
     std::atexit(CloseAtExit);
 }

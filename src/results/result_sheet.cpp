@@ -11,6 +11,7 @@
 #include "results/entry_table.h"
 #include "results/line_input.h"
 #include "results/result_file.h"
+#include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/prompts.h"
@@ -236,11 +237,11 @@ void PrintResultSheet(SheetStyle style, uint16_t first, uint16_t second) {
     if (first >= EntryTable.count) return;
     if (second >= EntryTable.count) second = first;
     // The sheet never goes over the result file or its backup: that would destroy
-    // every saved entry in one keystroke.
-    const bool resultFile = platform::dos::SameFile(OutputDevice, ResultFile) ||
-                            platform::dos::SameFile(OutputDevice, BackupFile);
-    Stream* s = resultFile ? nullptr : platform::dos::OpenStream(OutputDevice, "wt");
-    if (!s && !resultFile) s = platform::dos::OpenStream(OutputDevice, "w+t");
+    // every saved entry in one keystroke. Nor over the help files the program reads.
+    const bool ownFile = platform::dos::SameFile(OutputDevice, ResultFile) ||
+                         platform::dos::SameFile(OutputDevice, BackupFile) || ui::IsHelpFile(OutputDevice);
+    Stream* s = ownFile ? nullptr : platform::dos::OpenStream(OutputDevice, "wt");
+    if (!s && !ownFile) s = platform::dos::OpenStream(OutputDevice, "w+t");
     if (!s) {
         ui::MessageBox(15, 12, "Error Opening Output Device!");
         return;

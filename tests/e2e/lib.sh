@@ -31,14 +31,29 @@ E2E_STARTED=0
 # arguments (in the run directory); E2E_ENV, more VAR=value words for its environment.
 E2E_WRAP=${E2E_WRAP:-}
 E2E_ENV=${E2E_ENV:-}
+# A sanitized build: crash signals the scripts send on purpose are no faults to report;
+# the program's own handlers must take them as they would without the sanitizer.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0"
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
+
+# Ends the private server and waits (bounded) until its process is gone.
+e2e_kill_server() {
+    local pid i
+    pid=$(e2e_tmux display -p '#{pid}' 2>/dev/null)
+    e2e_tmux kill-server >/dev/null 2>&1
+    [ -n "$pid" ] || return 0
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.01
+    done
+}
 
 # fresh_server: ends the tmux server of the last start and moves on to a socket of its
 # own for the next: a server that was just told to end may still answer on its old
 # socket for a moment, and a new session started there would go down with it.
 fresh_server() {
-    e2e_tmux kill-server >/dev/null 2>&1
+    e2e_kill_server
     E2E_SERVERS=$((E2E_SERVERS + 1))
     E2E_SOCKET="$E2E_SOCKET_BASE-$E2E_SERVERS"
 }

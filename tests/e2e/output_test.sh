@@ -29,10 +29,11 @@ first=$(screen_text)
 first_styled=$(screen_styled)
 
 # Every row has its result: seconds with four indexes, or the dashes of a test whose run
-# was shorter than one tick of the clock (these tests take milliseconds here).
+# was shorter than one tick of the clock (these tests take milliseconds here). An index
+# PC without a reference value for the test shows dashes in its column.
 for name in "${NAMES[@]}"; do
     line=$(row_of "$name") || fail "no row for $name"
-    if grep -qE "│ +[0-9]+\.[0-9]{2} s +│ *[0-9.]+ *│ *[0-9.]+ *│ *[0-9.]+ *│ *[0-9.]+ *║" <<<"$line"; then
+    if grep -qE "│ +[0-9]+\.[0-9]{2} s +│( *([0-9.]+|--) *│){3} *([0-9.]+|--) *║" <<<"$line"; then
         pass "$name: $(sed -E 's/^║ +[^│]+│ +//; s/ +│.*//' <<<"$line")"
     elif grep -qE "│ +-- +│ +-- +│ +-- +│ +-- +│ +-- +║" <<<"$line"; then
         pass "$name: below one tick"

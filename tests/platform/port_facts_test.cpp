@@ -163,7 +163,10 @@ TEST(Speaker, TellsWhetherTheHostDevicePlays) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const bool library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL) != nullptr;
     const std::pair<const char*, bool> cases[] = {{"hw:99,0", false}, {"null", library}};
-    for (const auto& [device, plays] : cases) {
+    for (const auto& c : cases) {
+        // Copies: clang 14 cannot capture structured bindings.
+        const char* device = c.first;
+        const bool plays = c.second;
         SCOPED_TRACE(device);
         auto probe = [&] {
             auto cfg = tmach::TestConfig();

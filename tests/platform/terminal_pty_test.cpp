@@ -1,14 +1,17 @@
 // The front-end on a pseudo-terminal: what it sends for screen changes, its pacing,
-// the keys it reads back, and the notice for a too small window.
+// the keys it reads back, the notice for a too small window, and how it gives the
+// terminal back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <clocale>
+#include <cstring>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -243,6 +246,91 @@ TEST_F(TerminalPty, SmallWindowShowsOnlyTheNoticeAndIgnoresKeys) {
     EXPECT_NE(sent.find('X'), std::string::npos);  // everything painted again
     EXPECT_NE(sent.find('P'), std::string::npos);
     EXPECT_EQ(KeysFor("w"), std::vector<uint16_t>{0x1177});
+}
+
+// Each case on a fresh pseudo-terminal, after the shared one above is closed.
+struct FreshPty {
+    int master = -1, slave = -1;
+    FILE* out = nullptr;
+    FILE* in = nullptr;
+    FreshPty() {
+        winsize ws{};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+        out = fdopen(dup(slave), "w");
+        in = fdopen(dup(slave), "r");
+    }
+    ~FreshPty() {
+        std::fclose(out);
+        std::fclose(in);
+        close(slave);
+        close(master);
+    }
+    std::string Drain() {
+        std::swap(Master, master);
+        std::string sent = ::Drain();
+        std::swap(Master, master);
+        return sent;
+    }
+    termios Modes() const {
+        termios t{};
+        tcgetattr(slave, &t);
+        return t;
+    }
+};
+
+bool SameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Leaving the alternate screen puts the shell's cursor back at its row and column:
+// nothing after it may move the cursor (endwin's carriage return did); only the paste
+// mode is switched off. Without an alternate screen the shell goes on below the last
+// screen.
+TEST(TerminalRestore, GivesTheModesBackAndLeavesTheCursorWhereTheShellHadIt) {
+    const struct {
+        const char* type;
+        std::string ending;
+    } cases[] = {
+        {"xterm-256color", "\x1b[?1049l\x1b[23;0;0t\x1b[?2004l"},
+        {"screen", "\x1b[?1049l\x1b[?2004l"},
+        {"linux", "\x1b[999B\r\x1b[?2004l"},
+    };
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        FreshPty pty;
+        const termios before = pty.Modes();
+        testmachine::Boot();
+        std::string error;
+        ASSERT_TRUE(term::OpenOn(pty.out, pty.in, c.type, &error)) << error;
+        EXPECT_FALSE(SameModes(pty.Modes(), before));  // raw, no echo
+        Cell(0, 0, 0x1F41);
+        term::Present(true);
+        pty.Drain();
+
+        term::Close();
+        const std::string sent = pty.Drain();
+        ASSERT_GE(sent.size(), c.ending.size());
+        EXPECT_EQ(sent.substr(sent.size() - c.ending.size()), c.ending) << testing::PrintToString(sent);
+        EXPECT_NE(sent.find("\x1b[?25h"), std::string::npos) << "cursor left hidden";
+        EXPECT_TRUE(SameModes(pty.Modes(), before));
+        term::Close();  // a second time does nothing
+        EXPECT_EQ(pty.Drain(), "");
+    }
+}
+
+// It would start an invisible program that still runs and can be driven blind.
+TEST(TerminalRestore, TerminalThatCannotPlaceTheCursorIsRefused) {
+    FreshPty pty;
+    const termios before = pty.Modes();
+    std::string error;
+    EXPECT_FALSE(term::OpenOn(pty.out, pty.in, "dumb", &error));
+    EXPECT_EQ(error, "the terminal type \"dumb\" cannot place the cursor");
+    EXPECT_EQ(pty.Drain(), "");
+    EXPECT_TRUE(SameModes(pty.Modes(), before));
 }
 
 }  // namespace

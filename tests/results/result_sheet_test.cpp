@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "results/comparison.h"
@@ -90,16 +92,46 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos) << device;
     }
 
-    // The result file and its backup are never written over, whatever the case.
-    for (const char* device : {"TESTRESU.LTS", "testresu.bak", "./TestResu.Lts"}) {
+    // The program's own files (the result file, its backup, the help files) are never
+    // written over, whatever the case, the path or a link that leads to them.
+    for (const char* device : {"TESTRESU.LTS", "testresu.bak", "./TestResu.Lts", "ZEMTOVA.HLP",
+                               "zemtova.ind", "SUB/../Zemtova.Hlp", "HELP.LNK"}) {
         BootForSheet();
-        tmach::WriteFile("TESTRESU.LTS", "entries");
-        tmach::WriteFile("TESTRESU.BAK", "older entries");
+        const std::map<std::string, std::string> own = {{"TESTRESU.LTS", "entries"},
+                                                        {"TESTRESU.BAK", "older entries"},
+                                                        {"ZEMTOVA.HLP", "help text"},
+                                                        {"ZEMTOVA.IND", "help index"}};
+        for (const auto& [name, bytes] : own) tmach::WriteFile(name, bytes);
+        mkdir((tmach::TempDir() + "/SUB").c_str(), 0755);
+        symlink("ZEMTOVA.HLP", (tmach::TempDir() + "/HELP.LNK").c_str());
         std::strcpy(results::OutputDevice, device);
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos) << device;
-        EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), "entries");
-        EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "older entries");
+        for (const auto& [name, bytes] : own) EXPECT_EQ(tmach::ReadFile(name), bytes) << device;
     }
+
+    // Help files found in a data directory likewise, and the current directory's help
+    // file names where it has none: a sheet there would be found as the help from then on.
+    for (const char* device : {"DATA/ZEMTOVA.HLP", "data/zemtova.ind", "ZEMTOVA.HLP", "./zemtova.ind"}) {
+        auto config = tmach::TestConfig();
+        config.dataDirectories = {"data"};
+        BootForSheet(config);
+        mkdir((tmach::TempDir() + "/data").c_str(), 0755);
+        tmach::WriteFile("data/ZEMTOVA.HLP", "help text");
+        tmach::WriteFile("data/ZEMTOVA.IND", "help index");
+        std::strcpy(results::OutputDevice, device);
+        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos) << device;
+        EXPECT_EQ(tmach::ReadFile("data/ZEMTOVA.HLP"), "help text") << device;
+        EXPECT_EQ(tmach::ReadFile("data/ZEMTOVA.IND"), "help index") << device;
+        EXPECT_FALSE(tmach::FileExists("ZEMTOVA.HLP") || tmach::FileExists("ZEMTOVA.IND")) << device;
+    }
+
+    // A FIFO nobody reads would make the open wait for ever (the alarm ends the test).
+    BootForSheet();
+    mkfifo((tmach::TempDir() + "/SHEET.PIP").c_str(), 0644);
+    std::strcpy(results::OutputDevice, "SHEET.PIP");
+    alarm(20);
+    EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos);
+    alarm(0);
 
     // NUL swallows the sheet.
     BootForSheet();

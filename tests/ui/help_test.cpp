@@ -1,4 +1,7 @@
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,7 @@ TEST(Help, MessagesForEverySituation) {
         bool helpFile, indexFile;
         std::string index;
         const char* message;
+        std::string help = Help;
     } cases[] = {
         {"empty topic", "", true, true, GoodIndex(), "No Help Available Here"},
         {"no help file", "FIRST", false, true, GoodIndex(), "Help File ZEMTOVA.HLP Not Found!"},
@@ -85,17 +89,28 @@ TEST(Help, MessagesForEverySituation) {
         {"case differs", "FIRST", true, true, "first\n0\n", "No Help Available Here"},
         {"no number", "FIRST", true, true, "FIRST\nabc\n", "Index File ZEMTOVA.IND Is Corrupted"},
         {"topic last line", "FIRST", true, true, "X\n1\nFIRST\n", "Index File ZEMTOVA.IND Is Corrupted"},
+        // An offset that names no line of the help file: never an empty untitled window,
+        // never another topic.
+        {"past the end", "FIRST", true, true, "FIRST\n" + std::to_string(Help.size()) + "\n",
+         "Index File ZEMTOVA.IND Is Corrupted"},
+        {"far past the end", "FIRST", true, true, "FIRST\n4000000000\n", "Index File ZEMTOVA.IND Is Corrupted"},
+        {"negative", "FIRST", true, true, "FIRST\n-5\n", "Index File ZEMTOVA.IND Is Corrupted"},
+        {"too long a number", "SECOND", true, true, "SECOND\n99999999999999999999999\n",
+         "Index File ZEMTOVA.IND Is Corrupted"},
+        {"empty help file", "FIRST", true, true, GoodIndex(), "Index File ZEMTOVA.IND Is Corrupted", ""},
+        {"help file cut short", "SECOND", true, true, GoodIndex(), "Index File ZEMTOVA.IND Is Corrupted",
+         Help.substr(0, Help.find("Second"))},
     };
     for (const Case& c : cases) {
         StartScreen();
-        if (c.helpFile) tmach::WriteFile("ZEMTOVA.HLP", Help);
+        if (c.helpFile) tmach::WriteFile("ZEMTOVA.HLP", c.help);
         if (c.indexFile) tmach::WriteFile("ZEMTOVA.IND", c.index);
         auto before = tmach::ScreenCells();
         std::string screen = HelpScreen(c.topic);
         EXPECT_EQ(tmach::RowText(13, 12, int(strlen(c.message))), c.message) << c.name;
         // The message box waits for Space and then leaves everything as it was.
         StartScreen();
-        if (c.helpFile) tmach::WriteFile("ZEMTOVA.HLP", Help);
+        if (c.helpFile) tmach::WriteFile("ZEMTOVA.HLP", c.help);
         if (c.indexFile) tmach::WriteFile("ZEMTOVA.IND", c.index);
         ui::CurrentHelpTopic = c.topic;
         tmach::Keys({key::Space});
@@ -104,12 +119,70 @@ TEST(Help, MessagesForEverySituation) {
     }
 }
 
-TEST(Help, ReadOnlyHelpFileCannotBeOpened) {
+// A title or line longer than the page stops at the frame, so that nothing of it stays
+// on the screen once the window is closed; what is longer than the line buffer does not
+// become a line of its own.
+TEST(Help, LongTitlesAndLinesStopAtTheFrame) {
+    auto setUp = [] {
+        StartScreen();
+        tmach::WriteFile("ZEMTOVA.HLP", std::string(120, 'T') + "\n" + std::string(79, 'L') + "\nnext\n***\n");
+        tmach::WriteFile("ZEMTOVA.IND", "LONG\n0\n");
+    };
+    setUp();
+    HelpScreen("LONG");
+    EXPECT_EQ(tmach::RowText(1, 2, 75), "╔╡" + std::string(71, 'T') + "╞╗");
+    EXPECT_EQ(tmach::RowText(3, 5, 72), std::string(71, 'L') + "║");
+    EXPECT_EQ(tmach::RowText(4, 5, 8), "next    ");
+
+    setUp();
+    const auto before = tmach::ScreenCells();
+    ui::CurrentHelpTopic = "LONG";
+    tmach::Keys({key::Space});
+    ui::ShowHelp();
+    EXPECT_EQ(before, tmach::ScreenCells());
+}
+
+// The viewer only reads: write-protected help files are shown.
+TEST(Help, ReadOnlyHelpFilesAreRead) {
     StartScreen();
     WriteHelp(GoodIndex());
-    chmod((tmach::TempDir() + "/ZEMTOVA.HLP").c_str(), 0444);
-    HelpScreen("FIRST");
-    EXPECT_EQ(tmach::RowText(13, 12, 32), "Help File ZEMTOVA.HLP Not Found!");
+    for (const char* f : {"/ZEMTOVA.HLP", "/ZEMTOVA.IND"}) chmod((tmach::TempDir() + f).c_str(), 0444);
+    HelpScreen("SECOND");
+    EXPECT_NE(tmach::RowText(1).find("╡Second Title╞"), std::string::npos);
+    EXPECT_EQ(tmach::RowText(3, 5, 9), "only line");
+}
+
+// Only regular files are read, and nothing waits: a FIFO nobody writes to, a link to an
+// endless device, a directory are missing help files.
+TEST(Help, SpecialFilesAreMissingHelpFilesAndNeverBlock) {
+    enum Kind { Fifo, LinkToZero, Directory };
+    struct Case {
+        Kind kind;
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {Fifo, "ZEMTOVA.HLP", "Help File ZEMTOVA.HLP Not Found!"},
+        {Fifo, "ZEMTOVA.IND", "Help Index File ZEMTOVA.IND Not Found!"},
+        {LinkToZero, "ZEMTOVA.HLP", "Help File ZEMTOVA.HLP Not Found!"},
+        {LinkToZero, "ZEMTOVA.IND", "Help Index File ZEMTOVA.IND Not Found!"},
+        {Directory, "ZEMTOVA.IND", "Help Index File ZEMTOVA.IND Not Found!"},
+    };
+    alarm(20);  // a blocking open ends the test instead of hanging it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " kind " + std::to_string(c.kind));
+        StartScreen();
+        WriteHelp(GoodIndex());
+        const std::string path = tmach::TempDir() + "/" + c.file;
+        std::remove(path.c_str());
+        int made = -1;
+        if (c.kind == Fifo) made = mkfifo(path.c_str(), 0644);
+        if (c.kind == LinkToZero) made = symlink("/dev/zero", path.c_str());
+        if (c.kind == Directory) made = mkdir(path.c_str(), 0755);
+        ASSERT_EQ(made, 0);
+        HelpScreen("FIRST");
+        EXPECT_EQ(tmach::RowText(13, 12, int(strlen(c.message))), c.message);
+    }
+    alarm(0);
 }
 
 TEST(Help, OnlyAFreshSpaceClosesAndF1DoesNothingInside) {

@@ -1,0 +1,82 @@
+// Writes the seed corpus of the fuzz targets into fuzz/corpus/<target>/ (the directory
+// given, or the source tree's): result files of every shape the loader meets, and help
+// indexes that are right, and broken in each way the viewer must report.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/results/entries_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Root;
+
+void Seed(const char* target, const char* name, const std::string& bytes) {
+    fs::create_directories(Root / target);
+    std::ofstream(Root / target / name, std::ios::binary) << bytes;
+}
+
+std::vector<results::ResultEntry> Entries(int n) {
+    std::vector<results::ResultEntry> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(fixture::Entry("Computer " + std::to_string(i), uint16_t(i % 9), uint16_t(i % 5),
+                                   uint16_t(0xF8 + i % 8),
+                                   {{0, uint32_t(21966 + i)}, {15, 1658}, {27, 485}, {33, 0xFFFFFFFF}}));
+    return v;
+}
+
+void ResultFiles(const char* target) {
+    using fixture::ResultFileBytes;
+    Seed(target, "empty_file", "");
+    Seed(target, "empty_table", fixture::Header());
+    Seed(target, "one_entry", ResultFileBytes(Entries(1)));
+    Seed(target, "full_table_170", ResultFileBytes(Entries(170)));
+    Seed(target, "beyond_the_table_171", ResultFileBytes(Entries(171)));
+    Seed(target, "old_header", ResultFileBytes(Entries(2), fixture::OldHeader()));
+    Seed(target, "damaged_tail", ResultFileBytes(Entries(3)) + std::string(100, '\x5A'));
+    Seed(target, "version_1_0", ResultFileBytes(Entries(2), fixture::Header("1.0")));
+    Seed(target, "unknown_version", ResultFileBytes(Entries(1), fixture::Header("2.0")));
+    Seed(target, "header_cut_short", fixture::Header().substr(0, 10));
+    auto unterminated = Entries(1);
+    std::memset(unterminated[0].name, 'N', sizeof unterminated[0].name);
+    Seed(target, "name_without_terminator", ResultFileBytes(unterminated));
+}
+
+// The help target's input: the index, a zero byte, the help text.
+void Help(const char* name, const std::string& index, const std::string& help) {
+    Seed("help", name, index + std::string(1, '\0') + help);
+}
+
+void HelpFiles() {
+    const std::string text =
+        "Main Menu\r\nThis is where every part starts.\r\n***\r\nOther Topic\r\none line\r\n";
+    const std::string second = std::to_string(text.find("Other"));
+    Help("good", "LICENSE\n" + second + "\nMAIN MENU\n0\n", text);
+    Help("unix_line_ends", "MAIN MENU\n0\n", "Main Menu\nline\n***\n");
+    Help("no_such_topic", "LICENSE\n0\n", text);
+    Help("no_number", "MAIN MENU\nabc\n", text);
+    Help("topic_on_last_line", "LICENSE\n0\nMAIN MENU\n", text);
+    Help("offset_past_the_end", "MAIN MENU\n" + std::to_string(text.size()) + "\n", text);
+    Help("negative_offset", "MAIN MENU\n-5\n", text);
+    Help("too_long_a_number", "MAIN MENU\n99999999999999999999999\n", text);
+    Help("empty_help_file", "MAIN MENU\n0\n", "");
+    Help("help_file_cut_short", "MAIN MENU\n" + second + "\n", text.substr(0, text.find("Other")));
+    std::string longTopic = "Long Topic\n";
+    for (int i = 0; i < 30; ++i) longTopic += "line " + std::to_string(i) + " " + std::string(90, 'x') + "\n";
+    Help("longer_than_the_window", "MAIN MENU\n0\n", longTopic);
+    Help("empty_index", "", text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Root = argc > 1 ? fs::path(argv[1]) : fs::path(ZEMTOVA_SOURCE_DIR) / "fuzz" / "corpus";
+    ResultFiles("result_file");
+    ResultFiles("import");
+    HelpFiles();
+    return 0;
+}
