@@ -1,5 +1,6 @@
 #include "results/result_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -56,8 +57,9 @@ void LoadEntries(const char* fileName, MissingFile missing, bool ownFile) {
     }
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const int start = RecordStart(data, uint16_t(bytes.size() < HeaderBytes ? bytes.size() : HeaderBytes));
-    size_t at = start < 0 ? bytes.size() : size_t(start);
-    while (EntryTable.count < EntryCapacity && bytes.size() - at >= RecordBytes) {
+    // A header cut short within its zeros still names a version, but holds no record.
+    size_t at = start < 0 ? bytes.size() : std::min(size_t(start), bytes.size());
+    while (EntryTable.count < EntryCapacity && at + RecordBytes <= bytes.size()) {
         ResultEntry record;
         std::memcpy(&record, data + at, RecordBytes);
         AppendStoredEntry(record);
