@@ -2,19 +2,6 @@
 # rename, sort, undo, import, and what reaches the disk at exit.
 source "$(dirname "$0")/lib.sh"
 
-# le16 N / le32 N: little-endian bytes.
-le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
-le32() { le16 $(($1 & 65535)); le16 $((($1 >> 16) & 65535)); }
-# record NAME CPU COPROCESSOR MODEL SCORE0: one 172-byte entry.
-record() {
-    printf '%s' "$1"
-    head -c $((30 - ${#1})) /dev/zero
-    le16 "$2"; le16 "$3"; le16 "$4"
-    le32 "$5"
-    head -c $((33 * 4)) /dev/zero
-}
-header() { printf 'ZEMTOVA v 1.3\x1a'; head -c 6 /dev/zero; }
-
 seed="${E2E_WORK:?}/seed"
 mkdir -p "$seed"
 cp -r "${E2E_RUN_SOURCE:?}/." "$seed/"
@@ -33,34 +20,6 @@ rm -f "$seed/TESTRESU.LTS" "$seed/TESTRESU.BAK"
 cp "$seed/TESTRESU.LTS" "$E2E_WORK/original.lts"
 E2E_RUN_SOURCE="$seed"
 run="$E2E_WORK/run"
-
-# The list rows of the picker, top to bottom, as names.
-listed() { screen_text | sed -n '9,19p' | awk -F'│' '{ sub(/^ +/, "", $2); sub(/ +$/, "", $2); if ($2 != "") printf "%s|", $2 }'; }
-
-# The line input takes one key at a time (type-ahead is dropped): each key is awaited.
-# type_in SHOWN TEXT: SHOWN is what the field holds already.
-type_in() {
-    local shown=$1 text=$2 i
-    for ((i = 0; i < ${#text}; i++)); do
-        keys -l "${text:i:1}"
-        shown+="${text:i:1}"
-        wait_for "> $shown"
-    done
-}
-# erase SHOWN: Backspace until the field is empty.
-erase() {
-    local shown=$1
-    while [ -n "$shown" ]; do
-        shown=${shown%?}
-        keys BSpace
-        wait_for "> $shown "
-    done
-}
-
-back_to_examine_menu() {
-    wait_for "Examine Results Menu"
-    wait_styled "$1" "[47m"
-}
 
 start
 to_main_menu

@@ -3,22 +3,6 @@
 source "$(dirname "$0")/lib.sh" || exit 1
 [ -n "${E2E_WORK:-}" ] && [ -d "$E2E_WORK" ] || exit 1
 
-record() {
-    printf '%s' "$1"
-    head -c $((30 - ${#1})) /dev/zero
-    printf '\003\000\003\000\374\000'
-    head -c 136 /dev/zero
-}
-
-type_in() {
-    local shown=$1 text=$2 i
-    for ((i = 0; i < ${#text}; i++)); do
-        keys -l "${text:i:1}"
-        shown+="${text:i:1}"
-        wait_for "> $shown"
-    done
-}
-
 leave() {
     keys 4
     wait_styled "Exit Program" "[47m"

@@ -185,3 +185,47 @@ to_main_menu() {
     wait_for "Main Menu - Select Function"
     wait_styled "Run Benchmark Tests" "[47m"  # the bar: the menu waits for keys
 }
+
+# Result files for the scripts. le16 N / le32 N: little-endian bytes. header: the 20
+# bytes that open a result file of this version. record NAME [CPU COPROCESSOR MODEL
+# SCORE0]: one 172-byte entry, an 80386 with 80387 in an AT and no scores unless given.
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
+le32() { le16 $(($1 & 65535)); le16 $((($1 >> 16) & 65535)); }
+header() { printf 'ZEMTOVA v 1.3\x1a'; head -c 6 /dev/zero; }
+record() {
+    printf '%s' "$1"
+    head -c $((30 - ${#1})) /dev/zero
+    le16 "${2:-3}"; le16 "${3:-3}"; le16 "${4:-252}"
+    le32 "${5:-0}"
+    head -c $((33 * 4)) /dev/zero
+}
+
+# The result functions. listed: the list rows of the picker, top to bottom, as names.
+listed() { screen_text | sed -n '9,19p' | awk -F'│' '{ sub(/^ +/, "", $2); sub(/ +$/, "", $2); if ($2 != "") printf "%s|", $2 }'; }
+
+# back_to_examine_menu ITEM: the examine menu is back, its bar on ITEM.
+back_to_examine_menu() {
+    wait_for "Examine Results Menu"
+    wait_styled "$1" "[47m"
+}
+
+# type_in SHOWN TEXT: types TEXT into a line input one key at a time, each awaited;
+# SHOWN is what the field holds already.
+type_in() {
+    local shown=$1 text=$2 i
+    for ((i = 0; i < ${#text}; i++)); do
+        keys -l "${text:i:1}"
+        shown+="${text:i:1}"
+        wait_for "> $shown"
+    done
+}
+
+# erase SHOWN: Backspace until the field is empty.
+erase() {
+    local shown=$1
+    while [ -n "$shown" ]; do
+        shown=${shown%?}
+        keys BSpace
+        wait_for "> $shown "
+    done
+}

@@ -2,28 +2,16 @@
 # paste or a slow remote link delivers it); menus still drop keys typed ahead.
 source "$(dirname "$0")/lib.sh"
 
-# One 172-byte entry named NAME, and the 20-byte header of a result file.
-record() { printf '%s' "$1"; head -c $((172 - ${#1})) /dev/zero; }
-header() { printf 'ZEMTOVA v 1.3\x1a'; head -c 6 /dev/zero; }
-
 seed="$E2E_WORK/seed"
 mkdir -p "$seed"
 cp -r "$E2E_RUN_SOURCE/." "$seed/"
-{ header; record "Zeta 486"; record "Alpha XT"; } >"$seed/TESTRESU.LTS"
+{ header; record "Zeta 486" 0 0 0; record "Alpha XT" 0 0 0; } >"$seed/TESTRESU.LTS"
 # A path of exactly 60 characters, as one would paste it.
 path="results/from-the-lab/second-floor/old-machines/FOREIGN12.LTS"
 [ ${#path} = 60 ] || fail "the import path is ${#path} characters, not 60"
 mkdir -p "$seed/$(dirname "$path")"
-{ header; record "Pasted Path One"; } >"$seed/$path"
+{ header; record "Pasted Path One" 0 0 0; } >"$seed/$path"
 E2E_RUN_SOURCE="$seed"
-
-# The picker's list rows, top to bottom, as names.
-listed() { screen_text | sed -n '9,19p' | awk -F'│' '{ sub(/^ +/, "", $2); sub(/ +$/, "", $2); if ($2 != "") printf "%s|", $2 }'; }
-
-back_to_examine_menu() {
-    wait_for "Examine Results Menu"
-    wait_styled "$1" "[47m"
-}
 
 start
 to_main_menu

@@ -11,14 +11,6 @@ SHIM=${ZEMTOVA_KILL_SHIM:-}
 HERE=$(cd "$(dirname "$0")" && pwd)
 FILES="TESTRESU.LTS TESTRESU.BAK TESTRESU.CSV TESTRESU.CBK"
 
-# One 172-byte entry: the name, then processor, coprocessor, model byte and no scores.
-record() {
-    printf '%s' "$1"
-    head -c $((30 - ${#1})) /dev/zero
-    printf '\003\000\003\000\374\000'
-    head -c 136 /dev/zero
-}
-
 # The program in the run directory: delete the first entry, leave through the exit.
 delete_first_and_exit() {
     start
