@@ -38,7 +38,8 @@ void ClearBesides() {
     for (Besides& b : Beside) b = Nothing(bench::NoPreciseSet());
 }
 
-// Terminated within its 30 bytes, zeros behind.
+// A name as the table keeps it: terminated within its 30 bytes, zeros behind the
+// terminator (zeros let names compare and print safely).
 void Tidy(char* name) {
     name[NameBytes - 1] = 0;
     const size_t n = std::strlen(name);

@@ -125,12 +125,6 @@ int RecordStart(const uint8_t* head, uint16_t got) {
     return -1;
 }
 
-void TidyName(char* name) {
-    name[sizeof ResultEntry::name - 1] = 0;
-    size_t n = std::strlen(name);
-    std::memset(name + n, 0, sizeof ResultEntry::name - n);
-}
-
 void LoadResultFile(const char* fileName, MissingFile missing) {
     // Only TESTRESU.LTS itself has a tail to keep; another file is just read.
     LoadEntries(fileName, missing, std::strcmp(fileName, ResultFile) == 0);

@@ -17,9 +17,6 @@ constexpr int HeaderBytes = 20;
 // them read): 20 after one of the four version headers, 13 after the older header,
 // -1 for anything else.
 int RecordStart(const uint8_t* head, uint16_t got);
-// A name as the table keeps it: terminated within its 30 bytes, zeros behind the
-// terminator (zeros let names compare and print safely).
-void TidyName(char* name);
 
 // The most of a result file that is read: a full table and a short tail behind it.
 // A longer file is read that far; the save keeps the whole of it under a name of its
