@@ -22,13 +22,12 @@ constexpr int Columns = 1 + 2 * bench::TestCount;
 constexpr size_t MaxCompanionBytes = 1 << 20;
 constexpr size_t NameBytes = sizeof ResultEntry::name;
 
-const char* UnitName(bench::TestUnit u) {
-    switch (u) {
-        case bench::TestUnit::Seconds: return "s";
-        case bench::TestUnit::Milliseconds: return "ms";
-        case bench::TestUnit::Microseconds: return "\u00B5s";
-    }
-    return "";
+// The catalogue's unit text ("s", "ms", "µs") without its blanks, in UTF-8.
+std::string UnitName(bench::TestUnit u) {
+    std::string text = platform::Cp437ToUtf8(bench::UnitText(u));
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
 }
 
 // A text field, always quoted: a name may hold commas, quotes and leading blanks.
@@ -182,7 +181,7 @@ std::string CompanionText(bool leaveOutThisRun) {
     for (const char* kind : {"classic score", "precise time"}) {
         for (const bench::TestInfo& test : bench::TestCatalogue) {
             const std::string unit =
-                kind[0] == 'c' ? std::string("1/100 ") + UnitName(test.unit) : UnitName(test.unit);
+                kind[0] == 'c' ? "1/100 " + UnitName(test.unit) : UnitName(test.unit);
             out += ',';
             AppendQuoted(out, std::string(test.name) + ", " + kind + " (" + unit + ")");
         }
