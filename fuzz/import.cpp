@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto keys = key::Text("SOURCE.LTS");
     // The last Space closes a message ("Resultfile IS FULL...", "...Not Found!").
-    for (uint16_t k : {key::Enter, key::Space, key::Down, key::Down, key::Space, key::PgDn, key::Space,
-                       key::Down, key::Space, key::Enter, key::Space})
+    for (uint16_t k : {key::Enter, key::Space, key::Down, key::Down, key::Space, key::PgDn,
+                       key::Space, key::Down, key::Space, key::Enter, key::Space})
         keys.push_back(k);
     testmachine::Keys(keys);
     bool returned = false;
@@ -46,13 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < before; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "Computer %02d", i);
-        if (std::strcmp(table.entries[i].name, name) != 0) fuzzing::Broken("an entry that was there before changed");
+        if (std::strcmp(table.entries[i].name, name) != 0)
+            fuzzing::Broken("an entry that was there before changed");
     }
     for (int i = 0; i < table.count; ++i)
         if (std::memchr(table.entries[i].name, 0, sizeof table.entries[i].name) == nullptr)
             fuzzing::Broken("a name without its terminator");
     // Only a dialogue that ran to its end gives the block back (running out of keys is
     // the test machine's way out, as a program end would be).
-    if (returned && LargestFreeBlock() != freeBefore) fuzzing::Broken("the import's memory block was not given back");
+    if (returned && LargestFreeBlock() != freeBefore)
+        fuzzing::Broken("the import's memory block was not given back");
     return 0;
 }

@@ -159,7 +159,8 @@ void BM_MemoryTest(benchmark::State& state) {
     const uint16_t frame = 0xE000;
     std::vector<cpu::StringMove> moves;
     auto add = [&](uint16_t dst, uint16_t src, int j) {
-        moves.push_back(cpu::PrepareMove(width, dst, src, uint16_t(j * bench::MoveBlockSize), units));
+        moves.push_back(
+            cpu::PrepareMove(width, dst, src, uint16_t(j * bench::MoveBlockSize), units));
     };
     if (test <= 5) {
         for (int j = 0; j < 100; ++j) {
@@ -170,8 +171,10 @@ void BM_MemoryTest(benchmark::State& state) {
         for (int pass = 0; pass < 4; ++pass)
             for (int j = 0; j < 25; ++j) {
                 add(frame, block, j);
-                if (width == 32) add(frame, block, j);
-                else add(block, frame, j);
+                if (width == 32)
+                    add(frame, block, j);
+                else
+                    add(block, frame, j);
             }
     } else if (test <= 11) {
         for (int pass = 0; pass < 20; ++pass)
@@ -183,9 +186,11 @@ void BM_MemoryTest(benchmark::State& state) {
         for (int pass = 0; pass < 20; ++pass)
             for (int j = 0; j < 10; ++j) add(block, bench::RomTestSegment, j);
     }
-    const double perSequence = PlainNsPerRun([&] {
-        for (const cpu::StringMove& m : moves) cpu::RepMove(m);
-    }, 200);
+    const double perSequence = PlainNsPerRun(
+        [&] {
+            for (const cpu::StringMove& m : moves) cpu::RepMove(m);
+        },
+        200);
     Report(state, runs, perSequence / double(moves.size()), int(moves.size()));
     platform::ems::ReleasePages(handle);
     platform::dos::Free(block);

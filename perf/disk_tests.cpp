@@ -64,7 +64,8 @@ double Median(std::vector<double> v) {
 // from one second to the next on a busy machine). Medians as counters; false when the
 // test measured nothing or the reference could not be taken.
 template <typename Reference>
-bool Compare(benchmark::State& state, uint32_t (*test)(int), const char* name, double toReference, Reference reference) {
+bool Compare(benchmark::State& state, uint32_t (*test)(int), const char* name, double toReference,
+             Reference reference) {
     std::vector<double> precise, classic, references;
     for (auto _ : state) {
         bench::ClearPreciseResult();
@@ -93,8 +94,9 @@ bool Compare(benchmark::State& state, uint32_t (*test)(int), const char* name, d
 // The mean latency ioping measures, in ms; < 0 without ioping.
 double IopingMs(const std::string& workSet, int count) {
     const char* program = std::getenv("IOPING");
-    const std::string command = std::string(program && *program ? program : "ioping") + " -D -q -B -i 0 -s 512 -c " +
-                                std::to_string(count) + " -S " + workSet + " '" + DiskPath + "' 2>/dev/null";
+    const std::string command = std::string(program && *program ? program : "ioping") +
+                                " -D -q -B -i 0 -s 512 -c " + std::to_string(count) + " -S " +
+                                workSet + " '" + DiskPath + "' 2>/dev/null";
     FILE* p = popen(command.c_str(), "r");
     if (!p) return -1;
     char line[512] = {};
@@ -109,7 +111,8 @@ double IopingMs(const std::string& workSet, int count) {
 
 void CompareWithIoping(benchmark::State& state, uint32_t (*test)(int), const std::string& workSet) {
     if (!Compare(state, test, "ioping_ms", 0.01, [&] { return IopingMs(workSet, 1000); }))
-        if (!state.error_occurred()) state.SkipWithError("ioping is not installed (Debian package ioping)");
+        if (!state.error_occurred())
+            state.SkipWithError("ioping is not installed (Debian package ioping)");
 }
 
 void BM_TrackToTrackSeek(benchmark::State& state) {
@@ -152,8 +155,9 @@ void BM_Transfer(benchmark::State& state) {
     if (!BootHost()) return state.SkipWithError("no fixed disk");
     const int test = int(state.range(0));
     bench::TrackToTrackSeekTest(0);  // sets L for the inner tracks
-    uint32_t (*run)(int) = test == 18 ? bench::DmaSpeedTest : test == 19 ? bench::OuterTracksReadTest
-                                                                        : bench::InnerTracksReadTest;
+    uint32_t (*run)(int) = test == 18   ? bench::DmaSpeedTest
+                           : test == 19 ? bench::OuterTracksReadTest
+                                        : bench::InnerTracksReadTest;
     const int reads = test == 18 ? 33 : 20;
     const size_t bytes = (test == 18 ? 125 : 120) * platform::disk::SectorBytes;
     uint64_t offset = 0;
@@ -165,7 +169,8 @@ void BM_Transfer(benchmark::State& state) {
     const int fd = ::open(DiskPath.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
     void* buffer = std::aligned_alloc(4096, 65536);
     if (fd < 0 || !buffer) return state.SkipWithError("cannot read the disk directly");
-    Compare(state, run, "plain_s", 0.01, [&] { return PlainReadSeconds(fd, buffer, reads, bytes, offset); });
+    Compare(state, run, "plain_s", 0.01,
+            [&] { return PlainReadSeconds(fd, buffer, reads, bytes, offset); });
     std::free(buffer);
     ::close(fd);
 }

@@ -37,9 +37,9 @@ struct HelpTopicPlace {
 };
 
 struct HelpFiles {
-    std::string hlp;                    // contents of ZEMTOVA.HLP
-    std::string ind;                    // contents of ZEMTOVA.IND
-    std::vector<HelpTopicPlace> places; // in source order
+    std::string hlp;                     // contents of ZEMTOVA.HLP
+    std::string ind;                     // contents of ZEMTOVA.IND
+    std::vector<HelpTopicPlace> places;  // in source order
 };
 
 struct HelpSourceError {
@@ -49,9 +49,7 @@ struct HelpSourceError {
 
 namespace detail {
 
-inline std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
+inline std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // Only printable ASCII is safe: the help window shows bytes as code page 437 glyphs, so a
 // tab, a carriage return or a UTF-8 sequence would come out as stray symbols.
@@ -116,15 +114,16 @@ inline bool BuildHelpFiles(std::string_view source, HelpFiles& files, HelpSource
 
         std::size_t column = 0;
         if (detail::FindBadByte(line, column))
-            return fail(lineNumber, "column " + std::to_string(column + 1) + " holds " +
-                                        detail::DescribeBadByte(
-                                            static_cast<unsigned char>(line[column])));
+            return fail(lineNumber,
+                        "column " + std::to_string(column + 1) + " holds " +
+                            detail::DescribeBadByte(static_cast<unsigned char>(line[column])));
 
         if (state == State::Outside) {
             if (line.empty() || line.front() == '#') continue;
             if (!detail::IsMarker(line))
-                return fail(lineNumber, "text outside a page; every page begins with a line "
-                                        "\"@topic NAME\"");
+                return fail(lineNumber,
+                            "text outside a page; every page begins with a line "
+                            "\"@topic NAME\"");
             const std::string_view name =
                 line.size() > TopicMarker.size() ? line.substr(TopicMarker.size() + 1) : "";
             if (name.empty()) return fail(lineNumber, "topic marker without a topic name");
@@ -151,7 +150,8 @@ inline bool BuildHelpFiles(std::string_view source, HelpFiles& files, HelpSource
 
         if (detail::IsMarker(line))
             return fail(lineNumber, "page " + Quoted(topic) + " (from line " +
-                                        std::to_string(markerLine) + ") does not end with a "
+                                        std::to_string(markerLine) +
+                                        ") does not end with a "
                                         "line \"***\" before the next topic");
 
         if (state == State::Title) {
@@ -160,8 +160,7 @@ inline bool BuildHelpFiles(std::string_view source, HelpFiles& files, HelpSource
                                             " needs a title on the line after its marker");
             if (line.size() > MaxTitleLength)
                 return fail(lineNumber, "title of page " + Quoted(topic) + " has " +
-                                            std::to_string(line.size()) +
-                                            " characters; at most " +
+                                            std::to_string(line.size()) + " characters; at most " +
                                             std::to_string(MaxTitleLength) + " fit in the frame");
             files.hlp.append(line).push_back('\n');
             textLines = 0;

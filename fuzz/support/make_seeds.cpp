@@ -23,9 +23,10 @@ void Seed(const char* target, const char* name, const std::string& bytes) {
 std::vector<results::ResultEntry> Entries(int n) {
     std::vector<results::ResultEntry> v;
     for (int i = 0; i < n; ++i)
-        v.push_back(fixture::Entry("Computer " + std::to_string(i), uint16_t(i % 9), uint16_t(i % 5),
-                                   uint16_t(0xF8 + i % 8),
-                                   {{0, uint32_t(21966 + i)}, {15, 1658}, {27, 485}, {33, 0xFFFFFFFF}}));
+        v.push_back(
+            fixture::Entry("Computer " + std::to_string(i), uint16_t(i % 9), uint16_t(i % 5),
+                           uint16_t(0xF8 + i % 8),
+                           {{0, uint32_t(21966 + i)}, {15, 1658}, {27, 485}, {33, 0xFFFFFFFF}}));
     return v;
 }
 
@@ -66,7 +67,8 @@ void HelpFiles() {
     Help("empty_help_file", "MAIN MENU\n0\n", "");
     Help("help_file_cut_short", "MAIN MENU\n" + second + "\n", text.substr(0, text.find("Other")));
     std::string longTopic = "Long Topic\n";
-    for (int i = 0; i < 30; ++i) longTopic += "line " + std::to_string(i) + " " + std::string(90, 'x') + "\n";
+    for (int i = 0; i < 30; ++i)
+        longTopic += "line " + std::to_string(i) + " " + std::string(90, 'x') + "\n";
     Help("longer_than_the_window", "MAIN MENU\n0\n", longTopic);
     Help("empty_index", "", text);
 }

@@ -5,16 +5,26 @@
 
 namespace bench {
 
-const char* const ProcessorNames[ProcessorTypeCount] = {
-    " 8088", "80186", "80286", "80386", "80486", " 8086", "80188", " V 20", " V 30"};
+const char* const ProcessorNames[ProcessorTypeCount] = {" 8088", "80186", "80286", "80386", "80486",
+                                                        " 8086", "80188", " V 20", " V 30"};
 const char* const CoprocessorNames[CoprocessorTypeCount] = {" none", " 8087", "80287", "80387",
-                                                             "80486"};
+                                                            "80486"};
 
 namespace {
 
 // Detection classes in probing order, and the codes they stand for.
-enum { Class8088, Class8086, ClassV20, ClassV30, Class80188, Class80186, Class80286, Class80386, Class80486 };
-constexpr uint16_t CodeOfClass[] = {Cpu8088, Cpu8086, CpuV20,   CpuV30,  Cpu80188,
+enum {
+    Class8088,
+    Class8086,
+    ClassV20,
+    ClassV30,
+    Class80188,
+    Class80186,
+    Class80286,
+    Class80386,
+    Class80486
+};
+constexpr uint16_t CodeOfClass[] = {Cpu8088,  Cpu8086,  CpuV20,   CpuV30,  Cpu80188,
                                     Cpu80186, Cpu80286, Cpu80386, Cpu80486};
 
 uint16_t ProcessorCache = 0xFFFF;

@@ -6,15 +6,22 @@ namespace bench {
 
 // ProcessorType codes (stored in result files; never renumber).
 enum : uint16_t {
-    Cpu8088 = 0, Cpu80186 = 1, Cpu80286 = 2, Cpu80386 = 3, Cpu80486 = 4,
-    Cpu8086 = 5, Cpu80188 = 6, CpuV20 = 7, CpuV30 = 8,
+    Cpu8088 = 0,
+    Cpu80186 = 1,
+    Cpu80286 = 2,
+    Cpu80386 = 3,
+    Cpu80486 = 4,
+    Cpu8086 = 5,
+    Cpu80188 = 6,
+    CpuV20 = 7,
+    CpuV30 = 8,
 };
 // CoprocessorType codes.
 enum : uint16_t { CoNone = 0, Co8087 = 1, Co80287 = 2, Co80387 = 3, Co80486 = 4 };
 
 constexpr int ProcessorTypeCount = 9;
 constexpr int CoprocessorTypeCount = 5;
-extern const char* const ProcessorNames[ProcessorTypeCount];      // five characters each
+extern const char* const ProcessorNames[ProcessorTypeCount];  // five characters each
 extern const char* const CoprocessorNames[CoprocessorTypeCount];
 
 uint16_t DetectProcessor();    // cached after the first call

@@ -28,7 +28,9 @@ uint32_t CoprocessorTest() {
     if (DetectCoprocessor() == CoNone) return 0;
     BurstSeries series;
     for (int i = 1; i < Bursts + 1; ++i) {
-        TimedBurst(series, [] { platform::cpu::FpuDivideSetup(); }, [] { platform::cpu::FpuDivideLoop(); });
+        TimedBurst(
+            series, [] { platform::cpu::FpuDivideSetup(); },
+            [] { platform::cpu::FpuDivideLoop(); });
         platform::cpu::FpuDivideDone();
     }
     return BurstScore(series);

@@ -35,7 +35,8 @@ void TimedSeeks(uint8_t drive, uint32_t& sum, double& exact, Work work) {
 // sector 1 of the cylinder into the block. False after a read error; the DMA test
 // looks at the status in AH, the track tests at the carry flag. A transfer too fast
 // for the tick gives FFFFFFFFh, which the sequencer measures again.
-bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool byStatus, uint16_t block, uint32_t* v) {
+bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool byStatus, uint16_t block,
+                uint32_t* v) {
     const uint8_t drive = BiosDrive(n);
     const uint16_t cx = platform::bios::PackCylinderSector(cylinder, 1);
     bool failed = false;
@@ -69,7 +70,8 @@ void SeekCylinder(uint8_t drive, uint16_t cylinder) {
 uint32_t TrackToTrackSeekTest(int n) {
     if (!FixedDiskPresent(n)) return 0;
     const uint8_t drive = BiosDrive(n);
-    const uint16_t highest = platform::bios::CylinderOf(platform::bios::GetDriveParameters(drive).cx);
+    const uint16_t highest =
+        platform::bios::CylinderOf(platform::bios::GetDriveParameters(drive).cx);
     TestCylinders[n] = uint16_t(highest - 1);
     const uint16_t l = TestCylinders[n];
     if (!SeekableCylinders(l)) return 0;

@@ -33,7 +33,8 @@ BurstCount TimedMove(BurstSeries& series, int width, uint16_t destination, uint1
     uint32_t count = MoveBlockSize / uint32_t(width / 8);
     platform::cpu::StringMove move{};
     return TimedBurst(
-        series, [&] { move = platform::cpu::PrepareMove(width, destination, source, offset, count); },
+        series,
+        [&] { move = platform::cpu::PrepareMove(width, destination, source, offset, count); },
         [&] { platform::cpu::RepMove(move); });
 }
 
@@ -80,8 +81,10 @@ uint32_t EmsAccessTest(TestId test) {
                 uint16_t offset = uint16_t(j * MoveBlockSize);
                 TimedMove(series, width, frame, block, offset);
                 // The 32-bit test writes twice and reads nothing.
-                if (Is32BitTest(test)) TimedMove(series, width, frame, block, offset);
-                else TimedMove(series, width, block, frame, offset);
+                if (Is32BitTest(test))
+                    TimedMove(series, width, frame, block, offset);
+                else
+                    TimedMove(series, width, block, frame, offset);
             }
         }
     }

@@ -109,11 +109,13 @@ Shown ShownValue(uint32_t classic, double precise, int width) {
     return s;
 }
 
-void PrintValue(const Shown& s, const char* format, const char* dashes, const char* unit, uint8_t attr) {
+void PrintValue(const Shown& s, const char* format, const char* dashes, const char* unit,
+                uint8_t attr) {
     if (!s.precise.empty())
         ui::PrintAttr(attr, "%s%s", s.precise.c_str(), unit);
     else if (HasValue(s.classic))
-        ui::PrintAttr(attr, format, (unsigned long)(s.classic / 100), (unsigned long)(s.classic % 100), unit);
+        ui::PrintAttr(attr, format, (unsigned long)(s.classic / 100),
+                      (unsigned long)(s.classic % 100), unit);
     else
         ui::PrintAttr(attr, "%s", dashes);
 }
@@ -142,7 +144,8 @@ void PrintClassicRatio(uint32_t value, uint32_t second, uint8_t attr) {
 void TwoFormRow(TestId t, uint32_t v, uint32_t w, const char* unit, uint8_t attr) {
     const bool entries = EntryTable.count != 0;
     const Shown first = ShownValue(v, FirstPrecise(t), TwoFormNumber);
-    const Shown second = ShownValue(entries ? w : 0, entries ? SecondPrecise(t) : NoPrecise, TwoFormNumber);
+    const Shown second =
+        ShownValue(entries ? w : 0, entries ? SecondPrecise(t) : NoPrecise, TwoFormNumber);
     ui::ToColumn(40);
     PrintValue(first, "%6lu.%02lu%s", "    --", unit, attr);
     ui::ToColumn(54);
@@ -175,7 +178,8 @@ void IndexFormRow(TestId t, uint32_t v, const char* unit, uint8_t attr) {
         ui::ToColumn(IndexColumns[k]);
         const uint32_t reference = info.reference[k];
         if (Precise())
-            PrintScaledIndex(value, Shown{reference, "", HasValue(reference) ? double(reference) : 0},
+            PrintScaledIndex(value,
+                             Shown{reference, "", HasValue(reference) ? double(reference) : 0},
                              reference, attr);
         else
             FormatIndex(v, reference, attr);
@@ -194,7 +198,8 @@ bool BelowClassicScale(TestId t, uint32_t v, uint32_t w) {
     if (!HasValue(v)) return false;
     for (int k = 0; k < IndexPcCount; ++k) {
         const uint32_t reference = TestCatalogue[t].reference[k];
-        if (HasValue(reference) && FittingIndexText(v, reference, IndexWidths[k]).empty()) return true;
+        if (HasValue(reference) && FittingIndexText(v, reference, IndexWidths[k]).empty())
+            return true;
     }
     return false;
 }
@@ -232,7 +237,8 @@ void ShowFormLine() {
     } else if (Screen.keys) {
         const GroupInfo& group = GroupOf(Screen.group);
         for (TestId t = group.first; t <= group.last; ++t)
-            if (BelowClassicScale(t, Screen.values[size_t(t)], Screen.seconds[size_t(t)])) text = ClassicFormHint;
+            if (BelowClassicScale(t, Screen.values[size_t(t)], Screen.seconds[size_t(t)]))
+                text = ClassicFormHint;
     }
     ui::PushCursor();
     ui::SetCursorPos(2, FormLineRow);
@@ -319,8 +325,8 @@ void DrawResultScreen(const char* title) {
 
 void ShowResultRow(TestId test, uint32_t value, uint32_t second, const char* unit) {
     const int row = ui::GetCursorPos() >> 8;
-    const uint8_t attr = uint8_t(row % 2 == 0 ? ui::ColourScheme.TableRowBright
-                                              : ui::ColourScheme.TableRowDim);
+    const uint8_t attr =
+        uint8_t(row % 2 == 0 ? ui::ColourScheme.TableRowBright : ui::ColourScheme.TableRowDim);
     ui::ToColumn(2);
     ui::PrintAttr(attr, "%-36s", TestCatalogue[test].name);
     if (TwoComputerForm())
@@ -340,7 +346,8 @@ void SwitchResultForm() {
     const GroupInfo& group = GroupOf(Screen.group);
     for (TestId t = group.first; t <= group.last; ++t) {
         ui::SetCursorPos(0, RowOf(t));
-        ShowResultRow(t, Screen.values[size_t(t)], Screen.seconds[size_t(t)], UnitText(TestCatalogue[t].unit));
+        ShowResultRow(t, Screen.values[size_t(t)], Screen.seconds[size_t(t)],
+                      UnitText(TestCatalogue[t].unit));
     }
     ShowFormLine();
     ui::PopCursor();

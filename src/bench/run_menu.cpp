@@ -15,7 +15,8 @@ void RunBenchmarksMenu() {
                                "Run Processor/Memory Benchmarks", "Run Fixed Disk Benchmarks",
                                "Run BIOS/DOS Benchmarks"};
         const uint16_t groups = app::GroupsRun;
-        if (groups & app::GroupProcessorMemory) texts[2] = "View Processor/Memory Benchmark Results";
+        if (groups & app::GroupProcessorMemory)
+            texts[2] = "View Processor/Memory Benchmark Results";
         if (groups & app::GroupFixedDisk) texts[3] = "View Fixed Disk Benchmark Results";
         if (groups & app::GroupBiosDos) texts[4] = "View BIOS/DOS Benchmark Results";
 

@@ -30,27 +30,50 @@ uint32_t AnsiDriver(int) { return AnsiDriverTest(); }
 }  // namespace
 
 TestOperation DispatchTable[TestCount] = {
-    {ClcLoop, 0},          {ImulLoop, 0},         {Coprocessor, 0},
-    {RamAccessTest, 3},    {RamAccessTest, 4},    {RamAccessTest, 5},
-    {EmsAccessTest, 6},    {EmsAccessTest, 7},    {EmsAccessTest, 8},
-    {VideoRamWriteTest, 9}, {VideoRamWriteTest, 10}, {VideoRamWriteTest, 11},
-    {RomReadTest, 12},     {RomReadTest, 13},     {RomReadTest, 14},
+    {ClcLoop, 0},
+    {ImulLoop, 0},
+    {Coprocessor, 0},
+    {RamAccessTest, 3},
+    {RamAccessTest, 4},
+    {RamAccessTest, 5},
+    {EmsAccessTest, 6},
+    {EmsAccessTest, 7},
+    {EmsAccessTest, 8},
+    {VideoRamWriteTest, 9},
+    {VideoRamWriteTest, 10},
+    {VideoRamWriteTest, 11},
+    {RomReadTest, 12},
+    {RomReadTest, 13},
+    {RomReadTest, 14},
     // 15-20 first fixed disk, 21-26 second: track to track, average and full stroke
     // seek, DMA speed, outer and inner tracks.
-    {TrackToTrackSeekTest, 0}, {AverageSeekTest, 0}, {FullStrokeSeekTest, 0},
-    {DmaSpeedTest, 0},     {OuterTracksReadTest, 0}, {InnerTracksReadTest, 0},
-    {TrackToTrackSeekTest, 1}, {AverageSeekTest, 1}, {FullStrokeSeekTest, 1},
-    {DmaSpeedTest, 1},     {OuterTracksReadTest, 1}, {InnerTracksReadTest, 1},
+    {TrackToTrackSeekTest, 0},
+    {AverageSeekTest, 0},
+    {FullStrokeSeekTest, 0},
+    {DmaSpeedTest, 0},
+    {OuterTracksReadTest, 0},
+    {InnerTracksReadTest, 0},
+    {TrackToTrackSeekTest, 1},
+    {AverageSeekTest, 1},
+    {FullStrokeSeekTest, 1},
+    {DmaSpeedTest, 1},
+    {OuterTracksReadTest, 1},
+    {InnerTracksReadTest, 1},
     // 27-33: BIOS scroll up and down, BIOS output, teletype, DOS output with and
     // without scrolling, ANSI driver.
-    {BiosScrollTest, ScrollDirectionUp}, {BiosScrollTest, ScrollDirectionDown}, {BiosOutput, 0},
-    {BiosTeletype, 0},    {DosOutputScroll, 0}, {DosOutputNoScroll, 0},
+    {BiosScrollTest, ScrollDirectionUp},
+    {BiosScrollTest, ScrollDirectionDown},
+    {BiosOutput, 0},
+    {BiosTeletype, 0},
+    {DosOutputScroll, 0},
+    {DosOutputNoScroll, 0},
     {AnsiDriver, 0},
 };
 
 uint32_t GetScore(TestId test) {
     RetryPending = 0;
-    if (results::ComparisonActive) return results::EntryTable.entries[results::FirstEntry].scores[test];
+    if (results::ComparisonActive)
+        return results::EntryTable.entries[results::FirstEntry].scores[test];
     const uint32_t stored = app::CurrentScores[std::size_t(test)];
     if (stored != 0) return stored;
     const uint8_t attr = ui::Blinking(ui::ColourScheme.ScreenText);

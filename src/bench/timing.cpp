@@ -1,9 +1,9 @@
 #include "bench/timing.h"
 
 #include "platform/bios_time.h"
+#include "platform/machine.h"
 #include "platform/pit.h"
 #include "platform/port61.h"
-#include "platform/machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -19,7 +19,8 @@ uint16_t TimerErrorShown = 0;
 void StartBurstTimer() {
     // Gate closed and speaker off, then channel 2 loaded with 0 (65,536). The control
     // word is the one the program always sent; it leaves channel 2's mode alone.
-    ports::Out(port61::Port, uint8_t(ports::In(port61::Port) & ~(port61::Gate2Bit | port61::SpeakerBit)));
+    ports::Out(port61::Port,
+               uint8_t(ports::In(port61::Port) & ~(port61::Gate2Bit | port61::SpeakerBit)));
     ports::Out(pit::ControlPort, 0x4A);
     ports::Out(pit::Channel2Port, 0x00);
     ports::Out(pit::Channel2Port, 0x00);
@@ -38,7 +39,8 @@ uint16_t ReadChannel2() {
 // first count, so a zero burst alone says nothing about the timer. It is out of order
 // only when channel 2 does not move at all with its gate open.
 bool TimerCounts() {
-    const uint8_t kept = uint8_t(ports::In(port61::Port) & ~(port61::Gate2Bit | port61::SpeakerBit));
+    const uint8_t kept =
+        uint8_t(ports::In(port61::Port) & ~(port61::Gate2Bit | port61::SpeakerBit));
     ports::Out(port61::Port, uint8_t(kept | port61::Gate2Bit));
     const uint16_t first = ReadChannel2();
     bool moved = false;

@@ -24,7 +24,7 @@ BurstCount ReadBurstTimer();  // 0 opens the timer error dialog the first time
 void SetFastTick();           // channel 0 reload 59,500: about 20.05 ticks a second
 void RestoreTick();           // channel 0 reload 65,535
 uint32_t ReadTickCount();
-void TimerErrorDialog();      // returns only when the user goes on
+void TimerErrorDialog();  // returns only when the user goes on
 
 void ResetTimerState();
 
@@ -87,7 +87,8 @@ BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work) {
     for (int run = 1;; ++run) {
         detail::GatedRun(prepare, work);
         if (run == MaxBurstRuns) break;
-        if (!platform::cpu::SwitchedAway() && !Inflated(series, platform::pit::LastGateCounts())) break;
+        if (!platform::cpu::SwitchedAway() && !Inflated(series, platform::pit::LastGateCounts()))
+            break;
     }
     const BurstCount counts = ReadBurstTimer();
     Accept(series, counts, platform::pit::LastGateCounts());
@@ -96,7 +97,8 @@ BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work) {
 
 template <typename Work>
 BurstCount TimedBurst(BurstSeries& series, Work work) {
-    return TimedBurst(series, [] {}, work);
+    return TimedBurst(
+        series, [] {}, work);
 }
 
 // The score of a burst test: its counts summed / 119, hundredths of a microsecond (the

@@ -19,7 +19,7 @@ struct Adapter {
     bool serial;
 };
 constexpr Adapter Adapters[7] = {
-    {0x3F8, true}, {0x2F8, true}, {0x3E8, true}, {0x2E8, true},
+    {0x3F8, true},  {0x2F8, true},  {0x3E8, true},  {0x2E8, true},
     {0x378, false}, {0x278, false}, {0x3BC, false},
 };
 
@@ -75,17 +75,25 @@ void ShowCommunicationAdapters() {
     ReportScreen("Communications Adapter Information", ui::Position(0, 2));
     ui::CurrentHelpTopic = "COMMINFO";
     const uint8_t attr = uint8_t(ui::ColourScheme.ScreenText);
-    ui::PutString("\xC7\xC4\xC4" "Adapter Port" "\xC4\xC4\xC4\xC2\xC4" "BIOS Reports" "\xC4\xC2\xC4"
-                  "Test Reports" "\xC4\xC2\xC4" "Current Setting"
-                  "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6",
-                  attr);
+    ui::PutString(
+        "\xC7\xC4\xC4"
+        "Adapter Port"
+        "\xC4\xC4\xC4\xC2\xC4"
+        "BIOS Reports"
+        "\xC4\xC2\xC4"
+        "Test Reports"
+        "\xC4\xC2\xC4"
+        "Current Setting"
+        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6",
+        attr);
     // Rows are placed by number: a full-width row leaves the cursor on the next one.
     int row = 3;
     for (const Adapter& a : Adapters) {
         ui::SetCursorPos(0, row);
-        ui::PutString("\xBA                 \xB3              \xB3              \xB3"
-                      "                              \xBA",
-                      attr);
+        ui::PutString(
+            "\xBA                 \xB3              \xB3              \xB3"
+            "                              \xBA",
+            attr);
         ui::SetCursorPos(0, row++);
         ui::PrintAtColumn(2, a.serial ? "%Xh (serial)" : "%Xh (parallel)", unsigned(a.port));
         ui::PrintAtColumn(20, "%s", BiosName(a.port));
@@ -103,12 +111,13 @@ void ShowCommunicationAdapters() {
             ShowPrinterStatus(base);
     }
     ui::SetCursorPos(0, row);
-    ui::PutString("\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
-                  "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
-                  "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
-                  "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-                  "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6",
-                  attr);
+    ui::PutString(
+        "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
+        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
+        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
+        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6",
+        attr);
     ui::PressSpaceBox(40, 20);
     ui::CurrentHelpTopic = "";
 }

@@ -29,9 +29,12 @@ bool WaitWhileIndex(bool level) {
 // leaves it as read. With `check`, the register read back must hold what was written.
 bool SelectDrive(int drive, bool check) {
     uint8_t v = platform::ports::In(hdc::DriveHeadPort);
-    if (drive == 0) v = uint8_t(v & ~hdc::DriveHeadDrive1);
-    else if (drive == 1) v = uint8_t(v | hdc::DriveHeadDrive1);
-    else if (!check) return true;  // nothing to write for it
+    if (drive == 0)
+        v = uint8_t(v & ~hdc::DriveHeadDrive1);
+    else if (drive == 1)
+        v = uint8_t(v | hdc::DriveHeadDrive1);
+    else if (!check)
+        return true;  // nothing to write for it
     platform::ports::Out(hdc::DriveHeadPort, v);
     return !check || platform::ports::In(hdc::DriveHeadPort) == v;
 }
@@ -86,7 +89,8 @@ int16_t RotationSpeed(int drive) {
 
 int16_t InterleaveSample(int drive) {
     if (!Measurable(drive)) return -1;
-    const uint8_t sectors = uint8_t(platform::bios::GetDriveParameters(uint8_t(0x80 + drive)).cx & 0x3F);
+    const uint8_t sectors =
+        uint8_t(platform::bios::GetDriveParameters(uint8_t(0x80 + drive)).cx & 0x3F);
     if (Status() & hdc::StatusBusy) return -1;
     platform::ports::Out(hdc::SectorNumberPort, 1);
     platform::ports::Out(hdc::SectorCountPort, sectors);

@@ -8,14 +8,21 @@ namespace hwinfo {
 
 void HardwareMenu() {
     static const char* const Texts[] = {
-        "Hardware Information Menu", "RAM/ROM Setup", "CRT Adapter", "CRT Performance",
-        "Communication Adapters", "Mass Memory", "Miscellaneous", "Memory Allocation",
+        "Hardware Information Menu",
+        "RAM/ROM Setup",
+        "CRT Adapter",
+        "CRT Performance",
+        "Communication Adapters",
+        "Mass Memory",
+        "Miscellaneous",
+        "Memory Allocation",
         "Sound Check",
     };
     using Page = void (*)();
     static const Page Pages[] = {
-        ShowRamRomConfiguration, ShowVideoAdapterInfo, RunCrtTest, ShowCommunicationAdapters,
-        ShowMassStorage, ShowMiscellaneousInfo, ShowMemoryAllocation, RunSoundCheck,
+        ShowRamRomConfiguration,   ShowVideoAdapterInfo, RunCrtTest,
+        ShowCommunicationAdapters, ShowMassStorage,      ShowMiscellaneousInfo,
+        ShowMemoryAllocation,      RunSoundCheck,
     };
     // Each visit from the main menu starts on the first item; within a visit the bar
     // comes back to the page just left.

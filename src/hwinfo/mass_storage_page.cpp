@@ -16,32 +16,50 @@ namespace hwinfo {
 namespace {
 
 const char LogicalHeader[] =
-    "\xC7\xC4""Drive\xC4\xC2\xC4\xC4Sector size\xC4\xC4\xC2\xC4\xC4""Cluster size\xC4\xC4\xC2\xC4\xC4"
-    "Total capacity\xC4\xC4\xC2\xC4\xC4""Free capacity\xC4\xC4\xC4\xB6";
-const char LogicalRow[] = "\xBA  %c:   \xB3 %7u bytes \xB3  %4u sectors  \xB3 %10lu bytes \xB3 %10lu bytes";
+    "\xC7\xC4"
+    "Drive\xC4\xC2\xC4\xC4Sector size\xC4\xC4\xC2\xC4\xC4"
+    "Cluster size\xC4\xC4\xC2\xC4\xC4"
+    "Total capacity\xC4\xC4\xC2\xC4\xC4"
+    "Free capacity\xC4\xC4\xC4\xB6";
+const char LogicalRow[] =
+    "\xBA  %c:   \xB3 %7u bytes \xB3  %4u sectors  \xB3 %10lu bytes \xB3 %10lu bytes";
 const char LogicalClose[] =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC1"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4"
     "\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
 const char PhysicalHeader[] =
-    "\xC7\xC4""Drive\xC4\xC2\xC4Sectors/Track\xC4\xC2\xC4Tracks\xC4\xC2\xC4Heads\xC4\xC2\xC4"
-    "Rev Speed\xC4\xC2\xC4Interleave\xC4\xC2\xC4""Disk Type#\xC4\xB6";
+    "\xC7\xC4"
+    "Drive\xC4\xC2\xC4Sectors/Track\xC4\xC2\xC4Tracks\xC4\xC2\xC4Heads\xC4\xC2\xC4"
+    "Rev Speed\xC4\xC2\xC4Interleave\xC4\xC2\xC4"
+    "Disk Type#\xC4\xB6";
 const char PhysicalRow[] =
-    "\xBA       \xB3               \xB3        \xB3       \xB3           \xB3            \xB3            \xBA";
+    "\xBA       \xB3               \xB3        \xB3       \xB3           \xB3            \xB3      "
+    "      \xBA";
 const char PhysicalClose[] =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC1"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4"
+    "\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4"
+    "\xC4"
     "\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
 const char DisketteHeader[] =
-    "\xC7\xC4""Drive\xC4\xC2\xC4""Description\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC7\xC4"
+    "Drive\xC4\xC2\xC4"
+    "Description\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4Size\xC4\xC4\xC4\xC4\xC4\xC4\xC2Tracks\xC2\xC4"
     "Capacity\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
 const char DisketteClose[] =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4"
+    "\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4"
     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
 
 struct DisketteType {
@@ -56,9 +74,17 @@ const DisketteType DisketteTypes[16] = {
     {"High Capacity (96 TPI)", "5.25 inch", 80, 1200},
     {"High Capacity (135 TPI)", "3.5  inch", 80, 720},
     {"High Capacity (135 TPI)", "3.5  inch", 80, 1440},
-    {"--", "--", 0, 0}, {"--", "--", 0, 0}, {"--", "--", 0, 0}, {"--", "--", 0, 0},
-    {"--", "--", 0, 0}, {"--", "--", 0, 0}, {"--", "--", 0, 0}, {"--", "--", 0, 0},
-    {"--", "--", 0, 0}, {"--", "--", 0, 0}, {"--", "--", 0, 0},
+    {"--", "--", 0, 0},
+    {"--", "--", 0, 0},
+    {"--", "--", 0, 0},
+    {"--", "--", 0, 0},
+    {"--", "--", 0, 0},
+    {"--", "--", 0, 0},
+    {"--", "--", 0, 0},
+    {"--", "--", 0, 0},
+    {"--", "--", 0, 0},
+    {"--", "--", 0, 0},
+    {"--", "--", 0, 0},
 };
 
 // The last row above the status line; no table may reach into row 24.
@@ -78,12 +104,18 @@ void Configuration() {
     const uint16_t disks = app::MachineFacts.FixedDiskCount;
     const uint16_t diskettes = app::MachineFacts.DisketteDriveCount;
     ui::Print("Configuration: ");
-    if (disks == 0) ui::Print("No fixed disk ");
-    else if (disks == 1) ui::Print("One fixed disk ");
-    else ui::Print("%i fixed disks ", int(disks));
-    if (diskettes == 1) ui::Print("and one diskette drive.");
-    else if (diskettes == 2) ui::Print("and two diskette drives.");
-    else ui::Print("and %i diskette drives.", int(diskettes));
+    if (disks == 0)
+        ui::Print("No fixed disk ");
+    else if (disks == 1)
+        ui::Print("One fixed disk ");
+    else
+        ui::Print("%i fixed disks ", int(disks));
+    if (diskettes == 1)
+        ui::Print("and one diskette drive.");
+    else if (diskettes == 2)
+        ui::Print("and two diskette drives.");
+    else
+        ui::Print("and %i diskette drives.", int(diskettes));
 }
 
 bool DisketteTableShown() { return app::IsAtClass() && app::MachineFacts.DisketteDriveCount > 0; }
@@ -110,7 +142,8 @@ void LogicalDrives() {
         if (s.sectorsPerCluster == 0xFFFF) break;
         const uint16_t clusterBytes = uint16_t(s.bytesPerSector * s.sectorsPerCluster);
         ui::NextLine(0);
-        ui::Print(LogicalRow, 'A' - 1 + drive, unsigned(s.bytesPerSector), unsigned(s.sectorsPerCluster),
+        ui::Print(LogicalRow, 'A' - 1 + drive, unsigned(s.bytesPerSector),
+                  unsigned(s.sectorsPerCluster),
                   (unsigned long)(uint32_t(clusterBytes) * s.totalClusters),
                   (unsigned long)(uint32_t(clusterBytes) * s.freeClusters));
     }
@@ -134,15 +167,21 @@ void PhysicalRowFields(int drive) {
     ui::PrintAtColumn(37, "%i", int(p.maxHead) + 1);
     Blinking(43, "Testing..");
     const int16_t rpm = RotationSpeed(drive);
-    if (rpm == -1) ui::PrintAtColumn(43, "    --    ");
-    else ui::PrintAtColumn(43, "%5i rpm ", int(rpm));
+    if (rpm == -1)
+        ui::PrintAtColumn(43, "    --    ");
+    else
+        ui::PrintAtColumn(43, "%5i rpm ", int(rpm));
     Blinking(55, "Testing ...");
     const int16_t interleave = Interleave(drive);
-    if (interleave == -1) ui::PrintAtColumn(55, "    --     ");
-    else ui::PrintAtColumn(55, "  %3i:1    ", int(interleave));
+    if (interleave == -1)
+        ui::PrintAtColumn(55, "    --     ");
+    else
+        ui::PrintAtColumn(55, "  %3i:1    ", int(interleave));
     const int16_t type = DiskType(drive);
-    if (type == -1) ui::PrintAtColumn(74, "--");
-    else ui::PrintAtColumn(74, "%i", int(type));
+    if (type == -1)
+        ui::PrintAtColumn(74, "--");
+    else
+        ui::PrintAtColumn(74, "%i", int(type));
     platform::ShowScreen(true);
 }
 

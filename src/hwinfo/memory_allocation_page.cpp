@@ -23,18 +23,28 @@ constexpr int OwnerNameSize = 200;
 const char ClosingRow[81] =
     "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xB6";
 
 // Where each DOS version keeps the first MCB's segment in its kernel data (at the
 // offset + 2); later versions are found by the search.
 int McbTableOffset(int key) {
     switch (key) {
         case 200: return 0x10A;
-        case 210: case 211: return 0xF6;
+        case 210:
+        case 211: return 0xF6;
         case 300: return 0x128;
-        case 301: case 302: case 303: case 310: case 311: case 320: case 321: case 330: case 331:
-            return 0x22;
+        case 301:
+        case 302:
+        case 303:
+        case 310:
+        case 311:
+        case 320:
+        case 321:
+        case 330:
+        case 331: return 0x22;
         default: return -1;
     }
 }
@@ -106,7 +116,8 @@ void ShowOwner(uint16_t owner, uint8_t major) {
         OwnerName(owner, major, name);
         // A long path stops at the frame instead of running over it into the next row.
         char shown[48];
-        const size_t n = std::strlen(name) < sizeof shown - 2 ? std::strlen(name) : sizeof shown - 2;
+        const size_t n =
+            std::strlen(name) < sizeof shown - 2 ? std::strlen(name) : sizeof shown - 2;
         std::memcpy(shown, name, n);
         shown[n] = '.';
         shown[n + 1] = 0;
@@ -153,11 +164,18 @@ void ShowMemoryAllocation() {
         return;
     }
     const uint8_t attr = uint8_t(ui::ColourScheme.ScreenText);
-    ui::PutString("\xC7\xC4" "Block" "\xC4\xC2\xC4\xC4" "Addresses" "\xC4\xC4\xC2\xC4" "Size"
-                  "\xC4\xC4\xC4\xC2\xC4" "Used By"
-                  "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-                  "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6",
-                  attr);
+    ui::PutString(
+        "\xC7\xC4"
+        "Block"
+        "\xC4\xC2\xC4\xC4"
+        "Addresses"
+        "\xC4\xC4\xC2\xC4"
+        "Size"
+        "\xC4\xC4\xC4\xC2\xC4"
+        "Used By"
+        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6",
+        attr);
     // Rows are counted here: a full-width row leaves the cursor on the row after it.
     int row = 2;
     uint16_t number = 1;
@@ -170,9 +188,10 @@ void ShowMemoryAllocation() {
         const uint16_t size = ReadWord(mcb, 3);
         if (signature != MoreBlocks) end = true;  // the last block is still listed
         ui::SetCursorPos(0, ++row);
-        ui::PutString("\xBA       \xB3             \xB3        \xB3"
-                      "                                               \xBA",
-                      attr);
+        ui::PutString(
+            "\xBA       \xB3             \xB3        \xB3"
+            "                                               \xBA",
+            attr);
         ui::SetCursorPos(0, row);
         ShowOrdinal(number);
         ui::PrintAtColumn(10, "%04X0-%04XF", unsigned(mcb), unsigned(uint16_t(mcb + size)));

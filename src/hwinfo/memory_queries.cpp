@@ -71,7 +71,8 @@ uint16_t FindOptionRoms() {
     OptionRomTable.count = 0;
     // Every 1 KB boundary is looked at, also inside a ROM already found.
     for (uint16_t seg = 0xC000; seg < 0xFF80; seg = uint16_t(seg + 0x40))
-        if (platform::mem::ReadWord(seg, 0) == 0xAA55) OptionRomTable.segments[OptionRomTable.count++] = seg;
+        if (platform::mem::ReadWord(seg, 0) == 0xAA55)
+            OptionRomTable.segments[OptionRomTable.count++] = seg;
     return OptionRomTable.count;
 }
 

@@ -14,7 +14,7 @@ uint16_t ProgramFreeKb();       // whole KB from the program's code to the top o
 uint16_t EmsFreeKb();
 uint16_t EmsTotalKb();
 uint16_t EmsHandleCount();
-void PrintEmsVersion();         // "4.0" at the cursor; nothing without expanded memory
+void PrintEmsVersion();  // "4.0" at the cursor; nothing without expanded memory
 uint16_t ExtendedMemoryKb();
 uint8_t ReadCmos(uint8_t reg);
 

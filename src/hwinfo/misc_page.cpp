@@ -18,7 +18,8 @@ const char* const ProcessorFullNames[bench::ProcessorTypeCount] = {
     "Intel 8088", "Intel 80186", "Intel 80286", "Intel 80386", "Intel 80486",
     "Intel 8086", "Intel 80188", "NEC V20",     "NEC V30",
 };
-const char* const CoprocessorFullNames[bench::CoprocessorTypeCount] = {"", "8087", "80287", "80387", ""};
+const char* const CoprocessorFullNames[bench::CoprocessorTypeCount] = {"", "8087", "80287", "80387",
+                                                                       ""};
 const char* const DateFormatNames[] = {
     "USA Standard HH:MM:SS MM/DD/YY",
     "Europe Standard HH:MM:SS DD/MM/YY",
@@ -58,7 +59,8 @@ void CountryBlock() {
     ui::Print("Date/Time format is %s.", format < 3 ? DateFormatNames[format] : "<unknown>");
     ui::NextLine(4);
     ui::Print("The currency symbol is \"%s\" and it ", Field(record, 0x02, 5, text));
-    ui::Print((record[0x0F] & 1) ? "comes after the currency amount." : "precedes the currency amount.");
+    ui::Print((record[0x0F] & 1) ? "comes after the currency amount."
+                                 : "precedes the currency amount.");
     ui::NextLine(4);
     ui::Print("Other settings are as follows:");
     ui::NextLine(6);
@@ -94,7 +96,8 @@ void ShowMiscellaneousInfo() {
 
     const uint16_t cpu = bench::DetectProcessor();
     ui::NextLine(2);
-    ui::Print("The central processing unit is %s.", cpu < bench::ProcessorTypeCount ? ProcessorFullNames[cpu] : "<unknown>");
+    ui::Print("The central processing unit is %s.",
+              cpu < bench::ProcessorTypeCount ? ProcessorFullNames[cpu] : "<unknown>");
     const uint16_t co = bench::DetectCoprocessor();
     ui::NextLine(2);
     if (co == bench::CoNone)
@@ -102,7 +105,8 @@ void ShowMiscellaneousInfo() {
     else if (co == bench::Co80486)
         ui::Print("On the 486 there is a math coprocessor built-in.");
     else
-        ui::Print("There is also a %s math coprocessor installed.", co < bench::CoprocessorTypeCount ? CoprocessorFullNames[co] : "<unknown>");
+        ui::Print("There is also a %s math coprocessor installed.",
+                  co < bench::CoprocessorTypeCount ? CoprocessorFullNames[co] : "<unknown>");
     Separator();
 
     uint8_t major = 0, minor = 0;

@@ -18,7 +18,8 @@ const char MemoryHeader[] =
     "Available\xC4\xC2\xC4\xC4Notes\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
 const char MemoryRow[] =
-    "\xBA                        \xB3            \xB3           \xB3                            \xBA";
+    "\xBA                        \xB3            \xB3           \xB3                            "
+    "\xBA";
 const char MemoryClose[] =
     "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
     "\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
@@ -30,7 +31,8 @@ const char RomHeader[] =
     "Copyright\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4"
     "Date\xC4\xC4\xC4\xC4\xC4\xB6";
 const char RomRow[] =
-    "\xBA        \xB3       \xB3                    \xB3                             \xB3          \xBA";
+    "\xBA        \xB3       \xB3                    \xB3                             \xB3          "
+    "\xBA";
 const char RomClose[] =
     "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4"
     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4"
@@ -123,7 +125,8 @@ void ShowRamRomConfiguration() {
         // ROMs than fit are left off the page rather than written over the frame.
         const int headerRow = ui::GetCursorPos() >> 8;
         const int room = 16 - headerRow;
-        for (int i = 0; i < OptionRomTable.count && i < room; ++i) RomLine(OptionRomTable.segments[i]);
+        for (int i = 0; i < OptionRomTable.count && i < room; ++i)
+            RomLine(OptionRomTable.segments[i]);
         ui::NextLine(0);
         FullRow(RomClose);
         ui::NextLine(0);
@@ -145,7 +148,8 @@ void ShowRamRomConfiguration() {
     ui::NextLine(3);
     ui::Print(BasicInRom() ? "There is BASIC in ROM (wow!)." : "There is no BASIC in ROM.");
     ui::NextLine(3);
-    ui::Print("The BIOS ROM indicates %s compatibility.", ModelName(platform::bios::ReadModelByte()));
+    ui::Print("The BIOS ROM indicates %s compatibility.",
+              ModelName(platform::bios::ReadModelByte()));
     ui::NextLine(0);
     FullRow(SeparatorRow);
     ui::StatusLinePause();

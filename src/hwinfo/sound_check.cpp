@@ -27,7 +27,8 @@ void ScaleTone(uint32_t hertz) {
 }
 
 constexpr int NoSoundRow = 9;  // below the last heading
-constexpr const char* NoSoundText = "No sound device plays on this computer: the sequence runs in silence.";
+constexpr const char* NoSoundText =
+    "No sound device plays on this computer: the sequence runs in silence.";
 
 // The heading goes out to the screen before its sounds start, so the user can read
 // what is playing.

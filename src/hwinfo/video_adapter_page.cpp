@@ -17,8 +17,12 @@
 namespace hwinfo {
 
 const char* const VideoAdapterNames[6] = {
-    "Monochrome VGA", "Color VGA", "Enchanced Graphics Adapter", "Color Graphics Adapter",
-    "Hercules Monochrome Adapter", "Monocrome Display Adapter",
+    "Monochrome VGA",
+    "Color VGA",
+    "Enchanced Graphics Adapter",
+    "Color Graphics Adapter",
+    "Hercules Monochrome Adapter",
+    "Monocrome Display Adapter",
 };
 
 VideoAdapter DetectVideoAdapter() {
@@ -58,7 +62,8 @@ void ShowVideoAdapterInfo() {
     ui::Print("Video interface card is a %s", VideoAdapterNames[DetectVideoAdapter()]);
     const VideoAdapter again = DetectVideoAdapter();
     if (again == MonochromeVga || again == ColourVga || again == EnhancedGraphics) {
-        const unsigned bits = (platform::mem::ReadByte(platform::bda::Segment, platform::bda::EgaInfo) >> 5) & 3;
+        const unsigned bits =
+            (platform::mem::ReadByte(platform::bda::Segment, platform::bda::EgaInfo) >> 5) & 3;
         ui::Print(" with %i kilobytes RAM.", int((bits + 1) * 64));
     } else {
         ui::Print(".");
@@ -67,7 +72,8 @@ void ShowVideoAdapterInfo() {
 
     bool videoBios = false;
     const uint16_t count = FindOptionRoms();
-    for (uint16_t i = 0; i < count; ++i) videoBios = videoBios || OptionRomTable.segments[i] == 0xC000;
+    for (uint16_t i = 0; i < count; ++i)
+        videoBios = videoBios || OptionRomTable.segments[i] == 0xC000;
     if (videoBios) {
         const uint16_t size = uint16_t(platform::mem::ReadByte(0xC000, 2) * 512);
         char copyright[80];

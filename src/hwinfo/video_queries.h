@@ -6,7 +6,12 @@ namespace hwinfo {
 
 // In the order the adapters are tested for.
 enum VideoAdapter : uint16_t {
-    MonochromeVga, ColourVga, EnhancedGraphics, ColourGraphics, HerculesMonochrome, MonochromeDisplay,
+    MonochromeVga,
+    ColourVga,
+    EnhancedGraphics,
+    ColourGraphics,
+    HerculesMonochrome,
+    MonochromeDisplay,
 };
 extern const char* const VideoAdapterNames[6];
 

@@ -18,7 +18,7 @@ namespace bios {
 constexpr uint16_t RomSegment = 0xF000;
 constexpr uint16_t DummyIretOffset = 0xFF53;  // an IRET for vectors with no service behind them
 constexpr uint16_t ResetVectorOffset = 0xFFF0;
-constexpr uint16_t DateOffset = 0xFFF5;       // release date, mm/dd/yy
+constexpr uint16_t DateOffset = 0xFFF5;  // release date, mm/dd/yy
 constexpr uint16_t SubmodelByteOffset = 0xFFFD;
 constexpr uint16_t ModelByteOffset = 0xFFFE;  // FFh PC, FEh XT, FCh AT...
 

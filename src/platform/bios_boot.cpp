@@ -50,7 +50,8 @@ void bios::Boot(const MachineConfig& c) {
 
     bda::SetWord(bda::EquipmentWord, c.equipmentWord);
     bda::SetWord(bda::MemorySizeKb, c.baseMemoryKb);
-    bda::SetByte(bda::FixedDiskCount, uint8_t(std::min<size_t>(c.disks.fixed.size(), disk::MaxFixedDisks)));
+    bda::SetByte(bda::FixedDiskCount,
+                 uint8_t(std::min<size_t>(c.disks.fixed.size(), disk::MaxFixedDisks)));
     bda::SetDword(bda::TickCount, 0);
     bios::SetVideoMode(c.startVideoMode);
 }

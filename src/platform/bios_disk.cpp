@@ -15,7 +15,8 @@ int DiskOf(uint8_t drive) { return drive >= 0x80 ? drive - 0x80 : -1; }
 
 }  // namespace
 
-DiskResult ReadSectors(uint8_t count, uint8_t drive, uint8_t head, uint16_t cx, uint16_t es, uint16_t bx) {
+DiskResult ReadSectors(uint8_t count, uint8_t drive, uint8_t head, uint16_t cx, uint16_t es,
+                       uint16_t bx) {
     const int d = DiskOf(drive);
     if (d < 0 || d >= disk::Count()) return Result(disk::StatusBadCommand);
     const size_t bytes = size_t(count) * disk::SectorBytes;

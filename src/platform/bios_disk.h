@@ -19,7 +19,8 @@ constexpr uint16_t CylinderOf(uint16_t cx) { return uint16_t((cx >> 8) | ((cx & 
 constexpr uint8_t SectorOf(uint16_t cx) { return uint8_t(cx & 0x3F); }
 
 // INT 13h, 02h: read AL sectors from CH/CL/DH of drive DL into ES:BX
-DiskResult ReadSectors(uint8_t count, uint8_t drive, uint8_t head, uint16_t cx, uint16_t es, uint16_t bx);
+DiskResult ReadSectors(uint8_t count, uint8_t drive, uint8_t head, uint16_t cx, uint16_t es,
+                       uint16_t bx);
 // INT 13h, 0Ch: seek to the cylinder of CH/CL
 DiskResult Seek(uint8_t drive, uint8_t head, uint16_t cx);
 

@@ -22,7 +22,8 @@ DriveParameters GetDriveParameters(uint8_t drive) {
             const disk::Geometry g = disk::GeometryOf(drive - 0x80);
             const uint16_t highest = g.cylinders ? uint16_t(g.cylinders - 1) : 0;
             p.maxHead = g.heads ? uint8_t(g.heads - 1) : 0;
-            p.cx = uint16_t(((highest & 0xFF) << 8) | ((highest >> 2) & 0xC0) | (g.sectorsPerTrack & 0x3F));
+            p.cx = uint16_t(((highest & 0xFF) << 8) | ((highest >> 2) & 0xC0) |
+                            (g.sectorsPerTrack & 0x3F));
         }
     } else {
         uint16_t eq = bda::GetWord(bda::EquipmentWord);

@@ -131,14 +131,16 @@ void SelectPage(uint8_t page) {
 
 void ScrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
               uint8_t right) {
-    Enter(0x06, lines, uint16_t(attr << 8), uint16_t(top << 8 | left), uint16_t(bottom << 8 | right));
+    Enter(0x06, lines, uint16_t(attr << 8), uint16_t(top << 8 | left),
+          uint16_t(bottom << 8 | right));
     Scroll(true, lines, attr, top, left, bottom, right);
     LeaveScreenService();
 }
 
 void ScrollDown(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
                 uint8_t right) {
-    Enter(0x07, lines, uint16_t(attr << 8), uint16_t(top << 8 | left), uint16_t(bottom << 8 | right));
+    Enter(0x07, lines, uint16_t(attr << 8), uint16_t(top << 8 | left),
+          uint16_t(bottom << 8 | right));
     Scroll(false, lines, attr, top, left, bottom, right);
     LeaveScreenService();
 }
@@ -169,11 +171,14 @@ void Teletype(uint8_t page, uint8_t ch, uint8_t colour) {
     int row = pos >> 8, col = uint8_t(pos);
     switch (ch) {
         case 0x07: break;  // bell: the speaker is not the screen's business
-        case 0x08: if (col > 0) --col; break;
+        case 0x08:
+            if (col > 0) --col;
+            break;
         case 0x0A: ++row; break;
         case 0x0D: col = 0; break;
         default:
-            PutCell(uint8_t(row), uint8_t(col), ch, uint8_t(GetCell(uint8_t(row), uint8_t(col)) >> 8));
+            PutCell(uint8_t(row), uint8_t(col), ch,
+                    uint8_t(GetCell(uint8_t(row), uint8_t(col)) >> 8));
             if (++col >= Columns()) {
                 col = 0;
                 ++row;

@@ -12,7 +12,8 @@ bool Monochrome() { return bda::GetByte(bda::VideoMode) == 7; }
 
 void BootVideoInfo(const MachineConfig& c) {
     uint8_t info = 0;
-    if (c.video.egaInformation) info = uint8_t(((c.video.memoryCode & 3) << 5) | (c.startVideoMode == 7 ? 0x02 : 0));
+    if (c.video.egaInformation)
+        info = uint8_t(((c.video.memoryCode & 3) << 5) | (c.startVideoMode == 7 ? 0x02 : 0));
     bda::SetByte(bda::EgaInfo, info);
 }
 

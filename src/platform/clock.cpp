@@ -57,7 +57,9 @@ uint64_t FineNow() {
     return NowNs();
 }
 
-double FineNs(uint64_t ticks) { return Counter && !Virtual ? double(ticks) / CounterPerNs : double(ticks); }
+double FineNs(uint64_t ticks) {
+    return Counter && !Virtual ? double(ticks) / CounterPerNs : double(ticks);
+}
 
 void CalibrateFine() {
 #if defined(__x86_64__)

@@ -7,7 +7,7 @@ namespace platform::clock {
 
 uint64_t NowNs();
 
-void UseVirtual(bool on);   // tests switch to the virtual clock; starts at 0
+void UseVirtual(bool on);  // tests switch to the virtual clock; starts at 0
 bool IsVirtual();
 void Advance(uint64_t ns);  // virtual clock only; ignored on the host clock
 

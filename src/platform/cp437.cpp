@@ -2,9 +2,9 @@
 
 namespace platform {
 namespace {
-const char32_t Low[32] = {
-    U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
-    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
+const char32_t Low[32] = {U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙',
+                          U'♂', U'♀', U'♪', U'♫', U'☼', U'►', U'◄', U'↕', U'‼', U'¶', U'§',
+                          U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼'};
 const char32_t High[128] = {
     U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
     U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
@@ -34,8 +34,15 @@ char32_t NextCodePoint(const std::string& s, size_t* i) {
 // Characters code page 437 lacks, with what reads like them.
 const char* Substitute(char32_t cp) {
     switch (cp) {
-        case 0x00A0: case 0x2007: case 0x2009: case 0x200A: case 0x202F: return " ";
-        case 0x2018: case 0x2019: case 0x02BC: case 0x066C: return "'";
+        case 0x00A0:
+        case 0x2007:
+        case 0x2009:
+        case 0x200A:
+        case 0x202F: return " ";
+        case 0x2018:
+        case 0x2019:
+        case 0x02BC:
+        case 0x066C: return "'";
         case 0x066B: return ",";
         case 0x20AC: return "EUR";
         default: return nullptr;

@@ -215,7 +215,9 @@ uint16_t FpuStoreStatus(uint16_t slot) {
 uint16_t FpuInitStoreControl(uint16_t slot) {
     if (Cfg().controlWordFinit) return Stored(Cfg().controlWordFinit, slot);
 #if defined(__x86_64__)
-    OnSavedFpu(ProbeStart::Initialised, [&] { asm volatile("finit\n\tfnstcw %0" : "+m"(slot) : : "memory"); });
+    OnSavedFpu(ProbeStart::Initialised, [&] {
+        asm volatile("finit\n\tfnstcw %0" : "+m"(slot) : : "memory");
+    });
 #endif
     return slot;
 }
@@ -369,11 +371,13 @@ void FpuDivideDone() {
 #endif
 }
 
-StringMove PrepareMove(int width, uint16_t dstSeg, uint16_t srcSeg, uint16_t offset, uint32_t count) {
+StringMove PrepareMove(int width, uint16_t dstSeg, uint16_t srcSeg, uint16_t offset,
+                       uint32_t count) {
     uint32_t bytes = count * uint32_t(width / 8);
     uint32_t dst = mem::Linear(dstSeg, offset), src = mem::Linear(srcSeg, offset);
     StringMove m{mem::Base() + dst, mem::Base() + src, count, width};
-    if (dst + bytes > mem::Size || mem::IsRom(dst) || mem::IsRom(dst + bytes - 1)) m.destination = Scratch;
+    if (dst + bytes > mem::Size || mem::IsRom(dst) || mem::IsRom(dst + bytes - 1))
+        m.destination = Scratch;
     if (src + bytes > mem::Size) m.source = Scratch;
     return m;
 }

@@ -93,7 +93,9 @@ uint8_t Read(uint16_t port) {
             clock::Advance(Config.statusReadNs);
             const uint64_t now = clock::NowNs();
             const bool busy = Config.stuckBusy || now < BusyUntil;
-            uint8_t s = busy ? StatusBusy : uint8_t(StatusReady | StatusSeekComplete | (Error ? StatusError : 0));
+            uint8_t s = busy
+                            ? StatusBusy
+                            : uint8_t(StatusReady | StatusSeekComplete | (Error ? StatusError : 0));
             if (IndexAt(now)) s |= StatusIndex;
             return s;
         }
@@ -109,7 +111,8 @@ void Write(uint16_t port, uint8_t v) {
         case CylinderHighPort: CylinderHigh = v; break;
         case DriveHeadPort:
             // A drive that is not there does not take the selection.
-            if ((v & DriveHeadDrive1) && AnsweringDrives() < 2) v = uint8_t((v & ~DriveHeadDrive1) | (DriveHead & DriveHeadDrive1));
+            if ((v & DriveHeadDrive1) && AnsweringDrives() < 2)
+                v = uint8_t((v & ~DriveHeadDrive1) | (DriveHead & DriveHeadDrive1));
             DriveHead = uint8_t(v & ~DriveHeadFixedBits);
             break;
         case CommandPort: {
@@ -119,7 +122,8 @@ void Write(uint16_t port, uint8_t v) {
             const uint64_t now = clock::NowNs();
             if (NextScripted < Config.verifyIndexTransitions.size() && Config.revolutionNs) {
                 uint64_t t = now;
-                for (int n = Config.verifyIndexTransitions[NextScripted++]; n > 0; --n) t = NextIndexEdge(t);
+                for (int n = Config.verifyIndexTransitions[NextScripted++]; n > 0; --n)
+                    t = NextIndexEdge(t);
                 BusyUntil = t + 1;
             } else {
                 BusyUntil = VerifyEnd(now);

@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-constexpr uint16_t KernelData = 0x0070;     // the kernel's data segment
+constexpr uint16_t KernelData = 0x0070;  // the kernel's data segment
 constexpr uint16_t FirstMcbSegment = 0x0253;
 constexpr uint16_t KernelParagraphs = 0x0120;   // buffers, files, drivers loaded at boot
 constexpr uint16_t CommandParagraphs = 0x00B0;  // resident part of COMMAND.COM
@@ -48,7 +48,8 @@ void dos::Boot(const MachineConfig& c) {
     const uint16_t commandEnvMcb = uint16_t(commandPsp + CommandParagraphs);
     const uint16_t commandEnv = uint16_t(commandEnvMcb + 1);
     WriteMcb(Mcb{commandMcb, 'M', commandPsp, CommandParagraphs}, names ? "COMMAND" : nullptr);
-    WriteMcb(Mcb{commandEnvMcb, 'M', commandPsp, CommandEnvParagraphs}, names ? "COMMAND" : nullptr);
+    WriteMcb(Mcb{commandEnvMcb, 'M', commandPsp, CommandEnvParagraphs},
+             names ? "COMMAND" : nullptr);
     WritePsp(commandPsp, commandPsp, commandEnv, top);
     uint16_t off = 0;
     WriteString(commandEnv, off, "COMSPEC=C:\\COMMAND.COM");

@@ -27,9 +27,11 @@ DiskSpace GetFreeSpace(uint8_t drive) {
     const auto& drives = Config().disks.logical;
     if (index < 0 || index >= int(drives.size())) return DiskSpace{};
     const LogicalDriveConfig& d = drives[size_t(index)];
-    if (d.path.empty()) return DiskSpace{d.sectorsPerCluster, d.freeClusters, d.bytesPerSector, d.totalClusters};
-    struct statvfs v{};
-    if (statvfs(d.path.c_str(), &v) != 0) return DiskSpace{};  // gone since start-up: invalid, as DOS says
+    if (d.path.empty())
+        return DiskSpace{d.sectorsPerCluster, d.freeClusters, d.bytesPerSector, d.totalClusters};
+    struct statvfs v {};
+    if (statvfs(d.path.c_str(), &v) != 0)
+        return DiskSpace{};  // gone since start-up: invalid, as DOS says
     const uint64_t unit = v.f_frsize ? v.f_frsize : v.f_bsize;
     return FiguresForSize(uint64_t(v.f_blocks) * unit, uint64_t(v.f_bavail) * unit);
 }

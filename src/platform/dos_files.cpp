@@ -17,14 +17,15 @@ namespace {
 
 constexpr int MaxHandles = 20;
 constexpr int FirstFileHandle = 5;  // 0-4: the standard devices
-int HostFd[MaxHandles] = {0, 1, 2, -1, -1, -1, -1, -1, -1, -1,
+int HostFd[MaxHandles] = {0,  1,  2,  -1, -1, -1, -1, -1, -1, -1,
                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 uint16_t ErrorFromErrno(int e) {
     switch (e) {
         case ENOENT: return ErrFileNotFound;
         case ENOTDIR: return ErrPathNotFound;
-        case EMFILE: case ENFILE: return ErrTooManyFiles;
+        case EMFILE:
+        case ENFILE: return ErrTooManyFiles;
         case EEXIST: return ErrFileExists;
         default: return ErrAccessDenied;
     }
@@ -60,9 +61,9 @@ bool StepFails(FileStep step) {
 // A write past the host's file size limit would end the program (SIGXFSZ); DOS reports
 // it as a short write, like a full disk, and so does this model.
 struct FileSizeLimitAsShortWrite {
-    struct sigaction previous{};
+    struct sigaction previous {};
     FileSizeLimitAsShortWrite() {
-        struct sigaction ignore{};
+        struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         sigaction(SIGXFSZ, &ignore, &previous);
@@ -73,9 +74,11 @@ struct FileSizeLimitAsShortWrite {
 uint16_t CreateWith(const char* name, uint16_t attributes, uint16_t* handle, bool exclusive) {
     if (StepFails(FileStep::Create)) return ErrAccessDenied;
     std::string path = HostPath(name);
-    if (ExistsOnHost(path) && ReadOnlyOnHost(path)) return exclusive ? ErrFileExists : ErrAccessDenied;
+    if (ExistsOnHost(path) && ReadOnlyOnHost(path))
+        return exclusive ? ErrFileExists : ErrAccessDenied;
     mode_t perm = (attributes & AttrReadOnly) ? 0444 : 0666;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC) | O_CLOEXEC, perm);
+    int fd =
+        open(path.c_str(), O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC) | O_CLOEXEC, perm);
     if (fd < 0) return ErrorFromErrno(errno);
     return NewHandle(fd, handle);
 }
@@ -97,7 +100,7 @@ uint16_t Open(const char* name, uint8_t mode, uint16_t* handle) {
     // regular file is then turned away before anything reads it.
     int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return ErrorFromErrno(errno);
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return ErrAccessDenied;
@@ -179,14 +182,14 @@ uint16_t Close(uint16_t h) {
 bool AtEnd(uint16_t h) {
     int fd = FdOf(h);
     if (fd < 0) return true;
-    struct stat st{};
+    struct stat st {};
     off_t pos = lseek(fd, 0, SEEK_CUR);
     return fstat(fd, &st) != 0 || pos >= st.st_size;
 }
 
 uint16_t Delete(const char* name) {
     std::string path = HostPath(name);
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0) return ErrFileNotFound;
     if (S_ISDIR(st.st_mode)) return ErrAccessDenied;
     if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return ErrAccessDenied;
@@ -223,8 +226,10 @@ uint16_t LinkFile(const char* existing, const char* name) {
         }
         for (ssize_t done = 0; ok && done < n;) {
             ssize_t w = write(out, buffer + done, size_t(n - done));
-            if (w > 0) done += w;
-            else ok = w < 0 && errno == EINTR;
+            if (w > 0)
+                done += w;
+            else
+                ok = w < 0 && errno == EINTR;
         }
     }
     ok = fsync(out) == 0 && ok;
@@ -243,7 +248,8 @@ uint16_t RenameReplacing(const char* from, const char* to) {
     // The directory entry itself must reach the disk for the new file to last.
     if (StepFails(FileStep::DirectoryFlush)) return ErrWriteFault;
     std::string dir = ".";
-    if (size_t slash = b.rfind('/'); slash != std::string::npos) dir = slash == 0 ? "/" : b.substr(0, slash);
+    if (size_t slash = b.rfind('/'); slash != std::string::npos)
+        dir = slash == 0 ? "/" : b.substr(0, slash);
     int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d < 0) return ErrWriteFault;
     // A file system that cannot flush a directory at all says so with EINVAL: nothing
@@ -255,9 +261,11 @@ uint16_t RenameReplacing(const char* from, const char* to) {
 
 uint16_t GetAttributes(const char* name, uint16_t* attributes) {
     std::string path = HostPath(name);
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
-    uint16_t a = S_ISDIR(st.st_mode) ? AttrDirectory : S_ISREG(st.st_mode) ? AttrArchive : AttrDevice;
+    uint16_t a = S_ISDIR(st.st_mode)   ? AttrDirectory
+                 : S_ISREG(st.st_mode) ? AttrArchive
+                                       : AttrDevice;
     if (!(st.st_mode & S_IWUSR)) a |= AttrReadOnly;
     if (attributes) *attributes = a;
     return 0;
@@ -265,11 +273,12 @@ uint16_t GetAttributes(const char* name, uint16_t* attributes) {
 
 uint16_t SetAttributes(const char* name, uint16_t attributes) {
     std::string path = HostPath(name);
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0) return ErrorFromErrno(errno);
     if (!S_ISREG(st.st_mode)) return ErrAccessDenied;
     mode_t mode = st.st_mode & 07777;
-    mode = (attributes & AttrReadOnly) ? mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
+    mode =
+        (attributes & AttrReadOnly) ? mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
     return chmod(path.c_str(), mode) == 0 ? 0 : ErrorFromErrno(errno);
 }
 
@@ -279,7 +288,7 @@ std::string TrueName(const char* name) {
     // As the kernel does, give up after 40 links: a loop stays a link, which nothing
     // opens or replaces.
     for (int hop = 0; hop < 40; ++hop) {
-        struct stat st{};
+        struct stat st {};
         if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
         std::error_code ec;
         fs::path target = fs::read_symlink(p, ec);

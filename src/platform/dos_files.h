@@ -25,7 +25,8 @@ constexpr uint16_t AttrDevice = 0x40;
 // name would block a read (or never end one), so it is refused as access denied.
 uint16_t Open(const char* name, uint8_t mode, uint16_t* handle);
 uint16_t Create(const char* name, uint16_t attributes, uint16_t* handle);  // 3Ch
-uint16_t CreateNew(const char* name, uint16_t attributes, uint16_t* handle);  // 5Bh: fails if it exists
+uint16_t CreateNew(const char* name, uint16_t attributes,
+                   uint16_t* handle);  // 5Bh: fails if it exists
 uint16_t Read(uint16_t handle, void* buffer, uint16_t count, uint16_t* got);  // 3Fh
 // 40h: fewer bytes written than asked means the disk is full.
 uint16_t Write(uint16_t handle, const void* buffer, uint16_t count, uint16_t* written);

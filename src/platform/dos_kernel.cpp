@@ -7,9 +7,9 @@
 namespace platform {
 namespace {
 
-constexpr uint16_t CpmEntryOffset = 0x00C0;   // linear 000C0h: JMP FAR kernel:entry
-constexpr uint16_t CpmEntryCode = 0x0D2A;     // within the kernel's segment
-constexpr uint16_t Int2EhOffset = 0x0160;     // in the resident command interpreter
+constexpr uint16_t CpmEntryOffset = 0x00C0;  // linear 000C0h: JMP FAR kernel:entry
+constexpr uint16_t CpmEntryCode = 0x0D2A;    // within the kernel's segment
+constexpr uint16_t Int2EhOffset = 0x0160;    // in the resident command interpreter
 
 // Where the word of the first MCB sits in the kernel data, by version: the list of
 // lists moved about between releases before settling in 3.1.

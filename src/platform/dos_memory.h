@@ -25,14 +25,14 @@ struct Mcb {
 Mcb ReadMcb(uint16_t segment);
 void WriteMcb(const Mcb& m, const char* name = nullptr);  // name: 8 bytes at +8 (DOS 4 and later)
 
-uint16_t FirstMcb();       // what the kernel's list of lists points at
-uint16_t ProgramPsp();     // INT 21h, 62h: the running program's prefix
-uint16_t ProgramDataSegment();  // the program's own data segment (DS)
-uint16_t CommandPsp();     // the command interpreter's prefix
-uint16_t KernelDataSegment();  // DOS kernel data (the list of lists lives here)
+uint16_t FirstMcb();                            // what the kernel's list of lists points at
+uint16_t ProgramPsp();                          // INT 21h, 62h: the running program's prefix
+uint16_t ProgramDataSegment();                  // the program's own data segment (DS)
+uint16_t CommandPsp();                          // the command interpreter's prefix
+uint16_t KernelDataSegment();                   // DOS kernel data (the list of lists lives here)
 constexpr uint16_t ListOfListsOffset = 0x0026;  // INT 21h, 52h: ES:BX; first MCB at BX-2
 
-void BootMemory(uint16_t firstMcb, uint16_t kernelData, uint16_t commandPsp,
-                uint16_t programPsp, uint16_t programData);
+void BootMemory(uint16_t firstMcb, uint16_t kernelData, uint16_t commandPsp, uint16_t programPsp,
+                uint16_t programData);
 
 }  // namespace platform::dos

@@ -10,12 +10,12 @@
 namespace platform::dos {
 
 bool ReadOnlyOnHost(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
 }
 
 bool ExistsOnHost(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
 
@@ -55,7 +55,8 @@ std::string HostPath(const char* name) {
 bool SameFile(const char* a, const char* b) {
     if (IsDeviceName(a, "NUL") || IsDeviceName(a, "PRN") || IsDeviceName(a, "LPT1")) return false;
     std::string pa = HostPath(a), pb = HostPath(b);
-    struct stat sa{}, sb{};
+    struct stat sa {
+    }, sb{};
     if (stat(pa.c_str(), &sa) == 0 && stat(pb.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     // Absolute first: of a relative path none of whose parts exists, weakly_canonical

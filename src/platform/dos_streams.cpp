@@ -39,7 +39,7 @@ FILE* OpenHostFile(Stream* s, const std::string& path, const std::string& mode) 
     const bool reads = mode[0] == 'r' || plus;
     int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || (reads && !S_ISREG(st.st_mode))) {
         close(fd);
         return nullptr;

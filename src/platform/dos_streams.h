@@ -14,15 +14,15 @@ namespace platform::dos {
 struct Stream {
     FILE* file = nullptr;
     bool text = true;
-    bool failed = false;                 // a write went wrong
+    bool failed = false;                    // a write went wrong
     int (*closeDevice)(Stream*) = nullptr;  // devices that need more than fclose
     void* device = nullptr;
 };
 Stream* OpenStream(const char* name, const char* mode);
-char* ReadLine(Stream* s, char* buffer, int size);       // fgets
+char* ReadLine(Stream* s, char* buffer, int size);  // fgets
 // fscanf "%lu\n", but a sign, or a number beyond what SeekStream takes, is no number.
 bool ReadUnsigned(Stream* s, unsigned long* value);
-int SeekStream(Stream* s, long offset);                   // fseek from the start
+int SeekStream(Stream* s, long offset);  // fseek from the start
 bool StreamAtEnd(Stream* s);
 int StreamPrintf(Stream* s, const char* format, ...) __attribute__((format(printf, 2, 3)));
 size_t StreamWrite(Stream* s, const void* data, size_t n);

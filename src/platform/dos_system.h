@@ -5,6 +5,6 @@
 namespace platform::dos {
 
 void GetVersion(uint8_t* major, uint8_t* minor);  // INT 21h, 30h
-[[noreturn]] void Terminate(uint8_t status);       // INT 21h, 4Ch
+[[noreturn]] void Terminate(uint8_t status);      // INT 21h, 4Ch
 
 }  // namespace platform::dos

@@ -30,7 +30,7 @@ struct Handle {
 EmsConfig Cfg;
 std::vector<std::unique_ptr<Page>> Store;  // allocated when first handed out
 std::vector<bool> PageUsed;
-std::array<Handle, MaxHandles> Handles;   // handle 0 is the system's and stays closed
+std::array<Handle, MaxHandles> Handles;  // handle 0 is the system's and stays closed
 struct Mapping {
     int page = -1;  // Store index shown in this physical page
 };
@@ -44,7 +44,8 @@ uint32_t FrameLinear(int physical) {
 // when another page takes its place.
 void WriteBack(int physical) {
     int p = Frame[physical].page;
-    if (p >= 0) mem::CopyOut(Cfg.frameSegment, uint16_t(physical * PageBytes), Store[p]->data(), PageBytes);
+    if (p >= 0)
+        mem::CopyOut(Cfg.frameSegment, uint16_t(physical * PageBytes), Store[p]->data(), PageBytes);
 }
 
 uint16_t FreePages() {

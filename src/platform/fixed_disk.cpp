@@ -40,7 +40,8 @@ constexpr size_t MemoryAlignment = 4096;
 constexpr size_t BufferBytes =
     (255 * SectorBytes + 2 * 65536 + MemoryAlignment - 1) / MemoryAlignment * MemoryAlignment;
 uint8_t* Buffer() {
-    static uint8_t* buffer = static_cast<uint8_t*>(std::aligned_alloc(MemoryAlignment, BufferBytes));
+    static uint8_t* buffer =
+        static_cast<uint8_t*>(std::aligned_alloc(MemoryAlignment, BufferBytes));
     return buffer;
 }
 
@@ -54,7 +55,8 @@ void Close(Drive& d) {
 uint32_t ProbeAlignment(Drive& d, bool block) {
     if (block) {
         int size = 0;
-        if (ioctl(d.fd, BLKSSZGET, &size) == 0 && size >= int(SectorBytes) && size <= 65536) return uint32_t(size);
+        if (ioctl(d.fd, BLKSSZGET, &size) == 0 && size >= int(SectorBytes) && size <= 65536)
+            return uint32_t(size);
         return SectorBytes;
     }
     if (!d.direct) return SectorBytes;
@@ -71,10 +73,11 @@ void Open(Drive& d, const FixedDiskConfig& c) {
     d.fd = ::open(c.path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC | O_NONBLOCK);
     d.direct = d.fd >= 0;
     // A file system without direct I/O (a RAM file system, in tests) is read as it is.
-    if (d.fd < 0 && errno == EINVAL) d.fd = ::open(c.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (d.fd < 0 && errno == EINVAL)
+        d.fd = ::open(c.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     bool block = false;
     if (d.fd >= 0) {
-        struct stat st{};
+        struct stat st {};
         if (fstat(d.fd, &st) == 0 && S_ISBLK(st.st_mode)) {
             uint64_t bytes = 0;
             if (ioctl(d.fd, BLKGETSIZE64, &bytes) == 0) d.sectors = bytes / SectorBytes;
@@ -93,7 +96,8 @@ void Open(Drive& d, const FixedDiskConfig& c) {
         d.geometry = GeometryForSize(d.sectors);
     const Geometry& g = d.geometry;
     const uint64_t unitSectors = d.alignment / SectorBytes;
-    const uint32_t units = uint32_t(std::max<uint64_t>(1, uint64_t(g.heads) * g.sectorsPerTrack / unitSectors));
+    const uint32_t units =
+        uint32_t(std::max<uint64_t>(1, uint64_t(g.heads) * g.sectorsPerTrack / unitSectors));
     // A large prime step visits every unit of the cylinder before it comes back.
     d.unitStride = 7919 % units;
     if (d.unitStride == 0) d.unitStride = 1;
@@ -101,7 +105,8 @@ void Open(Drive& d, const FixedDiskConfig& c) {
 }
 
 uint64_t CylinderStart(const Drive& d, uint16_t cylinder) {
-    return uint64_t((unsigned __int128)d.sectors * cylinder / std::max<uint16_t>(1, d.geometry.cylinders));
+    return uint64_t((unsigned __int128)d.sectors * cylinder /
+                    std::max<uint16_t>(1, d.geometry.cylinders));
 }
 
 // Reads sectors [lba, lba + n) into out through the aligned buffer.
@@ -137,7 +142,8 @@ Geometry GeometryForSize(uint64_t sectors) {
         g.heads = uint8_t(heads);
         if (sectors / (uint64_t(heads) * g.sectorsPerTrack) <= 1024) break;
     }
-    g.cylinders = uint16_t(std::clamp<uint64_t>(sectors / (uint64_t(g.heads) * g.sectorsPerTrack), 1, 1024));
+    g.cylinders =
+        uint16_t(std::clamp<uint64_t>(sectors / (uint64_t(g.heads) * g.sectorsPerTrack), 1, 1024));
     return g;
 }
 
@@ -164,12 +170,14 @@ bool DirectIo(int disk) {
     return d && d->direct;
 }
 
-uint8_t Read(int disk, uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t count, uint8_t* out) {
+uint8_t Read(int disk, uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t count,
+             uint8_t* out) {
     Drive* d = DriveOf(disk);
     if (!d) return StatusBadCommand;
     if (d->fd < 0) return StatusNotReady;
     const Geometry& g = d->geometry;
-    if (count == 0 || sector == 0 || sector > g.sectorsPerTrack || head >= g.heads || cylinder >= g.cylinders)
+    if (count == 0 || sector == 0 || sector > g.sectorsPerTrack || head >= g.heads ||
+        cylinder >= g.cylinders)
         return StatusSectorNotFound;
     if (cylinder != d->headCylinder) clock::Advance(d->config.virtualSeekNs);
     Move(*d, cylinder);
@@ -179,10 +187,12 @@ uint8_t Read(int disk, uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t 
     uint32_t done = 0;
     while (done < count) {
         if (cylinder >= g.cylinders) return StatusSectorNotFound;
-        const uint64_t lba = CylinderStart(*d, cylinder) + uint64_t(head) * g.sectorsPerTrack + (sector - 1);
+        const uint64_t lba =
+            CylinderStart(*d, cylinder) + uint64_t(head) * g.sectorsPerTrack + (sector - 1);
         const uint32_t leftInCylinder = uint32_t(g.heads - head) * g.sectorsPerTrack - (sector - 1);
         const uint32_t n = std::min<uint32_t>(count - done, leftInCylinder);
-        const uint8_t status = ReadRun(*d, lba, n, out ? out + size_t(done) * SectorBytes : nullptr);
+        const uint8_t status =
+            ReadRun(*d, lba, n, out ? out + size_t(done) * SectorBytes : nullptr);
         if (status != StatusOk) return status;
         done += n;
         ++cylinder;
@@ -201,9 +211,11 @@ uint8_t Seek(int disk, uint16_t cylinder) {
     if (cylinder >= g.cylinders) return StatusSeekFailed;
     Move(*d, cylinder);
     const uint64_t unitSectors = d->alignment / SectorBytes;
-    const uint64_t units = std::max<uint64_t>(1, uint64_t(g.heads) * g.sectorsPerTrack / unitSectors);
+    const uint64_t units =
+        std::max<uint64_t>(1, uint64_t(g.heads) * g.sectorsPerTrack / unitSectors);
     const uint64_t unit = (d->seeks++ * d->unitStride) % units;
-    const uint8_t status = ReadRun(*d, CylinderStart(*d, cylinder) + unit * unitSectors, 1, nullptr);
+    const uint8_t status =
+        ReadRun(*d, CylinderStart(*d, cylinder) + unit * unitSectors, 1, nullptr);
     return status == StatusOk ? StatusOk : StatusSeekFailed;
 }
 

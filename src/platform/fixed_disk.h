@@ -43,7 +43,8 @@ constexpr uint8_t StatusNotReady = 0xAA;
 
 // Reads `count` sectors from cylinder, head and sector (from 1) on, going on to the next
 // head and then the next cylinder as the controller does; `out` gets count x 512 bytes.
-uint8_t Read(int disk, uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t count, uint8_t* out);
+uint8_t Read(int disk, uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t count,
+             uint8_t* out);
 
 // Moves the heads to the cylinder. A device has no heads to move until it reads, so a
 // seek reads one sector in the cylinder: each time another one, so that no cache of the

@@ -1,10 +1,10 @@
 #include <cstdlib>
 
-#include "platform/host_facts_system.h"
-#include "platform/host_facts_ports.h"
-#include "platform/host_disks.h"
 #include "platform/cpu.h"
 #include "platform/data_files.h"
+#include "platform/host_disks.h"
+#include "platform/host_facts_ports.h"
+#include "platform/host_facts_system.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 

@@ -28,14 +28,16 @@ struct FreeDeleter {
 using AlignedBuffer = std::unique_ptr<uint8_t, FreeDeleter>;
 constexpr size_t ProbeBytes = 4096;  // one block of any logical sector size up to 4 KB
 
-AlignedBuffer Aligned(size_t bytes) { return AlignedBuffer(static_cast<uint8_t*>(std::aligned_alloc(4096, bytes))); }
+AlignedBuffer Aligned(size_t bytes) {
+    return AlignedBuffer(static_cast<uint8_t*>(std::aligned_alloc(4096, bytes)));
+}
 
 // Opens read-only with direct I/O and reads the first block: what the fixed disk model
 // will do with it.
 bool ReadsDirectly(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     bool ok = fstat(fd, &st) == 0 && (S_ISBLK(st.st_mode) || S_ISREG(st.st_mode));
     if (ok) {
         AlignedBuffer buffer = Aligned(ProbeBytes);
@@ -82,7 +84,7 @@ bool WriteImage(const std::string& path, uint64_t bytes) {
 }
 
 bool IsFinishedImage(const std::string& path, uint64_t bytes) {
-    struct stat st{};
+    struct stat st {};
     return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) == bytes &&
            uint64_t(st.st_blocks) * 512 >= bytes;
 }
@@ -96,7 +98,7 @@ bool Below(const std::string& dir, const std::string& mount) {
 // What makes a device the same device under two names: its device number when the
 // name leads to a block device, else the name itself.
 std::string DeviceIdentity(const std::string& fsname) {
-    struct stat st{};
+    struct stat st {};
     if (stat(fsname.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return fsname;
     std::string id("#");
     id += std::to_string(st.st_rdev);
@@ -110,7 +112,8 @@ std::vector<std::string> ListWholeDisks(const std::string& sysBlockDir) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(sysBlockDir, ec)) {
         const std::string name = e.path().filename().string();
-        if (StartsWith(name, "loop") || StartsWith(name, "ram") || StartsWith(name, "zram")) continue;
+        if (StartsWith(name, "loop") || StartsWith(name, "ram") || StartsWith(name, "zram"))
+            continue;
         const fs::path real = fs::canonical(e.path(), ec);
         if (!ec && real.string().find("/devices/virtual/") != std::string::npos) continue;
         if (fs::exists(e.path() / "partition", ec)) continue;
@@ -125,7 +128,8 @@ std::vector<std::string> ListWholeDisks(const std::string& sysBlockDir) {
     return names;
 }
 
-std::vector<std::string> ReadableDisks(const std::vector<std::string>& names, const std::string& devDir, size_t limit) {
+std::vector<std::string> ReadableDisks(const std::vector<std::string>& names,
+                                       const std::string& devDir, size_t limit) {
     std::vector<std::string> paths;
     for (const std::string& name : names) {
         if (paths.size() >= limit) break;
@@ -137,7 +141,8 @@ std::vector<std::string> ReadableDisks(const std::vector<std::string>& names, co
 
 std::string CacheDirectory(const char* xdgCacheHome, const char* home) {
     // The XDG rule: a relative path there is to be ignored.
-    if (xdgCacheHome && xdgCacheHome[0] == '/') return (fs::path(xdgCacheHome) / "zemtova").string();
+    if (xdgCacheHome && xdgCacheHome[0] == '/')
+        return (fs::path(xdgCacheHome) / "zemtova").string();
     if (home && home[0]) return (fs::path(home) / ".cache" / "zemtova").string();
     return "";
 }
@@ -158,7 +163,8 @@ std::string EnsureTestImage(const std::string& dir, uint64_t bytes) {
     return ReadsDirectly(path) ? path : "";
 }
 
-std::vector<std::string> LogicalDriveDirectories(const std::string& mountTable, const std::string& currentDir) {
+std::vector<std::string> LogicalDriveDirectories(const std::string& mountTable,
+                                                 const std::string& currentDir) {
     struct Mount {
         std::string device, dir;
     };
@@ -196,8 +202,8 @@ std::vector<std::string> LogicalDriveDirectories(const std::string& mountTable, 
 void AddDiskFacts(MachineConfig* c) {
     std::vector<std::string> disks = ReadableDisks(ListWholeDisks("/sys/block"), "/dev", 2);
     if (disks.empty()) {
-        const std::string image = EnsureTestImage(CacheDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")),
-                                                  TestImageBytes);
+        const std::string image = EnsureTestImage(
+            CacheDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")), TestImageBytes);
         if (!image.empty()) disks.push_back(image);
     }
     c->disks.fixed.clear();

@@ -16,7 +16,8 @@ std::vector<std::string> ListWholeDisks(const std::string& sysBlockDir);
 
 // <devDir>/<name> for each of those disks that opens read-only with direct I/O and
 // reads its first block (as root, or in the disk group), at most `limit` of them.
-std::vector<std::string> ReadableDisks(const std::vector<std::string>& names, const std::string& devDir, size_t limit);
+std::vector<std::string> ReadableDisks(const std::vector<std::string>& names,
+                                       const std::string& devDir, size_t limit);
 
 // The program's folder in the user's cache directory: $XDG_CACHE_HOME, else
 // $HOME/.cache; "" when neither is set.
@@ -34,7 +35,8 @@ std::string EnsureTestImage(const std::string& dir, uint64_t bytes);
 // The directories of the DOS drives: C: the file system of `currentDir`, then, in the
 // order of the mount table, each other mounted file system on a block device (not a
 // loop image of a file), each device once.
-std::vector<std::string> LogicalDriveDirectories(const std::string& mountTable, const std::string& currentDir);
+std::vector<std::string> LogicalDriveDirectories(const std::string& mountTable,
+                                                 const std::string& currentDir);
 
 // Fixed disks (whole disks, else the test image), DOS drives, CMOS types of this host.
 void AddDiskFacts(MachineConfig* config);

@@ -28,7 +28,13 @@ std::string Expand(const std::string& format, const std::string& dateFormat, int
             case 'T': with = "%H:%M:%S"; break;
             case 'R': with = "%H:%M"; break;
             case 'r': with = "%I:%M:%S %p"; break;
-            case 'x': if (depth < 2 && !dateFormat.empty()) { out += Expand(dateFormat, dateFormat, depth + 1); ++i; continue; } break;
+            case 'x':
+                if (depth < 2 && !dateFormat.empty()) {
+                    out += Expand(dateFormat, dateFormat, depth + 1);
+                    ++i;
+                    continue;
+                }
+                break;
             default: break;
         }
         if (with) {
@@ -63,11 +69,24 @@ Fields Scan(const std::string& format) {
         if (j >= format.size()) break;
         char kind = 0;
         switch (format[j]) {
-            case 'd': case 'e': kind = 'D'; break;
-            case 'm': case 'b': case 'B': case 'h': kind = 'M'; break;
-            case 'y': case 'Y': case 'C': case 'G': case 'g': kind = 'Y'; break;
-            case 'H': case 'k': kind = 'h'; f.twentyFourHours = true; break;
-            case 'I': case 'l': kind = 'h'; break;
+            case 'd':
+            case 'e': kind = 'D'; break;
+            case 'm':
+            case 'b':
+            case 'B':
+            case 'h': kind = 'M'; break;
+            case 'y':
+            case 'Y':
+            case 'C':
+            case 'G':
+            case 'g': kind = 'Y'; break;
+            case 'H':
+            case 'k':
+                kind = 'h';
+                f.twentyFourHours = true;
+                break;
+            case 'I':
+            case 'l': kind = 'h'; break;
             case 'M': kind = 'n'; break;
             default: break;
         }
@@ -98,14 +117,17 @@ CountryConfig CountryFromLocale(const LocaleFacts& f) {
     if (calling <= 0) return c;  // the C locale knows no country
     c.code = uint16_t(calling);
     // Where DOS numbers a country other than the telephone does.
-    static const std::set<std::string> LatinAmerica = {"AR", "BO", "CL", "CO", "CR", "CU", "DO", "EC", "GT",
-                                                       "HN", "MX", "NI", "PA", "PE", "PR", "PY", "SV", "UY", "VE"};
+    static const std::set<std::string> LatinAmerica = {"AR", "BO", "CL", "CO", "CR", "CU", "DO",
+                                                       "EC", "GT", "HN", "MX", "NI", "PA", "PE",
+                                                       "PR", "PY", "SV", "UY", "VE"};
     if (f.language == "fr" && f.territory == "CA") c.code = 2;
     if (f.language == "es" && LatinAmerica.count(f.territory)) c.code = 3;
-    if (f.language == "en" && f.territory != "US" && f.territory != "CA" && f.territory != "GB") c.code = 61;
+    if (f.language == "en" && f.territory != "US" && f.territory != "CA" && f.territory != "GB")
+        c.code = 61;
 
     const Fields date = Scan(Expand(f.dateFormat, f.dateFormat));
-    if (date.order.compare(0, 3, "DMY") == 0 || (date.order.size() < 3 && !date.order.empty() && date.order[0] == 'D'))
+    if (date.order.compare(0, 3, "DMY") == 0 ||
+        (date.order.size() < 3 && !date.order.empty() && date.order[0] == 'D'))
         c.dateFormat = 1;
     else if (!date.order.empty() && date.order[0] == 'Y')
         c.dateFormat = 2;
@@ -129,8 +151,10 @@ CountryConfig CountryFromLocale(const LocaleFacts& f) {
     }
     std::memset(c.currency, 0, sizeof c.currency);
     std::memcpy(c.currency, symbol.data(), std::min<size_t>(symbol.size(), 4));
-    c.currencyFormat = uint8_t((f.currencyPrecedes == 0 ? 1 : 0) | (f.separatedBySpace == 1 ? 2 : 0));
-    c.currencyDigits = uint8_t(f.fractionDigits >= 0 && f.fractionDigits < CHAR_MAX ? f.fractionDigits : 2);
+    c.currencyFormat =
+        uint8_t((f.currencyPrecedes == 0 ? 1 : 0) | (f.separatedBySpace == 1 ? 2 : 0));
+    c.currencyDigits =
+        uint8_t(f.fractionDigits >= 0 && f.fractionDigits < CHAR_MAX ? f.fractionDigits : 2);
 
     Separator(f.thousandsSeparator.empty() ? f.monetaryThousandsSeparator : f.thousandsSeparator,
               c.thousandsSeparator, ' ');

@@ -29,7 +29,8 @@ bool ReadFirmware(const std::string& dmiDir, std::string* copyright, char date[9
     std::string year;
     // mm/dd/yyyy, as the firmware tables keep it.
     if (when.size() == 10 && when[2] == '/' && when[5] == '/' &&
-        std::all_of(when.begin(), when.end(), [](char c) { return c == '/' || (c >= '0' && c <= '9'); })) {
+        std::all_of(when.begin(), when.end(),
+                    [](char c) { return c == '/' || (c >= '0' && c <= '9'); })) {
         std::memcpy(date, when.data(), 6);
         date[6] = when[8];
         date[7] = when[9];
@@ -41,7 +42,8 @@ bool ReadFirmware(const std::string& dmiDir, std::string* copyright, char date[9
     return true;
 }
 
-std::string ReadDisplayAdapterText(const std::string& pciDevicesDir, const std::vector<std::string>& pciIdFiles) {
+std::string ReadDisplayAdapterText(const std::string& pciDevicesDir,
+                                   const std::vector<std::string>& pciIdFiles) {
     std::error_code ec;
     std::set<fs::path> devices;
     for (auto& e : fs::directory_iterator(pciDevicesDir, ec)) devices.insert(e.path());
@@ -58,12 +60,14 @@ std::string ReadDisplayAdapterText(const std::string& pciDevicesDir, const std::
             std::string line;
             // Vendor lines start in the first column: "8086  Intel Corporation".
             while (name.empty() && std::getline(in, line))
-                if (line.compare(0, 4, id) == 0 && line.size() > 6 && line[4] == ' ') name = line.substr(6);
+                if (line.compare(0, 4, id) == 0 && line.size() > 6 && line[4] == ' ')
+                    name = line.substr(6);
             if (!name.empty()) break;
         }
         char text[200];
-        std::snprintf(text, sizeof text, "Copyright %s display adapter %04X:%04X", name.empty() ? "PCI" : Ascii(name).c_str(),
-                      unsigned(vendor & 0xFFFF), unsigned(device & 0xFFFF));
+        std::snprintf(text, sizeof text, "Copyright %s display adapter %04X:%04X",
+                      name.empty() ? "PCI" : Ascii(name).c_str(), unsigned(vendor & 0xFFFF),
+                      unsigned(device & 0xFFFF));
         return text;
     }
     return "";

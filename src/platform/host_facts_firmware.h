@@ -14,6 +14,7 @@ bool ReadFirmware(const std::string& dmiDir, std::string* copyright, char date[9
 // A notice for the video BIOS naming the host's display controller, from
 // <pciDevices>/*/{class,vendor,device} and the first readable PCI name list; "" without
 // a display controller.
-std::string ReadDisplayAdapterText(const std::string& pciDevicesDir, const std::vector<std::string>& pciIdFiles);
+std::string ReadDisplayAdapterText(const std::string& pciDevicesDir,
+                                   const std::vector<std::string>& pciIdFiles);
 
 }  // namespace platform::host

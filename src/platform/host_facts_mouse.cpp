@@ -23,7 +23,9 @@ uint16_t ReadMouseButtons(const std::string& devicesFile, int wordBits) {
             uint16_t buttons = 0;
             for (int bit = 0x110; bit <= 0x112; ++bit) {
                 const size_t index = size_t(bit / wordBits);
-                if (index < words.size() && ((words[words.size() - 1 - index] >> (bit % wordBits)) & 1)) ++buttons;
+                if (index < words.size() &&
+                    ((words[words.size() - 1 - index] >> (bit % wordBits)) & 1))
+                    ++buttons;
             }
             most = std::max(most, buttons);
         }

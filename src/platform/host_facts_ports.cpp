@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // Directory entries <prefix><n>, sorted by n.
 std::vector<std::pair<int, fs::path>> Numbered(const std::string& dir, const std::string& prefix) {
     std::vector<std::pair<int, fs::path>> out;
@@ -53,9 +52,9 @@ struct Speed {
     unsigned long baud;
 };
 constexpr Speed Speeds[] = {
-    {B50, 50},       {B75, 75},       {B110, 110},     {B134, 134},       {B150, 150},
-    {B200, 200},     {B300, 300},     {B600, 600},     {B1200, 1200},     {B1800, 1800},
-    {B2400, 2400},   {B4800, 4800},   {B9600, 9600},   {B19200, 19200},   {B38400, 38400},
+    {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+    {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+    {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
     {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
 };
 

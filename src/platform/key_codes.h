@@ -15,7 +15,8 @@ constexpr uint8_t Digit0 = 0x0B;
 constexpr uint8_t Backspace = 0x0E, Tab = 0x0F, Enter = 0x1C, Space = 0x39;
 constexpr uint8_t F1 = 0x3B, F2 = 0x3C, F3 = 0x3D, F4 = 0x3E, F5 = 0x3F;
 constexpr uint8_t F6 = 0x40, F7 = 0x41, F8 = 0x42, F9 = 0x43, F10 = 0x44;
-constexpr uint8_t Home = 0x47, Up = 0x48, PgUp = 0x49, Left = 0x4B, Centre = 0x4C;  // Centre: keypad 5
+constexpr uint8_t Home = 0x47, Up = 0x48, PgUp = 0x49, Left = 0x4B,
+                  Centre = 0x4C;  // Centre: keypad 5
 constexpr uint8_t Right = 0x4D, End = 0x4F, Down = 0x50, PgDn = 0x51, Ins = 0x52, Del = 0x53;
 constexpr uint8_t ShiftF1 = 0x54;  // Shift+F1-F10: 54h-5Dh
 constexpr uint8_t F11 = 0x85, F12 = 0x86;
@@ -36,7 +37,8 @@ constexpr uint16_t F10 = Word(scan::F10, 0), F11 = Word(scan::F11, 0), F12 = Wor
 constexpr uint16_t Up = Word(scan::Up, 0), Down = Word(scan::Down, 0);
 constexpr uint16_t Left = Word(scan::Left, 0), Right = Word(scan::Right, 0);
 constexpr uint16_t PgUp = Word(scan::PgUp, 0), PgDn = Word(scan::PgDn, 0);
-constexpr uint16_t Home = Word(scan::Home, 0), End = Word(scan::End, 0), Centre = Word(scan::Centre, 0);
+constexpr uint16_t Home = Word(scan::Home, 0), End = Word(scan::End, 0),
+                   Centre = Word(scan::Centre, 0);
 constexpr uint16_t Ins = Word(scan::Ins, 0), Del = Word(scan::Del, 0);
 
 // F1-F10 (n = 1-10) and Shift+F1-F10, which the BIOS numbers in two separate runs.

@@ -23,9 +23,9 @@ uint8_t Read(uint16_t port) {
     Registers* a = Find(port);
     if (!a) return 0xFF;
     switch (port - a->base) {
-        case 0: return a->data;                       // the latch gives back what was written
-        case 1: return a->status;                     // what the printer lines say
-        default: return uint8_t(0xE0 | a->control);   // unused upper bits read high
+        case 0: return a->data;                      // the latch gives back what was written
+        case 1: return a->status;                    // what the printer lines say
+        default: return uint8_t(0xE0 | a->control);  // unused upper bits read high
     }
 }
 

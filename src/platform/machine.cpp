@@ -4,15 +4,16 @@
 #include <cstdlib>
 
 #include "platform/bios.h"
+#include "platform/bios_time.h"
 #include "platform/bios_video_info.h"
 #include "platform/cmos.h"
-#include "platform/bios_time.h"
 #include "platform/cpu.h"
 #include "platform/disk_controller.h"
 #include "platform/dos.h"
 #include "platform/dos_console.h"
 #include "platform/ems.h"
 #include "platform/fixed_disk.h"
+#include "platform/lpt.h"
 #include "platform/memory.h"
 #include "platform/mono_status.h"
 #include "platform/mouse.h"
@@ -20,7 +21,6 @@
 #include "platform/port61.h"
 #include "platform/ports.h"
 #include "platform/rom_images.h"
-#include "platform/lpt.h"
 #include "platform/speaker.h"
 #include "platform/uart.h"
 

@@ -21,15 +21,15 @@
 namespace platform {
 
 struct MachineConfig {
-    uint8_t modelByte = 0xFC;             // F000:FFFE
-    uint8_t submodelByte = 0x01;          // F000:FFFD, beside it
-    char romDate[9] = "06/10/85";         // F000:FFF5, mm/dd/yy
+    uint8_t modelByte = 0xFC;      // F000:FFFE
+    uint8_t submodelByte = 0x01;   // F000:FFFD, beside it
+    char romDate[9] = "06/10/85";  // F000:FFF5, mm/dd/yy
     // INT 11h: bit 1 coprocessor, bits 4-5 initial video mode (10b colour 80, 11b mono),
     // bits 9-11 serial ports, bits 14-15 printers; bit 0 and 6-7 diskette drives.
     uint16_t equipmentWord = 0x0022;
-    uint16_t baseMemoryKb = 640;          // INT 12h
-    uint8_t startVideoMode = 3;           // mode in force when the program starts
-    uint8_t dosMajor = 5, dosMinor = 0;   // INT 21h 30h
+    uint16_t baseMemoryKb = 640;         // INT 12h
+    uint8_t startVideoMode = 3;          // mode in force when the program starts
+    uint8_t dosMajor = 5, dosMinor = 0;  // INT 21h 30h
     // An ANSI console driver loaded as DOS's console device: it interprets the cursor
     // sequences of console output. Without it DOS prints their characters.
     bool ansiDriver = false;
@@ -77,9 +77,9 @@ struct Surroundings {
     // A key is waiting that was typed before the screen now shown reached the user;
     // unset: every waiting key counts.
     bool (*typedAhead)() = nullptr;
-    uint16_t (*readKey)() = nullptr;            // next key, waiting for it
-    void (*present)(bool now) = nullptr;        // show the video buffer
-    void (*drain)() = nullptr;                  // wait until the terminal has taken it all
+    uint16_t (*readKey)() = nullptr;      // next key, waiting for it
+    void (*present)(bool now) = nullptr;  // show the video buffer
+    void (*drain)() = nullptr;            // wait until the terminal has taken it all
     void (*serviceCalled)(const ServiceCall& call) = nullptr;
     // Ends the program and does not return (an attribute cannot say so of a pointer).
     void (*exit)(int status, const char* message) = nullptr;

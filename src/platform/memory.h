@@ -15,7 +15,7 @@ constexpr uint32_t Linear(uint16_t seg, uint16_t off) {
 uint8_t* Base();  // the whole 1 MB array, for devices and the front-end
 
 uint8_t ReadByte(uint16_t seg, uint16_t off);
-uint16_t ReadWord(uint16_t seg, uint16_t off);   // each byte wraps on its own
+uint16_t ReadWord(uint16_t seg, uint16_t off);  // each byte wraps on its own
 uint32_t ReadDword(uint16_t seg, uint16_t off);
 // Program writes: ROM areas (C000h-C7FFh video BIOS, option ROMs, F000h system ROM)
 // ignore writes, as real ROM does. RAM and the video buffer take them.

@@ -14,8 +14,8 @@ namespace platform::pit {
 namespace {
 
 struct Channel {
-    uint16_t reload = 0;     // 0 stands for 65,536
-    uint8_t access = 3;      // 1 low byte, 2 high byte, 3 low then high
+    uint16_t reload = 0;  // 0 stands for 65,536
+    uint8_t access = 3;   // 1 low byte, 2 high byte, 3 low then high
     uint8_t mode = 3;
     bool writeHigh = false;  // the low/high flip-flops
     bool readHigh = false;
@@ -44,7 +44,9 @@ std::vector<uint32_t> ScriptedBursts;
 size_t NextBurst = 0;
 uint32_t VirtualBurstNs = 0;
 
-uint64_t Scale(uint64_t ns, uint64_t hz) { return uint64_t((unsigned __int128)ns * hz / 1000000000u); }
+uint64_t Scale(uint64_t ns, uint64_t hz) {
+    return uint64_t((unsigned __int128)ns * hz / 1000000000u);
+}
 uint64_t Steps2() { return Scale(clock::NowNs(), Channel2Hz); }
 uint64_t InputClocks() { return Scale(clock::NowNs(), InputHz); }
 uint32_t Period(uint16_t reload) { return reload ? reload : 65536u; }
@@ -92,8 +94,14 @@ void WriteCount(uint16_t port, uint8_t v) {
     int c = port - Channel0Port;
     Channel& ch = Ch[c];
     switch (ch.access) {
-        case 1: ch.reload = uint16_t((ch.reload & 0xFF00) | v); Reloaded(c); break;
-        case 2: ch.reload = uint16_t((ch.reload & 0x00FF) | (v << 8)); Reloaded(c); break;
+        case 1:
+            ch.reload = uint16_t((ch.reload & 0xFF00) | v);
+            Reloaded(c);
+            break;
+        case 2:
+            ch.reload = uint16_t((ch.reload & 0x00FF) | (v << 8));
+            Reloaded(c);
+            break;
         default:
             if (!ch.writeHigh) {
                 ch.pendingLow = v;

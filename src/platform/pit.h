@@ -16,9 +16,9 @@ constexpr uint16_t Channel1Port = 0x41;
 constexpr uint16_t Channel2Port = 0x42;
 constexpr uint16_t ControlPort = 0x43;  // mode and counter latch commands
 
-constexpr uint32_t InputHz = 1193182;        // channel 0 and the tick
-constexpr uint32_t Channel2Hz = 2380000;     // channel 2 steps, as the program converts them
-constexpr uint32_t TicksPerDay = 0x1800B0;   // the BIOS resets the count at midnight
+constexpr uint32_t InputHz = 1193182;       // channel 0 and the tick
+constexpr uint32_t Channel2Hz = 2380000;    // channel 2 steps, as the program converts them
+constexpr uint32_t TicksPerDay = 0x1800B0;  // the BIOS resets the count at midnight
 
 void Boot(const MachineConfig& config);
 

@@ -20,7 +20,8 @@ void Write(uint16_t, uint8_t v) {
     if ((before ^ Latch) & Gate2Bit) pit::SetGate2(Latch & Gate2Bit);
     // The speaker hears the gate only through the data bit: with that bit off before and
     // after, nothing it plays changes (and a timed burst is not slowed by the sound code).
-    if (((before ^ Latch) & (Gate2Bit | SpeakerBit)) && ((before | Latch) & SpeakerBit)) NotifySpeaker();
+    if (((before ^ Latch) & (Gate2Bit | SpeakerBit)) && ((before | Latch) & SpeakerBit))
+        NotifySpeaker();
 }
 }  // namespace
 

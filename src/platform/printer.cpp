@@ -31,7 +31,8 @@ struct Job {
 
 std::string FindOnPath(const std::string& program) {
     if (program.empty()) return "";
-    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : "";
+    if (program.find('/') != std::string::npos)
+        return access(program.c_str(), X_OK) == 0 ? program : "";
     const char* path = std::getenv("PATH");
     if (!path) return "";
     for (const char* p = path;;) {
@@ -45,8 +46,9 @@ std::string FindOnPath(const std::string& program) {
         }
         candidate.push_back('/');
         candidate.append(program);
-        struct stat st{};
-        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+        struct stat st {};
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0)
             return candidate;
         if (!colon) break;
         p = colon + 1;

@@ -34,7 +34,8 @@ void BuildOptionRom(const OptionRomImage& image) {
         mem::PokeBlock(base + size - 11, image.date.data(), std::min<size_t>(image.date.size(), 8));
     // The last byte makes the sum of all bytes 0, which the BIOS checks before the call.
     uint8_t sum = 0;
-    for (uint32_t i = 0; i + 1 < size; ++i) sum = uint8_t(sum + mem::Base()[(base + i) & (mem::Size - 1)]);
+    for (uint32_t i = 0; i + 1 < size; ++i)
+        sum = uint8_t(sum + mem::Base()[(base + i) & (mem::Size - 1)]);
     mem::Poke(base + size - 1, uint8_t(-sum));
     mem::SetRom(base, size, true);
 }
@@ -52,7 +53,8 @@ void Boot(const MachineConfig& c) {
         mem::SetRom(basic, 0x8000, true);
         SetInterruptVector(0x18, BasicSegment, 0x0000);
     }
-    if (r.videoBios) BuildOptionRom({VideoBiosSegment, r.videoSizeBlocks, r.videoCopyright, r.videoDate});
+    if (r.videoBios)
+        BuildOptionRom({VideoBiosSegment, r.videoSizeBlocks, r.videoCopyright, r.videoDate});
     for (const OptionRomImage& image : r.optionRoms) BuildOptionRom(image);
 }
 

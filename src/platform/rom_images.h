@@ -11,7 +11,7 @@ namespace rom {
 constexpr uint16_t VideoBiosSegment = 0xC000;
 constexpr uint16_t BasicSegment = 0xF600;
 constexpr uint16_t SystemCopyrightOffset = 0xE000;  // in segment F000h, as the AT has it
-constexpr uint16_t SystemCopyrightRoom = 0x5A;       // up to the reset entry at E05Bh
+constexpr uint16_t SystemCopyrightRoom = 0x5A;      // up to the reset entry at E05Bh
 
 void Boot(const MachineConfig& config);
 

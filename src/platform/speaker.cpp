@@ -8,7 +8,7 @@ namespace platform::speaker {
 namespace {
 bool Host = false;
 bool RecordedPlays = true;
-uint32_t Sounding = 0;   // Hz; 0 while off
+uint32_t Sounding = 0;  // Hz; 0 while off
 uint64_t StartedNs = 0;
 std::vector<Tone> Recorded;
 

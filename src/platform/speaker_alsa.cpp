@@ -39,8 +39,8 @@ extern "C" void Silent(const char*, int, const char*, int, const char*, ...) {}
 std::mutex Lock;
 std::condition_variable Changed;
 std::string Device = "default";
-uint32_t Wanted = 0;     // Hz; 0 silence
-bool Started = false;    // the feeding thread exists
+uint32_t Wanted = 0;   // Hz; 0 silence
+bool Started = false;  // the feeding thread exists
 bool Unavailable = false;
 bool Opened = false;
 bool Quit = false, Finished = false;

@@ -20,21 +20,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto FrameInterval = std::chrono::milliseconds(16);
-constexpr char SizeNotice[] = "ZEMTOVA needs a terminal of at least 80 x 25 - please enlarge the window";
+constexpr char SizeNotice[] =
+    "ZEMTOVA needs a terminal of at least 80 x 25 - please enlarge the window";
 
-FILE* Output = nullptr;    // where curses writes
+FILE* Output = nullptr;                 // where curses writes
 Palette ColourPalette = Palette::Mono;  // what the terminal can show
-bool Unicode = true;       // the locale can write every glyph; else line drawing and ASCII
+bool Unicode = true;  // the locale can write every glyph; else line drawing and ASCII
 
-CellBuffer Shown;          // what the terminal shows, valid when ShownValid
+CellBuffer Shown;  // what the terminal shows, valid when ShownValid
 bool ShownValid = false;
-bool ShownMono = false;    // the palette the shown cells were drawn with
-int CursorState = -1;      // -1 unknown, 0 visible, 1 hidden
+bool ShownMono = false;  // the palette the shown cells were drawn with
+int CursorState = -1;    // -1 unknown, 0 visible, 1 hidden
 int CursorRow = -1, CursorColumn = -1;
-bool Pending = false;      // a paced update was skipped
+bool Pending = false;  // a paced update was skipped
 Clock::time_point LastUpdate;
 bool TooSmall = false;
-uint32_t Updates = 0;      // updates that changed what the terminal shows
+uint32_t Updates = 0;  // updates that changed what the terminal shows
 
 int PairIndex(int foreground, int background) {
     int count = ColourPalette == Palette::Colours16 ? 16 : 8;
@@ -50,7 +51,8 @@ void InitPairs() {
     int count = ColourPalette == Palette::Colours16 ? 16 : 8;
     for (int bg = 0; bg < 8; ++bg)
         for (int fg = 0; fg < count; ++fg)
-            if (PairIndex(fg, bg) < COLOR_PAIRS) init_pair(short(PairIndex(fg, bg)), short(fg), short(bg));
+            if (PairIndex(fg, bg) < COLOR_PAIRS)
+                init_pair(short(PairIndex(fg, bg)), short(fg), short(bg));
 }
 
 cchar_t CellOf(uint16_t cell, Palette palette) {
@@ -76,7 +78,8 @@ cchar_t CellOf(uint16_t cell, Palette palette) {
 
 void DrawRun(WINDOW* w, const CellBuffer& cells, const CellRun& run, Palette palette) {
     cchar_t line[ScreenWidth];
-    for (int i = 0; i < run.length; ++i) line[i] = CellOf(cells[run.row * ScreenWidth + run.column + i], palette);
+    for (int i = 0; i < run.length; ++i)
+        line[i] = CellOf(cells[run.row * ScreenWidth + run.column + i], palette);
     mvwadd_wchnstr(w, run.row, run.column, line, run.length);
 }
 
@@ -197,7 +200,9 @@ void ShowNow() {
     ReadVideoBuffer(wanted);
     bool mono = ColourPalette == Palette::Mono || MonochromeMode();
     Palette palette = mono ? Palette::Mono : ColourPalette;
-    if (UnpacedOutput() && DirectPossible && ShownValid && mono == ShownMono && ShowDirect(wanted, palette)) return;
+    if (UnpacedOutput() && DirectPossible && ShownValid && mono == ShownMono &&
+        ShowDirect(wanted, palette))
+        return;
     if (Direct) EndDirectOutput();
     std::vector<CellRun> runs;
     if (!ShownValid || mono != ShownMono) {

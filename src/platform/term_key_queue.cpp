@@ -58,8 +58,10 @@ bool IsResize(const TermInput& in) { return in.function && in.code == KEY_RESIZE
 }
 
 void Resized(bool defer) {
-    if (defer) ResizePending = true;
-    else CheckSize();
+    if (defer)
+        ResizePending = true;
+    else
+        CheckSize();
 }
 
 // Pasted text as keys; CR LF is one line break.
@@ -105,11 +107,8 @@ bool Pump(int timeoutMs, bool deferResize) {
             Pasting = true;
             PastedCr = false;
             return true;
-        case PasteMark::End:
-            Pasting = false;
-            return true;
-        case PasteMark::None:
-            break;
+        case PasteMark::End: Pasting = false; return true;
+        case PasteMark::None: break;
     }
     if (ShowingSizeNotice()) return true;  // keys typed while the notice shows are dropped
     for (uint16_t k : Pasting ? PastedKeys(burst) : DecodeKeys(burst))

@@ -22,10 +22,14 @@ uint16_t NamedKey(int code) {
         case KEY_DOWN: return Down;
         case KEY_LEFT: return Left;
         case KEY_RIGHT: return Right;
-        case KEY_PPAGE: case KEY_A3: return PgUp;
-        case KEY_NPAGE: case KEY_C3: return PgDn;
-        case KEY_HOME: case KEY_A1: return Home;
-        case KEY_END: case KEY_C1: return End;
+        case KEY_PPAGE:
+        case KEY_A3: return PgUp;
+        case KEY_NPAGE:
+        case KEY_C3: return PgDn;
+        case KEY_HOME:
+        case KEY_A1: return Home;
+        case KEY_END:
+        case KEY_C1: return End;
         case KEY_B2: return Centre;
         case KEY_IC: return Ins;
         case KEY_DC: return Del;
@@ -38,15 +42,17 @@ uint16_t NamedKey(int code) {
 
 uint16_t CharacterKey(int c) {
     switch (c) {
-        case 8: case 127: return Backspace;
+        case 8:
+        case 127: return Backspace;
         case 9: return Tab;
-        case 10: case 13: return Enter;
+        case 10:
+        case 13: return Enter;
         case EscCode: return Esc;
-        case 0: return Word(ScanOfChar('2'), 0);      // Ctrl+@ (Ctrl+2)
+        case 0: return Word(ScanOfChar('2'), 0);     // Ctrl+@ (Ctrl+2)
         case 28: return Word(ScanOfChar('\\'), 28);  // Ctrl+backslash
-        case 29: return Word(ScanOfChar(']'), 29);    // Ctrl+]
-        case 30: return Word(ScanOfChar('6'), 30);    // Ctrl+^ (Ctrl+6)
-        case 31: return Word(ScanOfChar('-'), 31);    // Ctrl+_ (Ctrl+-)
+        case 29: return Word(ScanOfChar(']'), 29);   // Ctrl+]
+        case 30: return Word(ScanOfChar('6'), 30);   // Ctrl+^ (Ctrl+6)
+        case 31: return Word(ScanOfChar('-'), 31);   // Ctrl+_ (Ctrl+-)
         default: break;
     }
     if (c >= 1 && c <= 26) return Word(ScanOfChar(char('a' + c - 1)), uint8_t(c));  // Ctrl+letter
@@ -93,14 +99,24 @@ uint16_t DecodeSequence(int intro, const std::vector<int>& params, int final) {
         }
     }
     switch (params[0]) {
-        case 1: case 7: return Home;
+        case 1:
+        case 7: return Home;
         case 2: return Ins;
         case 3: return Del;
-        case 4: case 8: return End;
+        case 4:
+        case 8: return End;
         case 5: return PgUp;
         case 6: return PgDn;
-        case 11: case 12: case 13: case 14: case 15: return FunctionKey(params[0] - 10);
-        case 17: case 18: case 19: case 20: case 21: return FunctionKey(params[0] - 11);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return FunctionKey(params[0] - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return FunctionKey(params[0] - 11);
         case 23: return F11;
         case 24: return F12;
         default: return 0;
@@ -109,10 +125,13 @@ uint16_t DecodeSequence(int intro, const std::vector<int>& params, int final) {
 
 }  // namespace
 
-uint16_t TranslateKey(TermInput in) { return in.function ? NamedKey(in.code) : CharacterKey(in.code); }
+uint16_t TranslateKey(TermInput in) {
+    return in.function ? NamedKey(in.code) : CharacterKey(in.code);
+}
 
 PasteMark PasteMarkOf(const std::vector<TermInput>& burst) {
-    if (burst.size() != 6 || burst[0].code != EscCode || burst[1].code != '[') return PasteMark::None;
+    if (burst.size() != 6 || burst[0].code != EscCode || burst[1].code != '[')
+        return PasteMark::None;
     for (const TermInput& in : burst)
         if (in.function) return PasteMark::None;
     const char* mark[] = {"200~", "201~"};

@@ -24,7 +24,7 @@ namespace {
 FILE* Out = nullptr;
 std::string Buffer;
 volatile bool Sending = false;  // between BeginDirect and EndDirect
-int Row = -1, Column = -1;  // where the terminal's cursor is; -1 when not known
+int Row = -1, Column = -1;      // where the terminal's cursor is; -1 when not known
 // The last column of Row was just written on a terminal that then holds the cursor there
 // until the next character, which goes to the start of the next row.
 bool WrapPending = false;
@@ -120,7 +120,6 @@ void SetStyle(const CellStyle& s) {
     Current = s;
     StyleKnown = true;
 }
-
 
 Palette Colours = Palette::Mono;
 

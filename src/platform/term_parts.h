@@ -22,11 +22,11 @@ bool IsOpen();
 // glyphs drawn as Unicode or (without a UTF-8 locale) as line drawing and ASCII, the size
 // checked and everything drawn anew.
 void StartDrawing(FILE* out, Palette palette, bool unicodeGlyphs);
-void ShowNow();              // sends what changed and places the cursor
-void ShowHeldBack();         // sends a paced update that Present held back, if any
-void CheckSize();            // after a resize: the notice, or a full redraw
+void ShowNow();       // sends what changed and places the cursor
+void ShowHeldBack();  // sends a paced update that Present held back, if any
+void CheckSize();     // after a resize: the notice, or a full redraw
 bool ShowingSizeNotice();
-uint32_t ScreensShown();     // counts the updates that changed what the terminal shows
+uint32_t ScreensShown();  // counts the updates that changed what the terminal shows
 
 // How a cell's attribute is drawn on this terminal: its style, with the colours the
 // terminal has pairs for.
@@ -41,7 +41,8 @@ CellStyle TerminalStyleOf(uint8_t attribute, Palette palette);
 // cursor is (-1 when not known).
 bool StartDirectOutput(FILE* out, Palette palette, bool unicodeGlyphs);
 void BeginDirect();
-void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, int cursorRow, int cursorColumn);
+void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, int cursorRow,
+                int cursorColumn);
 void EndDirect(int* row, int* column);
 void HomeDirect(int* row, int* column);  // the cursor to the top left, at once
 // The terminal is given back in the middle: its attributes back to normal.

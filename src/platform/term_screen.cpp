@@ -41,18 +41,27 @@ NarrowGlyph NarrowGlyphOf(uint8_t code) {
     // Line drawing for B0h-DFh, double and mixed lines drawn as single ones; then the
     // few other symbols the terminal's alternate set has.
     static const char boxes[] =
-        "aaaxuuukkuxkjjjkmvwtqntt" "mlvwtqnvvwwmmllnnjl0000" "0";
+        "aaaxuuukkuxkjjjkmvwtqntt"
+        "mlvwtqnvvwwmmllnnjl0000"
+        "0";
     static const struct {
         uint8_t code;
         char acs;
     } symbols[] = {{0x04, '`'}, {0x07, '~'}, {0x18, '-'}, {0x19, '.'}, {0x1A, '+'},
                    {0x1B, ','}, {0x9C, '}'}, {0xE3, '{'}, {0xF1, 'g'}, {0xF2, 'z'},
                    {0xF3, 'y'}, {0xF8, 'f'}, {0xF9, '~'}, {0xFE, '0'}};
-    static const char low[] = " OO*+**.oOo?" "?!!*><|!PS_|^v><L-^v";  // two literals: ?? starts no trigraph
+    static const char low[] =
+        " OO*+**.oOo?"
+        "?!!*><|!PS_|^v><L-^v";  // two literals: ?? starts no trigraph
     static const char high[] =
-        "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?++24!<>"
-        "................" "................" "................"
-        "aBGpSsutFTOd8fen" "=+><()/~o..Vn2# ";
+        "CueaaaaceeeiiiAA"
+        "EaAooouuyOUcLYPf"
+        "aiounNao?++24!<>"
+        "................"
+        "................"
+        "................"
+        "aBGpSsutFTOd8fen"
+        "=+><()/~o..Vn2# ";
     static_assert(sizeof boxes == 0x30 + 1 && sizeof low == 0x20 + 1 && sizeof high == 0x80 + 1);
     if (code >= 0xB0 && code <= 0xDF) return {boxes[code - 0xB0], true};
     for (const auto& s : symbols)
@@ -110,7 +119,8 @@ namespace platform::term {
 
 bool VideoBufferIs(const CellBuffer& cells) {
     const uint32_t start = uint32_t(MonochromeMode() ? 0xB000 : 0xB800) << 4;
-    if (std::endian::native == std::endian::little && bda::GetWord(bda::ScreenColumns) == ScreenWidth)
+    if (std::endian::native == std::endian::little &&
+        bda::GetWord(bda::ScreenColumns) == ScreenWidth)
         return std::memcmp(mem::Base() + start, cells.data(), sizeof cells) == 0;
     CellBuffer now;
     ReadVideoBuffer(now);

@@ -53,7 +53,7 @@ void Unblock(int sig) {
 // dump where the signal gives one.
 void OnEndSignal(int sig) {
     GiveTerminalBack();
-    struct sigaction byDefault{};
+    struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     sigaction(sig, &byDefault, nullptr);
     raise(sig);
@@ -93,7 +93,7 @@ void InstallHandlers() {
     ss.ss_size = sizeof altStack;
     sigaltstack(&ss, nullptr);
 
-    struct sigaction end{};
+    struct sigaction end {};
     // While one handler gives the terminal back, no other signal starts doing it again.
     sigfillset(&end.sa_mask);
     end.sa_handler = OnEndSignal;

@@ -22,8 +22,8 @@ void Present(bool now);
 void DrainOutput();
 bool PeekKey(uint16_t* key);
 // A waiting key arrived before the screen now shown: type-ahead, not an answer to it.
-bool TypedAhead();  // a BIOS key word is waiting (left in place)
-uint16_t ReadKey();           // waits for the next key, showing the screen first
+bool TypedAhead();   // a BIOS key word is waiting (left in place)
+uint16_t ReadKey();  // waits for the next key, showing the screen first
 
 // Hooks the model PC to this terminal (keys, presenting, program end).
 void Attach();

@@ -28,13 +28,13 @@ uint8_t Read(uint16_t port) {
     Registers* u = Find(port);
     if (!u) return 0xFF;
     switch (port - u->base) {
-        case 0: return (u->lcr & Dlab) ? uint8_t(u->divisor) : 0x00;   // RBR: no data
+        case 0: return (u->lcr & Dlab) ? uint8_t(u->divisor) : 0x00;  // RBR: no data
         case 1: return (u->lcr & Dlab) ? uint8_t(u->divisor >> 8) : u->ier;
-        case 2: return 0x01;                 // IIR: no interrupt pending
+        case 2: return 0x01;  // IIR: no interrupt pending
         case 3: return u->lcr;
         case 4: return u->mcr;
-        case 5: return 0x60;                 // LSR: transmitter empty, nothing received
-        case 6: return 0x00;                 // MSR: no modem lines
+        case 5: return 0x60;  // LSR: transmitter empty, nothing received
+        case 6: return 0x00;  // MSR: no modem lines
         default: return u->scratch;
     }
 }
@@ -47,8 +47,10 @@ void Write(uint16_t port, uint8_t v) {
             if (u->lcr & Dlab) u->divisor = uint16_t((u->divisor & 0xFF00) | v);
             break;  // a transmitted byte goes nowhere
         case 1:
-            if (u->lcr & Dlab) u->divisor = uint16_t((u->divisor & 0x00FF) | (v << 8));
-            else u->ier = uint8_t(v & 0x0F);
+            if (u->lcr & Dlab)
+                u->divisor = uint16_t((u->divisor & 0x00FF) | (v << 8));
+            else
+                u->ier = uint8_t(v & 0x0F);
             break;
         case 3: u->lcr = v; break;
         case 4: u->mcr = uint8_t(v & 0x1F); break;

@@ -8,7 +8,7 @@ namespace results {
 
 enum PickerMode : int {
     PickBrowse = 1,
-    PickFirst = 2,   // first computer of a comparison
+    PickFirst = 2,  // first computer of a comparison
     PickRename = 3,
     PickDelete = 4,
     PickSecond = 5,  // second computer of a comparison

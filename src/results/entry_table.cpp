@@ -77,8 +77,10 @@ bool AppendStoredEntry(const ResultEntry& record, const bench::PreciseSet& preci
 
 ResultEntry FileRecordOf(int index) {
     ResultEntry record = EntryTable.entries[index];
-    if (Beside[index].hasStoredName) std::memcpy(record.name, Beside[index].storedName, NameBytes);
-    else Tidy(record.name);
+    if (Beside[index].hasStoredName)
+        std::memcpy(record.name, Beside[index].storedName, NameBytes);
+    else
+        Tidy(record.name);
     return record;
 }
 
@@ -111,7 +113,9 @@ void SetEntryName(int index, const char (&name)[NameBytes]) {
 }
 
 void MarkThisRun(int index) { Beside[index].thisRun = true; }
-bool IsThisRunEntry(int index) { return index >= 0 && index < EntryTable.count && Beside[index].thisRun; }
+bool IsThisRunEntry(int index) {
+    return index >= 0 && index < EntryTable.count && Beside[index].thisRun;
+}
 
 void SelectEntry(int index) { SelectedEntry = uint16_t(index); }
 void MarkTableChanged() { TableChanged = 1; }

@@ -43,18 +43,20 @@ extern uint16_t TableChanged;
 const bench::PreciseSet& PreciseOf(int index);
 void SetPrecise(int index, const bench::PreciseSet& precise);
 
-void ClearTable();                           // no entries, entry 0 selected
+void ClearTable();  // no entries, entry 0 selected
 // False, and nothing changes, when full.
-bool AppendEntry(const ResultEntry& entry, const bench::PreciseSet& precise = bench::NoPreciseSet());
+bool AppendEntry(const ResultEntry& entry,
+                 const bench::PreciseSet& precise = bench::NoPreciseSet());
 // A record as a result file holds it. The table keeps its name terminated, with zeros
 // behind, so that it compares and prints safely; the record's own 30 name bytes (a
 // 30-character name without terminator, or whatever stood behind the terminator) are
 // kept beside it and go back into the file for as long as the name is not changed.
-bool AppendStoredEntry(const ResultEntry& record, const bench::PreciseSet& precise = bench::NoPreciseSet());
+bool AppendStoredEntry(const ResultEntry& record,
+                       const bench::PreciseSet& precise = bench::NoPreciseSet());
 // The entry as it is written to a result file.
 ResultEntry FileRecordOf(int index);
-void RemoveEntry(int index);                 // the entries behind it move up one place
-void SwapEntries(int a, int b);              // through the swap slot behind the table
+void RemoveEntry(int index);     // the entries behind it move up one place
+void SwapEntries(int a, int b);  // through the swap slot behind the table
 // All 30 bytes. A name that reads as before (an Enter on an untouched name) keeps the
 // stored bytes.
 void SetEntryName(int index, const char (&name)[sizeof ResultEntry::name]);

@@ -96,9 +96,11 @@ void ImportEntries() {
             dos::Read(handle, &record, sizeof record, &got);
             if (got < sizeof record) break;  // a record cut short was not listed either
             if (ImportMarks[i] != 1) continue;
-            const bool asListed = std::memcmp(&record, &listedRecords[size_t(i)], sizeof record) == 0;
+            const bool asListed =
+                std::memcmp(&record, &listedRecords[size_t(i)], sizeof record) == 0;
             // A full table takes the marked records in file order; the rest are counted.
-            if (!AppendStoredEntry(record, asListed ? listedPrecise[size_t(i)] : bench::NoPreciseSet()))
+            if (!AppendStoredEntry(record,
+                                   asListed ? listedPrecise[size_t(i)] : bench::NoPreciseSet()))
                 ++notImported;
         }
     }
@@ -106,8 +108,8 @@ void ImportEntries() {
     MarkTableChanged();
     if (notImported > 0) {
         char message[80];
-        std::snprintf(message, sizeof message, "Resultfile IS FULL. %d marked entries not imported!",
-                      notImported);
+        std::snprintf(message, sizeof message,
+                      "Resultfile IS FULL. %d marked entries not imported!", notImported);
         ui::MessageBox(1, 10, message);
     }
 }

@@ -75,7 +75,8 @@ void SortEntries() {
     }
     for (int i = 0; i < count; ++i) {
         std::memset(SortNames[i], 0, NameBytes);
-        std::memcpy(SortNames[i], EntryTable.entries[i].name, strnlen(EntryTable.entries[i].name, NameBytes));
+        std::memcpy(SortNames[i], EntryTable.entries[i].name,
+                    strnlen(EntryTable.entries[i].name, NameBytes));
     }
     // Insertion sort: at most 170 names.
     for (int i = 1; i < count; ++i) {

@@ -7,8 +7,8 @@
 
 #include "app/run_state.h"
 #include "bench/cpu_ident.h"
-#include "platform/machine.h"
 #include "platform/bios.h"
+#include "platform/machine.h"
 #include "results/companion_file.h"
 #include "results/entry_table.h"
 #include "results/file_bytes.h"
@@ -31,8 +31,8 @@ constexpr size_t RecordBytes = sizeof(ResultEntry);
 const char* const Versions[] = {"ZEMTOVA v 1.0\x1A", "ZEMTOVA v 1.1\x1A", "ZEMTOVA v 1.2\x1A",
                                 "ZEMTOVA v 1.3\x1A"};
 constexpr char OldSignature[] = "MOLVEK v 1.0";
-constexpr uint8_t WrittenHeader[HeaderBytes] = {'Z', 'E', 'M', 'T', 'O', 'V', 'A', ' ', 'v', ' ',
-                                                '1', '.', '3', 0x1A, 0, 0, 0, 0, 0, 0};
+constexpr uint8_t WrittenHeader[HeaderBytes] = {'Z', 'E', 'M', 'T',  'O', 'V', 'A', ' ', 'v', ' ',
+                                                '1', '.', '3', 0x1A, 0,   0,   0,   0,   0,   0};
 static_assert(MaxResultFileBytes == HeaderBytes + EntryCapacity * RecordBytes + MaxTailBytes);
 
 // What TESTRESU.LTS held when the table was last read from it.
@@ -56,7 +56,8 @@ void LoadEntries(const char* fileName, MissingFile missing, bool ownFile) {
         return;
     }
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const int start = RecordStart(data, uint16_t(bytes.size() < HeaderBytes ? bytes.size() : HeaderBytes));
+    const int start =
+        RecordStart(data, uint16_t(bytes.size() < HeaderBytes ? bytes.size() : HeaderBytes));
     // A header cut short within its zeros still names a version, but holds no record.
     size_t at = start < 0 ? bytes.size() : std::min(size_t(start), bytes.size());
     while (EntryTable.count < EntryCapacity && at + RecordBytes <= bytes.size()) {
@@ -108,11 +109,13 @@ void TellWhereItWasKept(const SaveReport& report) {
 }
 
 void WriteResultFiles(bool leaveOutThisRun) {
-    const SaveReport report =
-        SaveResultFiles(ResultFileBytes(leaveOutThisRun), CompanionText(leaveOutThisRun), Loaded, ReadLimit);
+    const SaveReport report = SaveResultFiles(ResultFileBytes(leaveOutThisRun),
+                                              CompanionText(leaveOutThisRun), Loaded, ReadLimit);
     TellWhereItWasKept(report);
-    if (report.result == SaveResult::CannotOpen) EndWithFileError("Error Opening Test Result File.");
-    if (report.result == SaveResult::WriteFailed) EndWithFileError("Error Writing Test Result File.");
+    if (report.result == SaveResult::CannotOpen)
+        EndWithFileError("Error Opening Test Result File.");
+    if (report.result == SaveResult::WriteFailed)
+        EndWithFileError("Error Writing Test Result File.");
 }
 
 }  // namespace
@@ -165,7 +168,8 @@ void ReloadResultFile() {
 void AskComputerName() {
     int found = -1;
     for (int i = 0; i < EntryTable.count && found < 0; ++i)
-        if (IsThisRunEntry(i) && std::strcmp(EntryTable.entries[i].name, PlaceholderName) == 0) found = i;
+        if (IsThisRunEntry(i) && std::strcmp(EntryTable.entries[i].name, PlaceholderName) == 0)
+            found = i;
     if (found < 0) return;
 
     char buffer[sizeof ResultEntry::name] = {};

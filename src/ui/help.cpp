@@ -48,7 +48,9 @@ void Message(const char* text) { MessageBox(10, 12, text); }
 std::string HelpFilePath(const char* name) { return platform::FindDataFile(name); }
 
 // Read-only: the viewer never writes, and a write-protected help file is still read.
-Stream* OpenHelpFile(const char* name) { return platform::dos::OpenStream(HelpFilePath(name).c_str(), "r"); }
+Stream* OpenHelpFile(const char* name) {
+    return platform::dos::OpenStream(HelpFilePath(name).c_str(), "r");
+}
 
 void ShowPage() {
     if (!CurrentHelpTopic || !*CurrentHelpTopic) return Message("No Help Available Here");
@@ -114,7 +116,8 @@ bool IsHelpFile(const char* name) {
     // The ones found, and the names in the current directory even where there is none:
     // a file written there would be found first from then on.
     for (const char* help : {HelpFileName, HelpIndexName})
-        if (platform::dos::SameFile(name, help) || platform::dos::SameFile(name, HelpFilePath(help).c_str()))
+        if (platform::dos::SameFile(name, help) ||
+            platform::dos::SameFile(name, HelpFilePath(help).c_str()))
             return true;
     return false;
 }

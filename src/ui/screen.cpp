@@ -192,7 +192,8 @@ void PrintAtColumn(int column, const char* format, ...) {
 uint16_t ReadCell() { return platform::bios::ReadCell(Page()); }
 
 void ClearRegion(int left, int top, int right, int bottom, uint8_t attr) {
-    platform::bios::ScrollDown(0, attr, uint8_t(top), uint8_t(left), uint8_t(bottom), uint8_t(right));
+    platform::bios::ScrollDown(0, attr, uint8_t(top), uint8_t(left), uint8_t(bottom),
+                               uint8_t(right));
 }
 
 void ClearScreen(uint8_t attr) { ClearRegion(0, 0, 79, 24, attr); }

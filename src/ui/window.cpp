@@ -29,7 +29,9 @@ void WalkSavedArea(int x1, int y1, int x2, int y2, Copy copy) {
 }  // namespace
 
 void CopyRegionStore(RegionStoreCopy& copy) { std::memcpy(copy, RegionStore, sizeof copy); }
-void RestoreRegionStore(const RegionStoreCopy& copy) { std::memcpy(RegionStore, copy, sizeof copy); }
+void RestoreRegionStore(const RegionStoreCopy& copy) {
+    std::memcpy(RegionStore, copy, sizeof copy);
+}
 
 void DrawFrame(int x1, int y1, int x2, int y2, const char* title, uint8_t attr) {
     const int m = x1 + (x2 - x1) / 2;

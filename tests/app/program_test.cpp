@@ -27,7 +27,8 @@ TEST(TitlePages, TitlePageLayout) {
     tmach::Run([] { app::ShowTitleScreens(); });
     EXPECT_NE(tmach::RowText(0).find("╡ZEMTOVA V 1.3╞"), std::string::npos);
     EXPECT_EQ(tmach::RowText(24, 0, 1), "╚");
-    for (int row : {3, 4, 13, 14}) EXPECT_EQ(tmach::RowText(row, 1, 78), std::string(78, ' ')) << row;
+    for (int row : {3, 4, 13, 14})
+        EXPECT_EQ(tmach::RowText(row, 1, 78), std::string(78, ' ')) << row;
     // Block letters: rows 5 to 12, columns 3 to 77, double-line characters only.
     const std::string allowed = "\xC9\xCD\xBB\xBA\xC8\xBC ";
     int drawn = 0;
@@ -74,7 +75,8 @@ TEST(TitlePages, NoticePageAfterSpace) {
 // The main menu's entries are on rows 10 to 13; the bar is red on grey, the rest white
 // on red.
 void ExpectBarOnRow(int bar) {
-    for (int row = 10; row <= 13; ++row) EXPECT_EQ(tmach::AttrAt(24, row), row == bar ? 0x74 : 0x4F) << row;
+    for (int row = 10; row <= 13; ++row)
+        EXPECT_EQ(tmach::AttrAt(24, row), row == bar ? 0x74 : 0x4F) << row;
 }
 
 TEST(MainMenu, EscMovesTheBarToExitAndTheChoiceIsRemembered) {
@@ -145,7 +147,7 @@ TEST(Program, RunsToTheEndAndPutsTheDosScreenBack) {
 TEST(Program, MachineFactsFromTheBios) {
     auto cfg = tmach::TestConfig();
     cfg.equipmentWord = 0x0063;  // diskettes installed, bits 6-7 = 1: two drives
-    cfg.disks.fixed.resize(2);  // counted whether or not they can be read
+    cfg.disks.fixed.resize(2);   // counted whether or not they can be read
     cfg.modelByte = 0xFE;
     tmach::Boot(cfg);
     app::ReadMachineFacts();

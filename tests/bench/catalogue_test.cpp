@@ -7,8 +7,8 @@ namespace {
 // The screens and the sheet list a group's tests by its range: the ranges must cover
 // the catalogue in order, each holding exactly the tests of its group.
 TEST(Catalogue, GroupRangesMatchTheTestsGroups) {
-    const bench::TestGroup groups[] = {bench::TestGroup::ProcessorMemory, bench::TestGroup::FixedDisk,
-                                       bench::TestGroup::BiosDos};
+    const bench::TestGroup groups[] = {bench::TestGroup::ProcessorMemory,
+                                       bench::TestGroup::FixedDisk, bench::TestGroup::BiosDos};
     bench::TestId next = 0;
     for (bench::TestGroup g : groups) {
         const bench::GroupInfo& info = bench::GroupOf(g);

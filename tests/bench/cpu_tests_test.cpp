@@ -21,11 +21,10 @@ TEST(CpuTests, SumOf99BurstsOver119Truncated) {
     struct Case {
         uint32_t perBurst, score;
     } cases[] = {
-        {1, 0},            // 99 / 119
-        {2, 1},            // 198 / 119
-        {119, 99},
-        {40000, 33277},    // past 16 bits: 3,960,000 / 119, counted in full
-        {65535, 54520},    // 6,487,965 / 119
+        {1, 0},                          // 99 / 119
+        {2, 1},                          // 198 / 119
+        {119, 99},      {40000, 33277},  // past 16 bits: 3,960,000 / 119, counted in full
+        {65535, 54520},                  // 6,487,965 / 119
     };
     for (auto kind : {1, 2}) {
         for (const Case& k : cases) {

@@ -29,7 +29,9 @@ platform::FixedDiskConfig Timed() {
     return d;
 }
 
-void BootDisks(const std::vector<tmach::DiskImage>& disks) { tmach::BootWithDisks(tmach::TestConfig(), disks); }
+void BootDisks(const std::vector<tmach::DiskImage>& disks) {
+    tmach::BootWithDisks(tmach::TestConfig(), disks);
+}
 
 double Precise(bench::TestId t) { return app::PreciseScores[size_t(t)]; }
 

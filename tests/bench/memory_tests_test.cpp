@@ -33,7 +33,8 @@ std::vector<uint64_t> McbChain() {
     std::vector<uint64_t> chain;
     for (uint16_t seg = platform::dos::FirstMcb();;) {
         auto m = platform::dos::ReadMcb(seg);
-        if (m.owner != 0) chain.push_back(uint64_t(m.segment) << 32 | uint64_t(m.owner) << 16 | m.size);
+        if (m.owner != 0)
+            chain.push_back(uint64_t(m.segment) << 32 | uint64_t(m.owner) << 16 | m.size);
         if (m.kind != 'M') break;
         seg = uint16_t(seg + 1 + m.size);
     }
@@ -140,12 +141,15 @@ TEST(MemoryTests, TimedMoveCopiesOneBlockAtItsOffset) {
     for (int width : {8, 16, 32}) {
         tmach::Boot(Machine());
         const uint16_t src = 0x3000, dst = 0x5000, offset = 5 * bench::MoveBlockSize;
-        for (uint32_t i = 0; i < 0x10000; ++i) platform::mem::WriteByte(src, uint16_t(i), uint8_t(i * 31 + 7));
+        for (uint32_t i = 0; i < 0x10000; ++i)
+            platform::mem::WriteByte(src, uint16_t(i), uint8_t(i * 31 + 7));
         bench::TimedMove(width, dst, src, offset);
         EXPECT_EQ(platform::mem::ReadByte(dst, uint16_t(offset - 1)), 0) << width;
         for (uint32_t i = offset; i < offset + bench::MoveBlockSize; ++i)
-            ASSERT_EQ(platform::mem::ReadByte(dst, uint16_t(i)), uint8_t(i * 31 + 7)) << width << " " << i;
-        EXPECT_EQ(platform::mem::ReadByte(dst, uint16_t(offset + bench::MoveBlockSize)), 0) << width;
+            ASSERT_EQ(platform::mem::ReadByte(dst, uint16_t(i)), uint8_t(i * 31 + 7))
+                << width << " " << i;
+        EXPECT_EQ(platform::mem::ReadByte(dst, uint16_t(offset + bench::MoveBlockSize)), 0)
+            << width;
     }
     // The ROM does not take writes.
     tmach::Boot(Machine());

@@ -28,13 +28,11 @@ TEST(Precise, BurstTestsKeepTheFractionTheClassicScaleDrops) {
         uint32_t classic;
         double precise;
     } cases[] = {
-        {0, 1, 99, 0, 99.0 / 119},      // a CLC loop far below the scale: 0, yet measured
-        {0, 500, 99, 415, 49500.0 / 119},
-        {1, 3, 99, 2, 297.0 / 119},
-        {2, 7, 99, 5, 693.0 / 119},
-        {3, 1, 200, 1, 200.0 / 119},     // RAM, 8 bits
-        {10, 2, 200, 3, 400.0 / 119},    // video RAM, 16 bits
-        {14, 1, 200, 1, 200.0 / 119},    // ROM, 32 bits
+        {0, 1, 99, 0, 99.0 / 119},  // a CLC loop far below the scale: 0, yet measured
+        {0, 500, 99, 415, 49500.0 / 119}, {1, 3, 99, 2, 297.0 / 119},
+        {2, 7, 99, 5, 693.0 / 119},       {3, 1, 200, 1, 200.0 / 119},  // RAM, 8 bits
+        {10, 2, 200, 3, 400.0 / 119},                                   // video RAM, 16 bits
+        {14, 1, 200, 1, 200.0 / 119},                                   // ROM, 32 bits
     };
     for (const Case& k : cases) {
         tmach::Boot(Scripted(k.perBurst, k.bursts));
@@ -60,7 +58,7 @@ TEST(Precise, TickRunsTakeTheSpanFromTheClock) {
 TEST(Precise, TestsThatCannotRunHaveNone) {
     auto c = Scripted(500, 200);
     c.cpu.controlWordFeni = platform::CpuConfig::NoStore;  // no coprocessor
-    c.cpu.flagsHighBits = 0;                                // an 80286: no 32-bit moves
+    c.cpu.flagsHighBits = 0;                               // an 80286: no 32-bit moves
     tmach::Boot(c);
     ui::InitScreen();
     for (bench::TestId t : {2, 5, 8, 11, 14, 15}) {
@@ -106,9 +104,9 @@ TEST(Precise, SequencerStoresTheExactTimeOfItsRun) {
         bool has;
         double precise;
     } cases[] = {
-        {3, true, 0.75},   // below one tick: classic 0, exact kept
-        {5, true, 1.25},   // above the limit twice: classic 0, the last run's time
-        {-1, false, 0},    // could not run
+        {3, true, 0.75},  // below one tick: classic 0, exact kept
+        {5, true, 1.25},  // above the limit twice: classic 0, the last run's time
+        {-1, false, 0},   // could not run
     };
     for (const Case& k : cases) {
         tmach::Boot();

@@ -35,11 +35,14 @@ TEST(FormatIndex, QuotientAndNoValue) {
         uint32_t value, base;
         const char* shown;
     } cases[] = {
-        {1867, 21966, "11.76"},   {1867, 1867, " 1.00"},    {1, 43750, "43750.00"},
-        {3, 1, " 0.33"},          {300, 1, " 0.00"},        {0, 1867, "  --"},
-        {0xFFFFFFFF, 1867, "  --"}, {1867, 0, "  --"},      {1867, 0xFFFFFFFF, "  --"},
+        {1867, 21966, "11.76"},     {1867, 1867, " 1.00"},
+        {1, 43750, "43750.00"},     {3, 1, " 0.33"},
+        {300, 1, " 0.00"},          {0, 1867, "  --"},
+        {0xFFFFFFFF, 1867, "  --"}, {1867, 0, "  --"},
+        {1867, 0xFFFFFFFF, "  --"},
     };
-    for (const auto& c : cases) EXPECT_EQ(PrintedIndex(c.value, c.base), c.shown) << c.value << " " << c.base;
+    for (const auto& c : cases)
+        EXPECT_EQ(PrintedIndex(c.value, c.base), c.shown) << c.value << " " << c.base;
     ui::SetCursorPos(5, 3);
     bench::FormatIndex(1867, 21966, 0x17);
     EXPECT_EQ(tmach::AttrAt(5, 3), 0x17);
@@ -72,8 +75,8 @@ TEST(DrawResultScreen, CurrentComputerForm) {
     EXPECT_EQ(tmach::RowText(4, 41, 38), "Computer    8088   80286  80386  80486");
     EXPECT_EQ(tmach::RowText(5),
               "╟──────────────────────────────────────┬────────────┬──────┬──────┬──────┬─────╢");
-    EXPECT_EQ(tmach::RowText(6), "║" + std::string(38, ' ') +
-                                     "│            │      │      │      │     ║");
+    EXPECT_EQ(tmach::RowText(6),
+              "║" + std::string(38, ' ') + "│            │      │      │      │     ║");
     ExpectRules({39, 52, 59, 66, 73});
     EXPECT_EQ(tmach::AttrAt(39, 12), ui::ColourScheme.ScreenText);
     EXPECT_EQ(tmach::AttrAt(41, 2), ui::ColourScheme.ScreenText);
@@ -132,12 +135,12 @@ TEST(ResultScreens, ProcessorMemoryRowsInTheCurrentForm) {
     tmach::Boot(machine);
     ui::InitScreen();
     auto& s = app::CurrentScores;
-    s[0] = 1867;        // 18.67 µs
-    s[1] = 10;          // PS 70 index 79.50, PC XT 2379.80: wider than its field
-    s[2] = 0;           // no coprocessor
-    s[6] = 4321;        // expanded memory: a value, never an index
+    s[0] = 1867;  // 18.67 µs
+    s[1] = 10;    // PS 70 index 79.50, PC XT 2379.80: wider than its field
+    s[2] = 0;     // no coprocessor
+    s[6] = 4321;  // expanded memory: a value, never an index
     s[12] = 0xFFFFFFFF;
-    s[14] = 1;          // the last index covers the frame
+    s[14] = 1;  // the last index covers the frame
     bench::ShowProcessorMemoryResults(bench::Pause::None);
     EXPECT_EQ(tmach::RowText(6),
               "║ Processor Loop With CLC-commands     │   18.67 µs │11.76 │ 2.67 │ 1.90 │ 1.00║");
@@ -149,8 +152,10 @@ TEST(ResultScreens, ProcessorMemoryRowsInTheCurrentForm) {
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│    0.10 µs │2379.80341.30│123.30│79.50║");
     EXPECT_EQ(tmach::RowText(21, 1, 40), std::string(38, ' ') + "│ ");
     for (int row = 6; row <= 20; ++row) {
-        const uint16_t want = row % 2 == 0 ? ui::ColourScheme.TableRowBright : ui::ColourScheme.TableRowDim;
-        for (int c : {2, 37, 40, 46, 53, 56, 74, 77}) EXPECT_EQ(tmach::AttrAt(c, row), want) << row << " " << c;
+        const uint16_t want =
+            row % 2 == 0 ? ui::ColourScheme.TableRowBright : ui::ColourScheme.TableRowDim;
+        for (int c : {2, 37, 40, 46, 53, 56, 74, 77})
+            EXPECT_EQ(tmach::AttrAt(c, row), want) << row << " " << c;
         EXPECT_EQ(tmach::AttrAt(39, row), ui::ColourScheme.ScreenText);
     }
     EXPECT_EQ(app::GroupsRun, app::GroupProcessorMemory);
@@ -167,11 +172,13 @@ TEST(ResultScreens, FixedDiskLeavesARowBetweenTheDisks) {
     bench::ShowFixedDiskResults(bench::Pause::None);
     EXPECT_EQ(tmach::RowText(6, 2, 49), Named("HDisk 0 Track To Track Seek") + "│   16.58 ms");
     EXPECT_EQ(tmach::RowText(6, 53, 5), " 1.00");
-    EXPECT_EQ(tmach::RowText(9, 2, 70), Named("Hdisk 0 DMA Speed Test") + "│   85.20 s  │ 1.00 │ 0.14 │ 0.03");
+    EXPECT_EQ(tmach::RowText(9, 2, 70),
+              Named("Hdisk 0 DMA Speed Test") + "│   85.20 s  │ 1.00 │ 0.14 │ 0.03");
     EXPECT_EQ(tmach::RowText(9, 74, 5), "  -- ");
     EXPECT_EQ(tmach::RowText(11, 2, 25), "HDisk 0 Read Inner Tracks");
     EXPECT_EQ(tmach::RowText(12, 1, 38), std::string(38, ' '));
-    EXPECT_EQ(tmach::RowText(13, 2, 70), Named("HDisk 1 Track To Track Seek") + "│    8.29 ms │ 2.00 │ 1.23 │ 1.50");
+    EXPECT_EQ(tmach::RowText(13, 2, 70),
+              Named("HDisk 1 Track To Track Seek") + "│    8.29 ms │ 2.00 │ 1.23 │ 1.50");
     EXPECT_EQ(tmach::RowText(18, 2, 25), "HDisk 1 Read Inner Tracks");
     EXPECT_EQ(tmach::AttrAt(2, 13), 0x17);
     EXPECT_EQ(tmach::AttrAt(2, 18), 0x1E);
@@ -205,12 +212,17 @@ TEST(ResultScreens, TwoComputerRows) {
     results::CompareTwoEntries = 1;
     auto& first = EntryTable.entries[0].scores;
     auto& second = EntryTable.entries[1].scores;
-    first[27] = 485;   second[27] = 970;          // 4.85 s against 9.70 s: ratio 2.00
-    first[28] = 0xFFFFFFFF; second[28] = 100;     // no value on one side
-    first[29] = 100;   second[29] = 0xFFFFFFFF;
-    first[30] = 0;     second[30] = 200;
-    first[31] = 12345678; second[31] = 0;
-    app::CurrentScores[27] = 1;                   // never shown in a comparison
+    first[27] = 485;
+    second[27] = 970;  // 4.85 s against 9.70 s: ratio 2.00
+    first[28] = 0xFFFFFFFF;
+    second[28] = 100;  // no value on one side
+    first[29] = 100;
+    second[29] = 0xFFFFFFFF;
+    first[30] = 0;
+    second[30] = 200;
+    first[31] = 12345678;
+    second[31] = 0;
+    app::CurrentScores[27] = 1;  // never shown in a comparison
     bench::ShowBiosDosResults(bench::Pause::None);
     EXPECT_EQ(tmach::RowText(6, 2, 78),
               Named("BIOS Scroll Up 256 Lines") + "│     4.85 s  │     9.70 s  │   2.00    ║");
@@ -243,7 +255,7 @@ TEST(ResultScreens, TwoComputerRatiosNeverWrapAround) {
         {1, 999999, "  999999.00║"},
         {1, 10000000, "    --     ║"},      // 10000000.00 is wider than the column
         {1, 500000000, "    --     ║"},     // past 32 bits
-        {100, 0xFFFFFFFE, "    --     ║"},   // 42949672.94
+        {100, 0xFFFFFFFE, "    --     ║"},  // 42949672.94
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);

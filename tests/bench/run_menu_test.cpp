@@ -20,19 +20,24 @@ using tmach::BootScreen;
 
 // The menu at (18, 10): entry i on row 11 + i from column 22.
 std::string Entry(int i, int length) { return tmach::RowText(11 + i, 22, length); }
-bool Selected(int i) { return tmach::AttrAt(22, 11 + i) == ui::Inverse(ui::ColourScheme.WindowText); }
+bool Selected(int i) {
+    return tmach::AttrAt(22, 11 + i) == ui::Inverse(ui::ColourScheme.WindowText);
+}
 
 TEST(RunMenu, TextsFollowTheGroupsRun) {
     const struct {
         uint16_t groups;
         const char* entries[4];
     } cases[] = {
-        {0, {"Run All Benchmarks", "Run Processor/Memory Benchmarks", "Run Fixed Disk Benchmarks",
-             "Run BIOS/DOS Benchmarks"}},
-        {5, {"Run All Benchmarks", "View Processor/Memory Benchmark Results",
-             "Run Fixed Disk Benchmarks", "View BIOS/DOS Benchmark Results"}},
-        {7, {"View Processor/Memory Benchmark Results", "View Fixed Disk Benchmark Results",
-             "View BIOS/DOS Benchmark Results", nullptr}},
+        {0,
+         {"Run All Benchmarks", "Run Processor/Memory Benchmarks", "Run Fixed Disk Benchmarks",
+          "Run BIOS/DOS Benchmarks"}},
+        {5,
+         {"Run All Benchmarks", "View Processor/Memory Benchmark Results",
+          "Run Fixed Disk Benchmarks", "View BIOS/DOS Benchmark Results"}},
+        {7,
+         {"View Processor/Memory Benchmark Results", "View Fixed Disk Benchmark Results",
+          "View BIOS/DOS Benchmark Results", nullptr}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.groups);
@@ -151,9 +156,9 @@ TEST(MainMenu, ExitEntryOffersToSaveOnceAllGroupsRan) {
 
 TEST(MainMenu, ExitAfterACompleteRunSavesTheNamedEntry) {
     BootScreen();
-    std::vector<uint16_t> keys = {key::Enter, key::Enter, key::Esc,  // run all, back
-                                  key::Digit(4), key::Enter,          // exit
-                                  key::Enter};                        // YES
+    std::vector<uint16_t> keys = {key::Enter,    key::Enter, key::Esc,  // run all, back
+                                  key::Digit(4), key::Enter,            // exit
+                                  key::Enter};                          // YES
     keys.insert(keys.end(), 15, key::Backspace);
     for (uint16_t k : key::Text("Bench Box")) keys.push_back(k);
     keys.push_back(key::Enter);

@@ -98,8 +98,10 @@ TEST(Burst, DialogLayout) {
     ASSERT_FALSE(tmach::Run([] { EmptyBurst(); }));  // waits for the answer
     EXPECT_EQ(tmach::RowText(10, 10, 51).substr(0, 3), "╔");
     EXPECT_NE(tmach::RowText(10).find("TIMER ERROR"), std::string::npos);
-    EXPECT_EQ(tmach::RowText(11, 12, 56), "There was a major malfunction found by the program. The ");
-    EXPECT_EQ(tmach::RowText(17, 12, 55), "corrupted.  DO YOU WANT TO CONTINUE? (Yes/No) >>       ");
+    EXPECT_EQ(tmach::RowText(11, 12, 56),
+              "There was a major malfunction found by the program. The ");
+    EXPECT_EQ(tmach::RowText(17, 12, 55),
+              "corrupted.  DO YOU WANT TO CONTINUE? (Yes/No) >>       ");
     EXPECT_EQ(tmach::AttrAt(12, 11), ui::ColourScheme.WindowText);
     // The texts run over the right frame, unclipped, up to column 67.
     EXPECT_EQ(tmach::RowText(11, 60, 8), "am. The ");
@@ -136,7 +138,8 @@ TEST(TickRun, SpanStartsOnAnEdgeWithTheFastTick) {
     c.timer.tickReadings = {1000, 1000, 1000, 1001, 1009};
     tmach::Boot(c);
     uint16_t reloadDuringWork = 0;
-    uint32_t ticks = bench::TickTimedRun([&] { reloadDuringWork = platform::pit::Channel0Reload(); });
+    uint32_t ticks =
+        bench::TickTimedRun([&] { reloadDuringWork = platform::pit::Channel0Reload(); });
     EXPECT_EQ(ticks, 8u);
     EXPECT_EQ(reloadDuringWork, 59500);
     EXPECT_EQ(platform::pit::Channel0Reload(), 0xFFFF);

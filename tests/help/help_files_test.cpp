@@ -20,22 +20,38 @@ namespace {
 
 // Every topic name a screen puts into CurrentHelpTopic.
 const char* const HelpTopics[] = {
-    "MAIN MENU",         "LICENSE",
-    "SMALL TALK",        "RUN BENCHMARKS",
-    "PROC AND MEM",      "FIXED DISK",
-    "BIOS AND DOS",      "FILE MENU",
-    "NO SAVED ENTRIES",  "BROWSE ENTRIES",
-    "COMPARE ENTRIES SELECT", "COMPARISON TYPE",
-    "COMPARE ENTRIES",   "CHANGE NAME SELECT",
-    "CHANGE NAME",       "DELETE SELECT",
-    "UNDO",              "SORT ENTRIES",
-    "IMPORT DATA FILE NAME", "IMPORT DATA",
-    "PRINT CHOICES",     "NO BENCHMARK FILE",
-    "SAVE ENTRIES",      "GET NAME",
-    "HARDWARE MENU",     "MISCELLANEOUS",
-    "RAMROM",            "CRT ADAPTER",
-    "CRT",               "COMMINFO",
-    "MASSMEMORY",        "MEMORY ALLOCATION",
+    "MAIN MENU",
+    "LICENSE",
+    "SMALL TALK",
+    "RUN BENCHMARKS",
+    "PROC AND MEM",
+    "FIXED DISK",
+    "BIOS AND DOS",
+    "FILE MENU",
+    "NO SAVED ENTRIES",
+    "BROWSE ENTRIES",
+    "COMPARE ENTRIES SELECT",
+    "COMPARISON TYPE",
+    "COMPARE ENTRIES",
+    "CHANGE NAME SELECT",
+    "CHANGE NAME",
+    "DELETE SELECT",
+    "UNDO",
+    "SORT ENTRIES",
+    "IMPORT DATA FILE NAME",
+    "IMPORT DATA",
+    "PRINT CHOICES",
+    "NO BENCHMARK FILE",
+    "SAVE ENTRIES",
+    "GET NAME",
+    "HARDWARE MENU",
+    "MISCELLANEOUS",
+    "RAMROM",
+    "CRT ADAPTER",
+    "CRT",
+    "COMMINFO",
+    "MASSMEMORY",
+    "MEMORY ALLOCATION",
     "SOUND",
 };
 
@@ -148,8 +164,7 @@ TEST(HelpFiles, EveryTopicOpensOnePageThatFitsTheHelpWindow) {
         EXPECT_LE(page->second.title.size(), help_index::MaxTitleLength);
         EXPECT_FALSE(page->second.text.empty());
         EXPECT_LE(page->second.text.size(), 18u);
-        for (const std::string& line : page->second.text)
-            EXPECT_LE(line.size(), 71u) << line;
+        for (const std::string& line : page->second.text) EXPECT_LE(line.size(), 71u) << line;
     }
 
     // Nothing indexed that no screen asks for (a misspelt topic), and no page left unindexed.
@@ -207,8 +222,8 @@ TEST(HelpIndexBuilder, RefusesSourcesThatWouldShowWrongly) {
         {"UTF-8 text", "@topic A\nTitle\nna\xC3\xAFve\n***\n", 3, "non-ASCII byte C3h"},
         {"CR LF line ends", "@topic A\r\nTitle\r\ntext\r\n***\r\n", 1, "carriage return"},
         {"tab", "@topic A\nTitle\n\tindented\n***\n", 3, "tab"},
-        {"duplicate topic", "@topic A\nT\nx\n***\n@topic B\nT\nx\n***\n@topic A\nT\nx\n***\n",
-         9, "defined twice"},
+        {"duplicate topic", "@topic A\nT\nx\n***\n@topic B\nT\nx\n***\n@topic A\nT\nx\n***\n", 9,
+         "defined twice"},
         {"no end at end of file", "@topic A\nTitle\ntext\n", 3, "does not end with"},
         {"no end before next topic", "@topic A\nTitle\ntext\n@topic B\nT\nx\n***\n", 4,
          "does not end with"},

@@ -75,8 +75,10 @@ TEST(CommunicationAdapters, PrinterStatusIgnoresTheLowThreeBits) {
         uint8_t status;
         const char* shown;
     };
-    const Case cases[] = {{0xD8, "Device Active And Online"}, {0xDF, "Device Active And Online"},
-                          {0xF8, "No Active Device Detected"}, {0x7F, "No Active Device Detected"},
+    const Case cases[] = {{0xD8, "Device Active And Online"},
+                          {0xDF, "Device Active And Online"},
+                          {0xF8, "No Active Device Detected"},
+                          {0x7F, "No Active Device Detected"},
                           {0x58, "No Active Device Detected"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.status));

@@ -56,7 +56,8 @@ TEST(CrtTest, EightPatternsWithTheirPrompts) {
             EXPECT_EQ(tmach::RowText(1, 0, 2), patterns[p].cells) << p;
             EXPECT_EQ(tmach::RowText(24, 78, 2), patterns[p].cells) << p;
             EXPECT_EQ(tmach::AttrAt(79, 24), patterns[p].attr) << p;
-            const std::string prompt = p < 7 ? "Press Space Bar To Continue Or ESC To Abort" : "Press Space Bar To Continue";
+            const std::string prompt = p < 7 ? "Press Space Bar To Continue Or ESC To Abort"
+                                             : "Press Space Bar To Continue";
             EXPECT_EQ(tmach::RowText(0, 0, int(prompt.size())), prompt) << p;
             EXPECT_EQ(tmach::AttrAt(0, 0), 0x8F) << p;
             // The rest of row 0 still shows the pattern.

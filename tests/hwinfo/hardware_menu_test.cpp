@@ -10,15 +10,19 @@ namespace tmach = testmachine;
 namespace {
 
 // The menu sits at column 18, row 10; item i is on row 11 + i, its bar inverse.
-bool BarOn(int item) { return tmach::AttrAt(20, 11 + item) == ui::Inverse(ui::ColourScheme.WindowText); }
+bool BarOn(int item) {
+    return tmach::AttrAt(20, 11 + item) == ui::Inverse(ui::ColourScheme.WindowText);
+}
 
 TEST(HardwareMenu, ShowsItsItemsWithTheBarOnTheFirst) {
     tmach::BootScreen();
     EXPECT_FALSE(tmach::Run(hwinfo::HardwareMenu));
     EXPECT_TRUE(tmach::ScreenContains("Hardware Information Menu"));
-    const char* items[] = {"RAM/ROM Setup", "CRT Adapter", "CRT Performance", "Communication Adapters",
-                           "Mass Memory", "Miscellaneous", "Memory Allocation", "Sound Check"};
-    for (int i = 0; i < 8; ++i) EXPECT_NE(tmach::RowText(12 + i).find(items[i]), std::string::npos) << i;
+    const char* items[] = {"RAM/ROM Setup",          "CRT Adapter", "CRT Performance",
+                           "Communication Adapters", "Mass Memory", "Miscellaneous",
+                           "Memory Allocation",      "Sound Check"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(tmach::RowText(12 + i).find(items[i]), std::string::npos) << i;
     EXPECT_TRUE(BarOn(1));
     EXPECT_STREQ(ui::CurrentHelpTopic, "HARDWARE MENU");
 }

@@ -53,7 +53,8 @@ void ExpectRows(int first, const std::vector<std::string>& rows) {
         EXPECT_EQ(tmach::RowText(first + int(i)), rows[i]) << "row " << first + int(i);
 }
 
-const std::string Blank = "║                                                                              ║";
+const std::string Blank =
+    "║                                                                              ║";
 
 TEST(MassStoragePage, EveryTableOnAnAtWithTwoDisks) {
     auto c = TwoDiskAt();
@@ -62,29 +63,30 @@ TEST(MassStoragePage, EveryTableOnAnAtWithTwoDisks) {
     c.disks.controller.verifyIndexTransitions = {8, 8, 8, 8, 8, 8, 8, 8, 6, 8};
     tmach::BootWithDisks(c, TwoDisks());
     ShowPage();
-    ExpectRows(0, {
-        "╔═══════════════════════╡Disk and Diskette Drive Setup╞════════════════════════╗",
-        Blank,
-        "║ Configuration: 2 fixed disks and two diskette drives.                        ║",
-        Blank,
-        "║ TECHNICAL INFORMATION ON LOGICAL DRIVES                                      ║",
-        "╟─Drive─┬──Sector size──┬──Cluster size──┬──Total capacity──┬──Free capacity───╢",
-        // 4 x 512 bytes x 8000 clusters; 128 x 512 wraps to 0 in 16 bits.
-        "║  C:   │     512 bytes │     4 sectors  │   16384000 bytes │    2048000 bytes ║",
-        "║  D:   │     512 bytes │   128 sectors  │          0 bytes │          0 bytes ║",
-        "╟───────┴───────────────┴────────────────┴──────────────────┴──────────────────╢",
-        "║ TECHNICAL INFORMATION ON PHYSICAL FIXED DISK DRIVES                          ║",
-        "╟─Drive─┬─Sectors/Track─┬─Tracks─┬─Heads─┬─Rev Speed─┬─Interleave─┬─Disk Type#─╢",
-        "║   0   │    63 sectors │  32    │   1   │  3000 rpm │     3:1    │       47   ║",
-        "║   1   │    17 sectors │  615   │   4   │  3000 rpm │     2:1    │       0    ║",
-        "╟───────┴───────────────┴────────┴───────┴───────────┴────────────┴────────────╢",
-        "║ TECHNICAL INFORMATION ON DISKETTE DRIVES                                     ║",
-        "╟─Drive─┬─Description──────────────────────┬─Size──────┬Tracks┬─Capacity───────╢",
-        "║   0   │ High Capacity (96 TPI)           │ 5.25 inch │   80 │    1200 kbytes ║",
-        "║   1   │ High Capacity (135 TPI)          │ 3.5  inch │   80 │    1440 kbytes ║",
-        "╟───────┴──────────────────────────────────┴───────────┴──────┴────────────────╢",
-        Blank,
-    });
+    ExpectRows(
+        0, {
+               "╔═══════════════════════╡Disk and Diskette Drive Setup╞════════════════════════╗",
+               Blank,
+               "║ Configuration: 2 fixed disks and two diskette drives.                        ║",
+               Blank,
+               "║ TECHNICAL INFORMATION ON LOGICAL DRIVES                                      ║",
+               "╟─Drive─┬──Sector size──┬──Cluster size──┬──Total capacity──┬──Free capacity───╢",
+               // 4 x 512 bytes x 8000 clusters; 128 x 512 wraps to 0 in 16 bits.
+               "║  C:   │     512 bytes │     4 sectors  │   16384000 bytes │    2048000 bytes ║",
+               "║  D:   │     512 bytes │   128 sectors  │          0 bytes │          0 bytes ║",
+               "╟───────┴───────────────┴────────────────┴──────────────────┴──────────────────╢",
+               "║ TECHNICAL INFORMATION ON PHYSICAL FIXED DISK DRIVES                          ║",
+               "╟─Drive─┬─Sectors/Track─┬─Tracks─┬─Heads─┬─Rev Speed─┬─Interleave─┬─Disk Type#─╢",
+               "║   0   │    63 sectors │  32    │   1   │  3000 rpm │     3:1    │       47   ║",
+               "║   1   │    17 sectors │  615   │   4   │  3000 rpm │     2:1    │       0    ║",
+               "╟───────┴───────────────┴────────┴───────┴───────────┴────────────┴────────────╢",
+               "║ TECHNICAL INFORMATION ON DISKETTE DRIVES                                     ║",
+               "╟─Drive─┬─Description──────────────────────┬─Size──────┬Tracks┬─Capacity───────╢",
+               "║   0   │ High Capacity (96 TPI)           │ 5.25 inch │   80 │    1200 kbytes ║",
+               "║   1   │ High Capacity (135 TPI)          │ 3.5  inch │   80 │    1440 kbytes ║",
+               "╟───────┴──────────────────────────────────┴───────────┴──────┴────────────────╢",
+               Blank,
+           });
     EXPECT_NE(tmach::RowText(24).find("╡Press Space Bar To Continue╞"), std::string::npos);
     // Nothing blinks any more once the row is measured.
     for (int col = 43; col < 66; ++col) EXPECT_EQ(tmach::AttrAt(col, 11) & 0x80, 0) << col;
@@ -100,15 +102,16 @@ TEST(MassStoragePage, NoFixedDiskOnAnAt) {
     c.cmos.disketteTypes = 0x40;
     tmach::BootWithDisks(c, {});
     ShowPage();
-    ExpectRows(2, {
-        "║ Configuration: No fixed disk and one diskette drive.                         ║",
-        Blank,
-        "║ TECHNICAL INFORMATION ON DISKETTE DRIVES                                     ║",
-        "╟─Drive─┬─Description──────────────────────┬─Size──────┬Tracks┬─Capacity───────╢",
-        "║   0   │ High Capacity (135 TPI)          │ 3.5  inch │   80 │    1440 kbytes ║",
-        "╟───────┴──────────────────────────────────┴───────────┴──────┴────────────────╢",
-        Blank,
-    });
+    ExpectRows(
+        2, {
+               "║ Configuration: No fixed disk and one diskette drive.                         ║",
+               Blank,
+               "║ TECHNICAL INFORMATION ON DISKETTE DRIVES                                     ║",
+               "╟─Drive─┬─Description──────────────────────┬─Size──────┬Tracks┬─Capacity───────╢",
+               "║   0   │ High Capacity (135 TPI)          │ 3.5  inch │   80 │    1440 kbytes ║",
+               "╟───────┴──────────────────────────────────┴───────────┴──────┴────────────────╢",
+               Blank,
+           });
 }
 
 // Four diskette drives: the DOS drives start at F:, and the table shows only the first
@@ -117,12 +120,15 @@ TEST(MassStoragePage, FourDisketteDrives) {
     auto c = tmach::TestConfig();
     c.equipmentWord = 0x00E3;
     c.cmos.disketteTypes = 0x12;
-    c.disks.logical = {{"", 1, 512, 10, 1}, {"", 1, 512, 20, 2}, {"", 1, 512, 30, 3}, {"", 2, 512, 40, 4}};
+    c.disks.logical = {
+        {"", 1, 512, 10, 1}, {"", 1, 512, 20, 2}, {"", 1, 512, 30, 3}, {"", 2, 512, 40, 4}};
     tmach::BootWithDisks(c, {{{}, 2048}});
     ShowPage();
     EXPECT_EQ(tmach::RowText(2, 0, 56), "║ Configuration: One fixed disk and 4 diskette drives.  ");
-    EXPECT_EQ(tmach::RowText(6), "║  F:   │     512 bytes │     2 sectors  │      40960 bytes │       4096 bytes ║");
-    EXPECT_EQ(tmach::RowText(7), "╟───────┴───────────────┴────────────────┴──────────────────┴──────────────────╢");
+    EXPECT_EQ(tmach::RowText(6),
+              "║  F:   │     512 bytes │     2 sectors  │      40960 bytes │       4096 bytes ║");
+    EXPECT_EQ(tmach::RowText(7),
+              "╟───────┴───────────────┴────────────────┴──────────────────┴──────────────────╢");
     EXPECT_EQ(tmach::RowText(14, 0, 40), "║   0   │ Double Sided (48 TPI)         ");
     EXPECT_EQ(tmach::RowText(15, 0, 40), "║   1   │ High Capacity (96 TPI)        ");
     EXPECT_EQ(tmach::RowText(16).substr(0, 3), "╟");
@@ -139,7 +145,8 @@ TEST(MassStoragePage, HostWithoutDiskController) {
     EXPECT_EQ(tmach::RowText(2, 0, 56), "║ Configuration: One fixed disk and 0 diskette drives.  ");
     EXPECT_EQ(tmach::RowText(6, 0, 26), "║  C:   │     512 bytes │ ");
     EXPECT_EQ(tmach::RowText(7).substr(0, 3), "╟");
-    EXPECT_EQ(tmach::RowText(10), "║   0   │    63 sectors │  32    │   1   │     --    │     --     │       0    ║");
+    EXPECT_EQ(tmach::RowText(10),
+              "║   0   │    63 sectors │  32    │   1   │     --    │     --     │       0    ║");
     EXPECT_EQ(tmach::RowText(12), Blank);  // no diskette table
     EXPECT_EQ(hwinfo::DiskControllerPresent(), 0);
 }
@@ -149,7 +156,8 @@ TEST(MassStoragePage, PcXtHasNoControllerColumnsAndNoDisketteTable) {
     c.modelByte = 0xFE;
     tmach::BootWithDisks(c, {{{}, 2048}});
     ShowPage();
-    EXPECT_EQ(tmach::RowText(11), "║   0   │    63 sectors │  32    │   1   │     --    │     --     │       --   ║");
+    EXPECT_EQ(tmach::RowText(11),
+              "║   0   │    63 sectors │  32    │   1   │     --    │     --     │       --   ║");
     EXPECT_EQ(tmach::RowText(13), Blank);
     EXPECT_EQ(platform::disk_controller::VerifyCommands(), 0);
 }
@@ -163,7 +171,8 @@ TEST(MassStoragePage, LogicalDrivesStopAboveTheStatusLine) {
     // Seven drives, C: to I:, then the physical and the diskette tables down to row 23.
     EXPECT_EQ(tmach::RowText(12, 0, 6), "║  I: ");
     EXPECT_EQ(tmach::RowText(13).substr(0, 3), "╟");
-    EXPECT_EQ(tmach::RowText(23), "╟───────┴──────────────────────────────────┴───────────┴──────┴────────────────╢");
+    EXPECT_EQ(tmach::RowText(23),
+              "╟───────┴──────────────────────────────────┴───────────┴──────┴────────────────╢");
     EXPECT_NE(tmach::RowText(24).find("Press Space Bar To Continue"), std::string::npos);
     // One disk and no diskette table leave room for thirteen.
     c = TwoDiskAt();
@@ -173,7 +182,8 @@ TEST(MassStoragePage, LogicalDrivesStopAboveTheStatusLine) {
     ShowPage();
     EXPECT_EQ(tmach::RowText(18, 0, 6), "║  O: ");
     EXPECT_EQ(tmach::RowText(19).substr(0, 3), "╟");
-    EXPECT_EQ(tmach::RowText(23), "╟───────┴───────────────┴────────┴───────┴───────────┴────────────┴────────────╢");
+    EXPECT_EQ(tmach::RowText(23),
+              "╟───────┴───────────────┴────────┴───────┴───────────┴────────────┴────────────╢");
 }
 
 // The edges are found by polling, a status read (1 µs) apart, and the quotient is
@@ -202,16 +212,23 @@ TEST(DiskController, MeasurementsThatCannotBeMade) {
         int drive;
         int16_t rpm, interleave;
     } cases[] = {
-        {"no controller", [](platform::MachineConfig& c) { c.disks.controller.present = false; }, 0, -1, -1},
-        {"always busy", [](platform::MachineConfig& c) { c.disks.controller.stuckBusy = true; }, 0, -1, -1},
-        {"no index pulse", [](platform::MachineConfig& c) { c.disks.controller.revolutionNs = 0; }, 0, -1, -1},
+        {"no controller", [](platform::MachineConfig& c) { c.disks.controller.present = false; }, 0,
+         -1, -1},
+        {"always busy", [](platform::MachineConfig& c) { c.disks.controller.stuckBusy = true; }, 0,
+         -1, -1},
+        {"no index pulse", [](platform::MachineConfig& c) { c.disks.controller.revolutionNs = 0; },
+         0, -1, -1},
         {"no such drive", [](platform::MachineConfig&) {}, 2, -1, -1},
         // The second drive does not take the selection: its speed cannot be timed.
-        {"drive refuses selection", [](platform::MachineConfig& c) { c.disks.controller.answeringDrives = 1; }, 1, -1, Measured},
+        {"drive refuses selection",
+         [](platform::MachineConfig& c) { c.disks.controller.answeringDrives = 1; }, 1, -1,
+         Measured},
         // The spindle stops after three turns: the wait for the next index edge runs out.
-        {"spindle stops", [](platform::MachineConfig& c) { c.disks.controller.indexPulses = 3; }, 0, -1, -1},
+        {"spindle stops", [](platform::MachineConfig& c) { c.disks.controller.indexPulses = 3; }, 0,
+         -1, -1},
         // A track laid out so that its verify takes 60 turns, longer than any wait.
-        {"endless verify", [](platform::MachineConfig& c) { c.disks.controller.interleave = 60; }, 0, 3000, -1},
+        {"endless verify", [](platform::MachineConfig& c) { c.disks.controller.interleave = 60; },
+         0, 3000, -1},
     };
     for (const Case& k : cases) {
         auto c = TwoDiskAt();

@@ -61,10 +61,12 @@ TEST(MemoryAllocation, ListsTheBootedChainWithOwners) {
         tmach::Boot(cfg);
         ui::InitScreen();
         ASSERT_TRUE(ShowPage());
-        EXPECT_EQ(tmach::RowText(2),
-                  "╟─Block─┬──Addresses──┬─Size───┬─Used By───────────────────────────────────────╢");
-        EXPECT_EQ(tmach::RowText(3),
-                  "║   1st │ 02530-0373F │   4608 │MSDOS.COM                                      ║");
+        EXPECT_EQ(
+            tmach::RowText(2),
+            "╟─Block─┬──Addresses──┬─Size───┬─Used By───────────────────────────────────────╢");
+        EXPECT_EQ(
+            tmach::RowText(3),
+            "║   1st │ 02530-0373F │   4608 │MSDOS.COM                                      ║");
         EXPECT_EQ(tmach::RowText(4, 0, 45), "║   2nd │ 03740-0424F │   2816 │COMMAND.COM. ");
         EXPECT_EQ(tmach::RowText(5, 32, 14), "COMMAND.COM.  ");
         const bool dos2 = cfg.dosMajor == 2;
@@ -73,7 +75,8 @@ TEST(MemoryAllocation, ListsTheBootedChainWithOwners) {
                   dos2 ? "Process Located At 04480h.  " : "C:\\ZEMTOVA\\ZEMTOVA.EXE.     ");
         EXPECT_EQ(tmach::RowText(8, 0, 45), "║   6th │ 24480-9FFFF │ 506736 │Free Memory  ");
         EXPECT_EQ(tmach::RowText(9), ClosingRow);
-        EXPECT_EQ(tmach::RowText(10, 0, 52), "║ There Is A Total Of 506736 Bytes Of Free Memory.  ");
+        EXPECT_EQ(tmach::RowText(10, 0, 52),
+                  "║ There Is A Total Of 506736 Bytes Of Free Memory.  ");
         EXPECT_STREQ(ui::CurrentHelpTopic, "");
     }
 }
@@ -142,8 +145,8 @@ TEST(MemoryAllocation, OrdinalsFollowTheLastTwoDigits) {
     for (int row = 3; row <= 21 && page * 19 + row - 2 <= 113; ++row)
         seen[page * 19 + row - 2] = tmach::RowText(row, 3, 4);
     const std::pair<int, const char*> expected[] = {
-        {1, " 1st"},  {2, " 2nd"},  {3, " 3rd"},  {4, " 4th"},  {10, "10th"}, {11, "11th"},
-        {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"}, {23, "23rd"}, {100, "100t"},
+        {1, " 1st"},   {2, " 2nd"},   {3, " 3rd"},   {4, " 4th"},   {10, "10th"}, {11, "11th"},
+        {12, "12th"},  {13, "13th"},  {21, "21st"},  {22, "22nd"},  {23, "23rd"}, {100, "100t"},
         {101, "101s"}, {111, "111s"}, {112, "112n"}, {113, "113r"},
     };
     for (auto& [n, text] : expected) EXPECT_EQ(seen[n], text) << n;
@@ -171,25 +174,29 @@ TEST(MemoryAllocation, OwnerNamesFromTheEnvironment) {
     };
     const std::string var("PATH=C:\\\0\0", 10);
     const Owner owners[] = {
-        {0x2000, 0x2010, var + std::string("\x01\0C:\\TSR\\MOUSE.COM\0", 19), "C:\\TSR\\MOUSE.COM."},
+        {0x2000, 0x2010, var + std::string("\x01\0C:\\TSR\\MOUSE.COM\0", 19),
+         "C:\\TSR\\MOUSE.COM."},
         {0x2100, 0x2110, var + std::string("\x01\0C:\\\x82T\xE9.EXE\0", 13), "C:\\ T .EXE."},
         {0x2200, 0x2210, var + std::string("\x01\0AB\0", 5), "Process At 22000h."},
         {0x2300, 0x2310, var + std::string("\x02\0C:\\X.COM\0", 11), "Process At 23000h."},
-        {0x2400, 0x2410, var + std::string("\x01\0C:\\", 5) + std::string(120, 'D') + std::string(1, '\0'),
+        {0x2400, 0x2410,
+         var + std::string("\x01\0C:\\", 5) + std::string(120, 'D') + std::string(1, '\0'),
          "C:\\DDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDDD."},
     };
     std::vector<Block> blocks{{0x0008, 0x0010}};
     for (const Owner& o : owners) {
         WriteWord(o.psp, 0x2C, o.env);
         platform::dos::WriteMcb(Mcb{uint16_t(o.env - 1), 'M', o.psp, 0x0010});
-        for (size_t i = 0; i < o.strings.size(); ++i) WriteByte(o.env, uint16_t(i), uint8_t(o.strings[i]));
+        for (size_t i = 0; i < o.strings.size(); ++i)
+            WriteByte(o.env, uint16_t(i), uint8_t(o.strings[i]));
         blocks.push_back({o.psp, 1});
     }
     BuildChain(blocks);
     ASSERT_TRUE(ShowPage());
     for (size_t i = 0; i < std::size(owners); ++i) {
         std::string shown = owners[i].shown;
-        EXPECT_EQ(tmach::RowText(int(4 + i), 32, 48), shown + std::string(47 - shown.size(), ' ') + "║");
+        EXPECT_EQ(tmach::RowText(int(4 + i), 32, 48),
+                  shown + std::string(47 - shown.size(), ' ') + "║");
     }
 }
 
@@ -216,9 +223,9 @@ TEST(MemoryAllocation, ErrorPageWhenNoFirstBlockIsFound) {
         EXPECT_EQ(tmach::RowText(3, 2, 42), "Unable to find first memory control block.");
         EXPECT_EQ(tmach::RowText(4, 2, 67),
                   "There was a thorough search for it, but I really can not locate it!");
-        EXPECT_EQ(tmach::RowText(5, 2, 38),
-                  cfg.dosMajor == 4 ? "What is this DOS 4.00 about anyway?   "
-                                    : "What is this DOS 3.30 about anyway?   ");
+        EXPECT_EQ(tmach::RowText(5, 2, 38), cfg.dosMajor == 4
+                                                ? "What is this DOS 4.00 about anyway?   "
+                                                : "What is this DOS 3.30 about anyway?   ");
         EXPECT_EQ(tmach::RowText(7, 1, 10), std::string(10, ' '));
     }
 }

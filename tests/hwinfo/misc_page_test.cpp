@@ -90,9 +90,11 @@ TEST(MiscPage, CurrencyPositionDateFormatsAndSeparatorsAsDosGivesThem) {
     } cases[] = {
         {0, 1, "DM", ".", "   The currency symbol is \"DM\" and it precedes the currency amount.",
          "   Date/Time format is Europe Standard HH:MM:SS DD/MM/YY."},
-        {1, 2, "EUR", "", "   The currency symbol is \"EUR\" and it comes after the currency amount.",
+        {1, 2, "EUR", "",
+         "   The currency symbol is \"EUR\" and it comes after the currency amount.",
          "   Date/Time format is Japan Standard YY/MM/DD HH:MM:SS."},
-        {3, 7, "\x9C", " ", "   The currency symbol is \"£\" and it comes after the currency amount.",
+        {3, 7, "\x9C", " ",
+         "   The currency symbol is \"£\" and it comes after the currency amount.",
          "   Date/Time format is <unknown>."},
     };
     for (const Case& c : cases) {
@@ -106,7 +108,8 @@ TEST(MiscPage, CurrencyPositionDateFormatsAndSeparatorsAsDosGivesThem) {
         EXPECT_EQ(Inner(12), "   The current country code is 49.");
         EXPECT_EQ(Inner(13), c.row13);
         EXPECT_EQ(Inner(14), c.row14);
-        EXPECT_EQ(Inner(16), std::string("     Thousands separator . . . . \"") + c.thousands + "\"");
+        EXPECT_EQ(Inner(16),
+                  std::string("     Thousands separator . . . . \"") + c.thousands + "\"");
     }
 }
 

@@ -34,7 +34,9 @@ void ExpectRowStarts(int row, const std::string& expected) {
     EXPECT_EQ(tmach::RowText(row).substr(0, expected.size()), expected) << "row " << row;
 }
 
-void PokeText(uint32_t linear, const std::string& s) { platform::mem::PokeBlock(linear, s.data(), s.size()); }
+void PokeText(uint32_t linear, const std::string& s) {
+    platform::mem::PokeBlock(linear, s.data(), s.size());
+}
 
 std::string Copyright(uint16_t seg, uint16_t len) {
     char buf[300];
@@ -86,8 +88,8 @@ TEST(RamRomPage, ExtendedMemoryFromCmosOnAtClassOnly) {
         uint16_t cmosKb;
         uint16_t expected;
     } cases[] = {
-        {0xFC, 15360, 15360}, {0xF8, 65535, 65535}, {0xFA, 1, 1},
-        {0xFC, 0, 0xFFFF},     // nothing configured shows as dashes
+        {0xFC, 15360, 15360},  {0xF8, 65535, 65535},
+        {0xFA, 1, 1},          {0xFC, 0, 0xFFFF},  // nothing configured shows as dashes
         {0xFE, 15360, 0xFFFF},  // an XT has no CMOS: the expanded figure, here none
     };
     for (const Case& c : cases) {
@@ -118,7 +120,11 @@ TEST(RomCopyright, SearchPassesStepsAndEnds) {
         {"DEL ends the copy", "COPYRIGHT abc\x7Fzz", "abc"},
         {"extra C before the keyword: later pass", "CCOPYRIGHT 1 COPR. 2", "2"},
         {"COPR. when no COPYRIGHT", "(C) COPR. IBM 1984", "IBM 1984"},
-        {"every other byte", std::string("C\0O\0P\0Y\0R\0I\0G\0H\0T\0 \0" "A\0B\0C\0\0\0", 28), "ABC"},
+        {"every other byte",
+         std::string("C\0O\0P\0Y\0R\0I\0G\0H\0T\0 \0"
+                     "A\0B\0C\0\0\0",
+                     28),
+         "ABC"},
         {"keyword with high bit set is no match", "\xC3OPYRIGHT x", "<none found>"},
         {"nothing", "no notice here", "<none found>"},
     };
@@ -182,9 +188,12 @@ TEST(RamRomPage, OptionRomsAndTheirRows) {
     hwinfo::RomDateText(0xE000, 0, date);
     EXPECT_STREQ(date, "01/01/91");
     ShowPage();
-    EXPECT_EQ(tmach::RowText(10), "║ C8000h │ 2000h │ Disk Controller    │ Western Disk Corp. 1987     │ 11/04/87 ║");
-    EXPECT_EQ(tmach::RowText(11), "║ DA000h │ 0800h │ Voice Communication│ <none found>                │ <none>   ║");
-    EXPECT_EQ(tmach::RowText(12), "║ E0000h │ 0000h │ Function Unknown   │ <none found>                │ 01/01/91 ║");
+    EXPECT_EQ(tmach::RowText(10),
+              "║ C8000h │ 2000h │ Disk Controller    │ Western Disk Corp. 1987     │ 11/04/87 ║");
+    EXPECT_EQ(tmach::RowText(11),
+              "║ DA000h │ 0800h │ Voice Communication│ <none found>                │ <none>   ║");
+    EXPECT_EQ(tmach::RowText(12),
+              "║ E0000h │ 0000h │ Function Unknown   │ <none found>                │ 01/01/91 ║");
     ExpectRowStarts(13, "╟────────┴");
     ExpectRowStarts(17, "║  There is BASIC in ROM (wow!).");
     ExpectRowStarts(18, "║  The BIOS ROM indicates <unknown> compatibility.");
@@ -205,7 +214,8 @@ TEST(RamRomPage, NoRomsLeavesTheTableOut) {
 
 TEST(RamRomPage, ManyRomsStopAboveTheFrame) {
     auto cfg = tmach::TestConfig();
-    for (uint16_t s = 0xC800; s < 0xC800 + 12 * 0x40; s = uint16_t(s + 0x40)) cfg.rom.optionRoms.push_back({s, 2, "", ""});
+    for (uint16_t s = 0xC800; s < 0xC800 + 12 * 0x40; s = uint16_t(s + 0x40))
+        cfg.rom.optionRoms.push_back({s, 2, "", ""});
     BootWith(cfg);
     ShowPage();
     ExpectRowStarts(16, "║ C9800h │ ");  // the eighth ROM row
@@ -225,7 +235,8 @@ TEST(RamRomPage, ExpandedMemoryRowsAndLine) {
     cfg.ems.frameSegment = 0xD000;
     BootWith(cfg);
     ShowPage();
-    ExpectRowStarts(4, "║ LIM Memory             │   4096 kb  │  4096 kb  │ (*)                        ║");
+    ExpectRowStarts(
+        4, "║ LIM Memory             │   4096 kb  │  4096 kb  │ (*)                        ║");
     ExpectRowStarts(7, "║  (*) LIM version 3.2. No open LIM handles. First page is at D0000h.");
     ExpectRowStarts(8, "╟───");
     ExpectRowStarts(9, "║    ");
@@ -239,7 +250,8 @@ TEST(RamRomPage, ExpandedMemoryRowsAndLine) {
         EXPECT_TRUE(tmach::Run(hwinfo::ShowRamRomConfiguration));
         ExpectRowStarts(7, open == 1 ? "║  (*) LIM version 3.2. One open LIM handle. First"
                                      : "║  (*) LIM version 3.2. 2 open LIM handles. First");
-        ExpectRowStarts(4, "║ LIM Memory             │   4096 kb  │  " + std::to_string(4096 - 16 * open) + " kb");
+        ExpectRowStarts(4, "║ LIM Memory             │   4096 kb  │  " +
+                               std::to_string(4096 - 16 * open) + " kb");
     }
 
     // An XT has no CMOS figure: its extended row shows the free expanded memory.

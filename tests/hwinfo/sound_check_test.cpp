@@ -31,7 +31,8 @@ void Present(bool now) {
     if (!now) return;
     std::string rows;
     for (int r = 2; r <= 9; ++r) rows += tmach::RowText(r, 2, 70) + "\n";
-    Presented.push_back({platform::clock::NowNs(), platform::speaker::RecordedTones().size(), rows});
+    Presented.push_back(
+        {platform::clock::NowNs(), platform::speaker::RecordedTones().size(), rows});
 }
 
 std::vector<uint32_t> ExpectedFrequencies() {
@@ -86,7 +87,8 @@ TEST(SoundCheck, PlaysTheWholeSequenceOnTheClock) {
     // Three rings: a second of silence, then two seconds of warbling.
     for (int ring = 0; ring < 3; ++ring) {
         const size_t first = 53 + ring * 20;
-        EXPECT_EQ(tones[first].startNs, tones[first - 1].startNs + tones[first - 1].durationNs + 1000 * Ms);
+        EXPECT_EQ(tones[first].startNs,
+                  tones[first - 1].startNs + tones[first - 1].durationNs + 1000 * Ms);
         for (size_t i = first; i < first + 20; ++i) EXPECT_EQ(tones[i].durationNs, 100 * Ms);
         EXPECT_EQ(tones[first + 19].startNs, tones[first].startNs + 1900 * Ms);
     }
@@ -98,8 +100,11 @@ TEST(SoundCheck, PlaysTheWholeSequenceOnTheClock) {
 
     // Each heading was on the terminal before its first tone.
     const std::pair<const char*, size_t> headings[] = {
-        {"This is a journey into PC sound", 0}, {"Some frequencies...", 0}, {"Beeps...", 48},
-        {"Phone...", 53}, {"Propeller-engine (Flight Simulator!)...", 113}};
+        {"This is a journey into PC sound", 0},
+        {"Some frequencies...", 0},
+        {"Beeps...", 48},
+        {"Phone...", 53},
+        {"Propeller-engine (Flight Simulator!)...", 113}};
     for (auto& [text, before] : headings) {
         bool seen = false;
         for (const Shown& s : Presented)

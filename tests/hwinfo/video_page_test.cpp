@@ -26,8 +26,8 @@ void ShowWith(const platform::MachineConfig& cfg) {
     EXPECT_STREQ(ui::CurrentHelpTopic, "CRT ADAPTER");
 }
 
-platform::MachineConfig Adapter(bool dcc, uint8_t display, bool ega, uint8_t memory, bool monoEquipment,
-                                uint8_t monoCard) {
+platform::MachineConfig Adapter(bool dcc, uint8_t display, bool ega, uint8_t memory,
+                                bool monoEquipment, uint8_t monoCard) {
     auto cfg = tmach::TestConfig();
     cfg.video.displayCombination = dcc;
     cfg.video.activeDisplay = display;
@@ -46,13 +46,19 @@ TEST(VideoAdapter, EveryBranchOfTheTestAndTheMemoryClause) {
         platform::MachineConfig cfg;
         const char* row3;
     } cases[] = {
-        {Adapter(true, 0x07, true, 3, true, 0), "  Video interface card is a Monochrome VGA with 256 kilobytes RAM."},
-        {Adapter(true, 0x08, true, 3, false, 0), "  Video interface card is a Color VGA with 256 kilobytes RAM."},
+        {Adapter(true, 0x07, true, 3, true, 0),
+         "  Video interface card is a Monochrome VGA with 256 kilobytes RAM."},
+        {Adapter(true, 0x08, true, 3, false, 0),
+         "  Video interface card is a Color VGA with 256 kilobytes RAM."},
         // A VGA BIOS with another display code is named by the later tests.
-        {Adapter(true, 0x04, true, 2, false, 0), "  Video interface card is a Enchanced Graphics Adapter with 192 kilobytes RAM."},
-        {Adapter(false, 0, true, 1, false, 0), "  Video interface card is a Enchanced Graphics Adapter with 128 kilobytes RAM."},
-        {Adapter(false, 0, true, 0, true, 0), "  Video interface card is a Enchanced Graphics Adapter with 64 kilobytes RAM."},
-        {Adapter(false, 0, false, 3, false, 0), "  Video interface card is a Color Graphics Adapter."},
+        {Adapter(true, 0x04, true, 2, false, 0),
+         "  Video interface card is a Enchanced Graphics Adapter with 192 kilobytes RAM."},
+        {Adapter(false, 0, true, 1, false, 0),
+         "  Video interface card is a Enchanced Graphics Adapter with 128 kilobytes RAM."},
+        {Adapter(false, 0, true, 0, true, 0),
+         "  Video interface card is a Enchanced Graphics Adapter with 64 kilobytes RAM."},
+        {Adapter(false, 0, false, 3, false, 0),
+         "  Video interface card is a Color Graphics Adapter."},
         {Adapter(false, 0, false, 0, true, VideoAdapterConfig::HerculesCard),
          "  Video interface card is a Hercules Monochrome Adapter."},
         {Adapter(false, 0, false, 0, true, VideoAdapterConfig::MonochromeDisplayAdapter),

@@ -25,13 +25,13 @@ TEST(FixedDisk, GeometryWithinTheBiosLimits) {
         uint16_t cylinders;
         uint8_t heads, sectorsPerTrack;
     } cases[] = {
-        {2048, 32, 1, 63},                 // 1 MB
-        {64512, 1024, 1, 63},              // 1,024 cylinders of one track: still one head
-        {64575, 512, 2, 63},               // a 1,025th track: two heads
-        {262144, 520, 8, 63},              // 128 MB, the test image
+        {2048, 32, 1, 63},     // 1 MB
+        {64512, 1024, 1, 63},  // 1,024 cylinders of one track: still one head
+        {64575, 512, 2, 63},   // a 1,025th track: two heads
+        {262144, 520, 8, 63},  // 128 MB, the test image
         {1024ull * 255 * 63, 1024, 255, 63},
-        {536870912, 1024, 255, 63},        // 256 GB: 1,024 cylinders spread over it
-        {40, 1, 1, 40},                    // less than a track
+        {536870912, 1024, 255, 63},  // 256 GB: 1,024 cylinders spread over it
+        {40, 1, 1, 40},              // less than a track
         {0, 0, 0, 0},
     };
     for (const Case& k : cases) {
@@ -83,7 +83,8 @@ TEST(FixedDisk, ReadTakesSectorsInControllerOrderFromSpreadCylinders) {
     EXPECT_EQ(SectorNumberAt(0x3000, 0x0700), 0u);  // nothing read beyond the three
     EXPECT_EQ(bios::ReadSectors(1, 0x80, 0, bios::PackCylinderSector(31, 63), 0x3000, 0).status, 0);
     // A buffer at the end of its segment wraps to the segment's start, as on the PC.
-    EXPECT_FALSE(bios::ReadSectors(2, 0x80, 0, bios::PackCylinderSector(1, 1), 0x4000, 0xFF00).carry);
+    EXPECT_FALSE(
+        bios::ReadSectors(2, 0x80, 0, bios::PackCylinderSector(1, 1), 0x4000, 0xFF00).carry);
     EXPECT_EQ(SectorNumberAt(0x4000, 0xFF00), 64u);
     EXPECT_EQ(SectorNumberAt(0x4000, 0x0100), 65u);
     EXPECT_EQ(platform::mem::ReadByte(0x5000, 0x0000), 0);  // nothing past the segment
@@ -98,16 +99,17 @@ TEST(FixedDisk, FailedReadsSetCarryAndStatus) {
         uint16_t cylinder;
         uint8_t status;
     } cases[] = {
-        {0x80, 0, 0, 1, 0, disk::StatusSectorNotFound},   // there is no sector 0
-        {0x80, 1, 1, 1, 0, disk::StatusSectorNotFound},   // one head only
-        {0x80, 0, 1, 1, 32, disk::StatusSectorNotFound},  // past the last cylinder
+        {0x80, 0, 0, 1, 0, disk::StatusSectorNotFound},     // there is no sector 0
+        {0x80, 1, 1, 1, 0, disk::StatusSectorNotFound},     // one head only
+        {0x80, 0, 1, 1, 32, disk::StatusSectorNotFound},    // past the last cylinder
         {0x80, 0, 60, 10, 31, disk::StatusSectorNotFound},  // runs off the last cylinder
-        {0x81, 0, 1, 1, 0, disk::StatusNotReady},         // its image cannot be opened
-        {0x82, 0, 1, 1, 0, disk::StatusBadCommand},       // no third disk
-        {0x00, 0, 1, 1, 0, disk::StatusBadCommand},       // no diskette
+        {0x81, 0, 1, 1, 0, disk::StatusNotReady},           // its image cannot be opened
+        {0x82, 0, 1, 1, 0, disk::StatusBadCommand},         // no third disk
+        {0x00, 0, 1, 1, 0, disk::StatusBadCommand},         // no diskette
     };
     for (const Case& k : cases) {
-        const auto r = bios::ReadSectors(k.count, k.drive, k.head, bios::PackCylinderSector(k.cylinder, k.sector), 0x3000, 0);
+        const auto r = bios::ReadSectors(k.count, k.drive, k.head,
+                                         bios::PackCylinderSector(k.cylinder, k.sector), 0x3000, 0);
         EXPECT_TRUE(r.carry) << int(k.drive) << " " << k.cylinder;
         EXPECT_EQ(r.status, k.status) << int(k.drive) << " " << k.cylinder;
     }
@@ -131,7 +133,8 @@ TEST(FixedDisk, SeekReadsAnotherSectorOfTheCylinderEachTime) {
     }
     EXPECT_GT(found, 0);
     EXPECT_GT(gone, 0);
-    for (int i = 0; i < 20; ++i) EXPECT_FALSE(bios::Seek(0x80, 0, bios::PackCylinderSector(0, 1)).carry);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(bios::Seek(0x80, 0, bios::PackCylinderSector(0, 1)).carry);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ void Put(const fs::path& p, const std::string& text) {
 }
 
 // One block device of a fake /sys: its directory under devices/, linked from block/.
-void BlockDevice(const fs::path& sys, const std::string& where, const std::string& name, const std::string& size,
-                 const std::string& removable = "0") {
+void BlockDevice(const fs::path& sys, const std::string& where, const std::string& name,
+                 const std::string& size, const std::string& removable = "0") {
     const fs::path dir = sys / "devices" / where / name;
     Put(dir / "size", size + "\n");
     Put(dir / "removable", removable + "\n");
@@ -45,7 +45,8 @@ TEST(HostDisks, OnlyWholeFixedDisksCount) {
     BlockDevice(sys, "virtual/block", "zram0", "8388608");
     BlockDevice(sys, "virtual/block", "dm-0", "409600");
     BlockDevice(sys, "platform/brd", "ram0", "8192");
-    EXPECT_EQ(host::ListWholeDisks((sys / "block").string()), (std::vector<std::string>{"nvme0n1", "vda"}));
+    EXPECT_EQ(host::ListWholeDisks((sys / "block").string()),
+              (std::vector<std::string>{"nvme0n1", "vda"}));
     EXPECT_TRUE(host::ListWholeDisks(tmach::TempDir() + "/nothing").empty());
 }
 
@@ -54,7 +55,7 @@ TEST(HostDisks, DisksThatCannotBeReadDirectlyAreLeftOut) {
     const fs::path dev = tmach::TempDir() + "/dev";
     fs::create_directories(dev);
     Put(dev / "vda", std::string(8192, 'd'));  // stands for a device that opens
-    Put(dev / "vdb", "");                       // opens, but has no first block
+    Put(dev / "vdb", "");                      // opens, but has no first block
     Put(dev / "vdd", std::string(8192, 'd'));
     Put(dev / "vde", std::string(8192, 'd'));
     fs::create_directories(dev / "vdf");  // neither a disk nor a file
@@ -77,7 +78,7 @@ TEST(HostDisks, TestImageIsMadeOnceOfRealDataAndThenOnlyRead) {
     constexpr uint64_t Bytes = 3 << 20;
     const std::string path = host::EnsureTestImage(dir, Bytes);
     ASSERT_EQ(path, dir + "/" + host::TestImageName);
-    struct stat first{};
+    struct stat first {};
     ASSERT_EQ(stat(path.c_str(), &first), 0);
     EXPECT_EQ(uint64_t(first.st_size), Bytes);
     EXPECT_GE(uint64_t(first.st_blocks) * 512, Bytes);  // no holes
@@ -89,7 +90,7 @@ TEST(HostDisks, TestImageIsMadeOnceOfRealDataAndThenOnlyRead) {
     EXPECT_EQ(sectors.size(), 64u);
     // Found again as it is: not written a second time.
     EXPECT_EQ(host::EnsureTestImage(dir, Bytes), path);
-    struct stat again{};
+    struct stat again {};
     ASSERT_EQ(stat(path.c_str(), &again), 0);
     EXPECT_EQ(again.st_ino, first.st_ino);
     EXPECT_EQ(again.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
@@ -133,7 +134,8 @@ TEST(HostDisks, LogicalDrivesFromTheMountTable) {
     // The deepest mount holding the directory is its file system.
     EXPECT_EQ(host::LogicalDriveDirectories(table, "/boot/efi/x"),
               (std::vector<std::string>{"/boot/efi/x", "/", "/data", "/media/usb"}));
-    EXPECT_EQ(host::LogicalDriveDirectories(table + ".none", "/here"), (std::vector<std::string>{"/here"}));
+    EXPECT_EQ(host::LogicalDriveDirectories(table + ".none", "/here"),
+              (std::vector<std::string>{"/here"}));
 }
 
 // DOS's figures for large drives stay within 16 bits: at most 64 sectors of 512 bytes

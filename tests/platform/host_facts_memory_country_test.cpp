@@ -87,7 +87,8 @@ TEST(HostFacts, DisplayAdapterNamedFromThePciList) {
     Put("pci/0000:00:02.0/class", "0x030000\n");
     Put("pci/0000:00:02.0/vendor", "0x1234\n");
     Put("pci/0000:00:02.0/device", "0x1111\n");
-    EXPECT_EQ(host::ReadDisplayAdapterText(At("pci"), {At("pci.ids")}), "Copyright PCI display adapter 1234:1111");
+    EXPECT_EQ(host::ReadDisplayAdapterText(At("pci"), {At("pci.ids")}),
+              "Copyright PCI display adapter 1234:1111");
     Put("pci.ids", "# list\n1233  Other\n1234  Technical Corp.\n\t1111  Display\n");
     EXPECT_EQ(host::ReadDisplayAdapterText(At("pci"), {At("missing"), At("pci.ids")}),
               "Copyright Technical Corp. display adapter 1234:1111");
@@ -98,10 +99,12 @@ TEST(HostFacts, MouseButtonsFromTheInputDevices) {
     EXPECT_EQ(host::ReadMouseButtons(At("devices")), 0);
     const std::string keyboard =
         "I: Bus=0011 Vendor=0001 Product=0001 Version=ab41\nN: Name=\"AT Keyboard\"\n"
-        "H: Handlers=sysrq kbd event0 leds\nB: KEY=402000000 3803078f800d001 feffffdfffefffff fffffffffffffffe\n\n";
+        "H: Handlers=sysrq kbd event0 leds\nB: KEY=402000000 3803078f800d001 feffffdfffefffff "
+        "fffffffffffffffe\n\n";
     const std::string pad =
         "N: Name=\"Touchpad\"\nH: Handlers=mouse1 event5\nB: KEY=e520 10000 0 0 0 0\n\n";
-    const std::string mouse = "N: Name=\"USB Mouse\"\nH: Handlers=mouse0 event3\nB: KEY=70000 0 0 0 0\n";
+    const std::string mouse =
+        "N: Name=\"USB Mouse\"\nH: Handlers=mouse0 event3\nB: KEY=70000 0 0 0 0\n";
     Put("devices", keyboard);
     EXPECT_EQ(host::ReadMouseButtons(At("devices")), 0);
     Put("devices", keyboard + pad);
@@ -113,9 +116,9 @@ TEST(HostFacts, MouseButtonsFromTheInputDevices) {
     EXPECT_EQ(host::ReadMouseButtons(At("devices"), 32), 2);
 }
 
-host::LocaleFacts Facts(const char* prefix, const char* lang, const char* terr, const char* dfmt, const char* tfmt,
-                        const char* currency, const char* intl, int precedes, int space, const char* thousands,
-                        const char* decimal) {
+host::LocaleFacts Facts(const char* prefix, const char* lang, const char* terr, const char* dfmt,
+                        const char* tfmt, const char* currency, const char* intl, int precedes,
+                        int space, const char* thousands, const char* decimal) {
     host::LocaleFacts f;
     f.telephonePrefix = prefix;
     f.language = lang;
@@ -138,19 +141,31 @@ TEST(HostFacts, CountryRecordFromTheLocale) {
         const char *currency, *thousands, *decimal, *dateSep, *timeSep;
         uint8_t currencyFormat, timeFormat;
     } cases[] = {
-        {Facts("1", "en", "US", "%m/%d/%Y", "%r", "$", "USD ", 1, 0, ",", "."), 1, 0, "$", ",", ".", "/", ":", 0, 0},
-        {Facts("49", "de", "DE", "%d.%m.%Y", "%T", "€", "EUR ", 0, 1, ".", ","), 49, 1, "EUR", ".", ",", ".", ":", 3, 1},
-        {Facts("33", "fr", "FR", "%d/%m/%Y", "%T", "€", "EUR ", 0, 1, "\u202f", ","), 33, 1, "EUR", " ", ",", "/", ":", 3, 1},
-        {Facts("41", "de", "CH", "%d.%m.%Y", "%T", "CHF", "CHF ", 1, 1, "\u2019", "."), 41, 1, "CHF", "'", ".", ".", ":", 2, 1},
-        {Facts("44", "en", "GB", "%d/%m/%y", "%T", "£", "GBP ", 1, 0, ",", "."), 44, 1, "\x9C", ",", ".", "/", ":", 0, 1},
-        {Facts("1", "fr", "CA", "%F", "%H:%M:%S", "$", "CAD ", 0, 1, "\u00a0", ","), 2, 2, "$", " ", ",", "-", ":", 3, 1},
-        {Facts("52", "es", "MX", "%d/%m/%y", "%H:%M:%S", "$", "MXN ", 1, 0, ",", "."), 3, 1, "$", ",", ".", "/", ":", 0, 1},
-        {Facts("61", "en", "AU", "%d/%m/%y", "%I:%M:%S %p", "$", "AUD ", 1, 0, ",", "."), 61, 1, "$", ",", ".", "/", ":", 0, 0},
-        {Facts("91", "en", "IN", "%D", "%r", "₹", "INR ", 1, 0, ",", "."), 61, 0, "INR", ",", ".", "/", ":", 0, 0},
-        {Facts("81", "ja", "JP", "%Y年%m月%d日", "%H時%M分%S秒", "￥", "JPY ", 1, 0, ",", "."), 81, 2, "JPY", ",", ".", "/", ":", 0, 1},
-        {Facts("+7", "ru", "RU", "%x", "%T", "₽", "RUB ", 0, 1, "\u202f", ","), 7, 0, "RUB", " ", ",", "/", ":", 3, 1},
+        {Facts("1", "en", "US", "%m/%d/%Y", "%r", "$", "USD ", 1, 0, ",", "."), 1, 0, "$", ",", ".",
+         "/", ":", 0, 0},
+        {Facts("49", "de", "DE", "%d.%m.%Y", "%T", "€", "EUR ", 0, 1, ".", ","), 49, 1, "EUR", ".",
+         ",", ".", ":", 3, 1},
+        {Facts("33", "fr", "FR", "%d/%m/%Y", "%T", "€", "EUR ", 0, 1, "\u202f", ","), 33, 1, "EUR",
+         " ", ",", "/", ":", 3, 1},
+        {Facts("41", "de", "CH", "%d.%m.%Y", "%T", "CHF", "CHF ", 1, 1, "\u2019", "."), 41, 1,
+         "CHF", "'", ".", ".", ":", 2, 1},
+        {Facts("44", "en", "GB", "%d/%m/%y", "%T", "£", "GBP ", 1, 0, ",", "."), 44, 1, "\x9C", ",",
+         ".", "/", ":", 0, 1},
+        {Facts("1", "fr", "CA", "%F", "%H:%M:%S", "$", "CAD ", 0, 1, "\u00a0", ","), 2, 2, "$", " ",
+         ",", "-", ":", 3, 1},
+        {Facts("52", "es", "MX", "%d/%m/%y", "%H:%M:%S", "$", "MXN ", 1, 0, ",", "."), 3, 1, "$",
+         ",", ".", "/", ":", 0, 1},
+        {Facts("61", "en", "AU", "%d/%m/%y", "%I:%M:%S %p", "$", "AUD ", 1, 0, ",", "."), 61, 1,
+         "$", ",", ".", "/", ":", 0, 0},
+        {Facts("91", "en", "IN", "%D", "%r", "₹", "INR ", 1, 0, ",", "."), 61, 0, "INR", ",", ".",
+         "/", ":", 0, 0},
+        {Facts("81", "ja", "JP", "%Y年%m月%d日", "%H時%M分%S秒", "￥", "JPY ", 1, 0, ",", "."), 81,
+         2, "JPY", ",", ".", "/", ":", 0, 1},
+        {Facts("+7", "ru", "RU", "%x", "%T", "₽", "RUB ", 0, 1, "\u202f", ","), 7, 0, "RUB", " ",
+         ",", "/", ":", 3, 1},
         // The C locale has no country: DOS's own default stands.
-        {Facts("", "", "", "%m/%d/%y", "%H:%M:%S", "", "", 127, 127, "", "."), 1, 0, "$", ",", ".", "-", ":", 0, 0},
+        {Facts("", "", "", "%m/%d/%y", "%H:%M:%S", "", "", 127, 127, "", "."), 1, 0, "$", ",", ".",
+         "-", ":", 0, 0},
     };
     for (const Case& c : cases) {
         const platform::CountryConfig r = host::CountryFromLocale(c.facts);

@@ -25,7 +25,7 @@ TEST(Memory, SegmentOffsetWrapsAtOneMegabyte) {
     EXPECT_EQ(mem::ReadByte(0x2000, 0xFFFF), 0xEF);
     EXPECT_EQ(mem::ReadByte(0x2000, 0x0000), 0xBE);
     EXPECT_EQ(mem::ReadByte(0xF000, 0xFFFE), 0xFC);  // the model byte
-    mem::WriteByte(0xF000, 0xFFFE, 0x00);             // ROM ignores writes
+    mem::WriteByte(0xF000, 0xFFFE, 0x00);            // ROM ignores writes
     EXPECT_EQ(mem::ReadByte(0xF000, 0xFFFE), 0xFC);
     char date[9] = {};
     mem::CopyOut(0xF000, 0xFFF5, date, 8);
@@ -75,7 +75,8 @@ TEST(DosMemory, AllocateSplitsAndFreeJoins) {
     EXPECT_EQ(again, a);
     // The chain still ends in a 'Z' block at the top of 640 KB.
     uint16_t seg = dos::FirstMcb();
-    for (int i = 0; i < 50 && dos::ReadMcb(seg).kind == 'M'; ++i) seg = uint16_t(seg + 1 + dos::ReadMcb(seg).size);
+    for (int i = 0; i < 50 && dos::ReadMcb(seg).kind == 'M'; ++i)
+        seg = uint16_t(seg + 1 + dos::ReadMcb(seg).size);
     EXPECT_EQ(dos::ReadMcb(seg).kind, 'Z');
     EXPECT_EQ(seg + 1 + dos::ReadMcb(seg).size, 0xA000);
 }

@@ -31,29 +31,76 @@ struct KeyCase {
 TEST(TerminalKeys, SingleInputsGiveBiosKeyWords) {
     const KeyCase cases[] = {
         // letters: same scan code for both cases, the character differs
-        {Ch('q'), 0x1071}, {Ch('Q'), 0x1051}, {Ch('p'), 0x1970}, {Ch('a'), 0x1E61},
-        {Ch('l'), 0x266C}, {Ch('z'), 0x2C7A}, {Ch('M'), 0x324D}, {Ch('y'), 0x1579},
+        {Ch('q'), 0x1071},
+        {Ch('Q'), 0x1051},
+        {Ch('p'), 0x1970},
+        {Ch('a'), 0x1E61},
+        {Ch('l'), 0x266C},
+        {Ch('z'), 0x2C7A},
+        {Ch('M'), 0x324D},
+        {Ch('y'), 0x1579},
         // main-row digits, shifted or not, keep scan codes 02h-0Bh
-        {Ch('1'), 0x0231}, {Ch('9'), 0x0A39}, {Ch('0'), 0x0B30}, {Ch('!'), 0x0221},
-        {Ch('@'), 0x0340}, {Ch('^'), 0x075E}, {Ch('('), 0x0A28}, {Ch(')'), 0x0B29},
+        {Ch('1'), 0x0231},
+        {Ch('9'), 0x0A39},
+        {Ch('0'), 0x0B30},
+        {Ch('!'), 0x0221},
+        {Ch('@'), 0x0340},
+        {Ch('^'), 0x075E},
+        {Ch('('), 0x0A28},
+        {Ch(')'), 0x0B29},
         // punctuation and its shifted forms
-        {Ch('-'), 0x0C2D}, {Ch('_'), 0x0C5F}, {Ch('='), 0x0D3D}, {Ch('+'), 0x0D2B},
-        {Ch('['), 0x1A5B}, {Ch('{'), 0x1A7B}, {Ch(']'), 0x1B5D}, {Ch('}'), 0x1B7D},
-        {Ch(';'), 0x273B}, {Ch(':'), 0x273A}, {Ch('\''), 0x2827}, {Ch('"'), 0x2822},
-        {Ch('`'), 0x2960}, {Ch('~'), 0x297E}, {Ch('\\'), 0x2B5C}, {Ch('|'), 0x2B7C},
-        {Ch(','), 0x332C}, {Ch('<'), 0x333C}, {Ch('.'), 0x342E}, {Ch('>'), 0x343E},
-        {Ch('/'), 0x352F}, {Ch('?'), 0x353F}, {Ch(' '), 0x3920},
+        {Ch('-'), 0x0C2D},
+        {Ch('_'), 0x0C5F},
+        {Ch('='), 0x0D3D},
+        {Ch('+'), 0x0D2B},
+        {Ch('['), 0x1A5B},
+        {Ch('{'), 0x1A7B},
+        {Ch(']'), 0x1B5D},
+        {Ch('}'), 0x1B7D},
+        {Ch(';'), 0x273B},
+        {Ch(':'), 0x273A},
+        {Ch('\''), 0x2827},
+        {Ch('"'), 0x2822},
+        {Ch('`'), 0x2960},
+        {Ch('~'), 0x297E},
+        {Ch('\\'), 0x2B5C},
+        {Ch('|'), 0x2B7C},
+        {Ch(','), 0x332C},
+        {Ch('<'), 0x333C},
+        {Ch('.'), 0x342E},
+        {Ch('>'), 0x343E},
+        {Ch('/'), 0x352F},
+        {Ch('?'), 0x353F},
+        {Ch(' '), 0x3920},
         // control keys
-        {Ch('\r'), 0x1C0D}, {Ch('\n'), 0x1C0D}, {Fn(KEY_ENTER), 0x1C0D}, {Ch(27), 0x011B},
-        {Fn(KEY_BACKSPACE), 0x0E08}, {Ch(127), 0x0E08}, {Ch(8), 0x0E08}, {Ch('\t'), 0x0F09},
-        {Ch(3), 0x2E03}, {Ch(1), 0x1E01}, {Ch(26), 0x2C1A},
+        {Ch('\r'), 0x1C0D},
+        {Ch('\n'), 0x1C0D},
+        {Fn(KEY_ENTER), 0x1C0D},
+        {Ch(27), 0x011B},
+        {Fn(KEY_BACKSPACE), 0x0E08},
+        {Ch(127), 0x0E08},
+        {Ch(8), 0x0E08},
+        {Ch('\t'), 0x0F09},
+        {Ch(3), 0x2E03},
+        {Ch(1), 0x1E01},
+        {Ch(26), 0x2C1A},
         // function and cursor keys
-        {Fn(KEY_F(1)), 0x3B00}, {Fn(KEY_F(5)), 0x3F00}, {Fn(KEY_F(10)), 0x4400},
-        {Fn(KEY_UP), 0x4800}, {Fn(KEY_DOWN), 0x5000}, {Fn(KEY_LEFT), 0x4B00},
-        {Fn(KEY_RIGHT), 0x4D00}, {Fn(KEY_PPAGE), 0x4900}, {Fn(KEY_NPAGE), 0x5100},
-        {Fn(KEY_HOME), 0x4700}, {Fn(KEY_END), 0x4F00}, {Fn(KEY_IC), 0x5200}, {Fn(KEY_DC), 0x5300},
+        {Fn(KEY_F(1)), 0x3B00},
+        {Fn(KEY_F(5)), 0x3F00},
+        {Fn(KEY_F(10)), 0x4400},
+        {Fn(KEY_UP), 0x4800},
+        {Fn(KEY_DOWN), 0x5000},
+        {Fn(KEY_LEFT), 0x4B00},
+        {Fn(KEY_RIGHT), 0x4D00},
+        {Fn(KEY_PPAGE), 0x4900},
+        {Fn(KEY_NPAGE), 0x5100},
+        {Fn(KEY_HOME), 0x4700},
+        {Fn(KEY_END), 0x4F00},
+        {Fn(KEY_IC), 0x5200},
+        {Fn(KEY_DC), 0x5300},
         // a character beyond ASCII arrives as its code page 437 byte
-        {Ch(0xE9), 0x0082}, {Ch(0x00FC), 0x0081},
+        {Ch(0xE9), 0x0082},
+        {Ch(0x00FC), 0x0081},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.in.function ? "function " : "char ") << c.in.code);
@@ -130,19 +177,21 @@ TEST(TerminalGlyphs, EveryCodeIsOneColumnWideAndDistinct) {
     for (int code = 0; code < 256; ++code) {
         char32_t g = Cp437ToUnicode(uint8_t(code));
         EXPECT_EQ(wcwidth(wchar_t(g)), 1) << std::hex << code;
-        if (g == U' ') ++blanks;
-        else EXPECT_TRUE(seen.insert(g).second) << "duplicate glyph at " << std::hex << code;
+        if (g == U' ')
+            ++blanks;
+        else
+            EXPECT_TRUE(seen.insert(g).second) << "duplicate glyph at " << std::hex << code;
     }
     EXPECT_EQ(blanks, 3);  // 00h, 20h and FFh
 }
 
 TEST(TerminalGlyphs, WithoutUtf8LinesUseTheTerminalsLineDrawing) {
     const std::pair<uint8_t, NarrowGlyph> cases[] = {
-        {0xC9, {'l', true}}, {0xBB, {'k', true}}, {0xC8, {'m', true}}, {0xBC, {'j', true}},
-        {0xCD, {'q', true}}, {0xBA, {'x', true}}, {0xB5, {'u', true}}, {0xC6, {'t', true}},
-        {0xDA, {'l', true}}, {0xC5, {'n', true}}, {0xB1, {'a', true}}, {0xDB, {'0', true}},
-        {0x18, {'-', true}}, {0x19, {'.', true}}, {0x1A, {'+', true}}, {0x1B, {',', true}},
-        {0x00, {' ', false}}, {'A', {'A', false}}, {'~', {'~', false}}, {0x82, {'e', false}},
+        {0xC9, {'l', true}},  {0xBB, {'k', true}},  {0xC8, {'m', true}},  {0xBC, {'j', true}},
+        {0xCD, {'q', true}},  {0xBA, {'x', true}},  {0xB5, {'u', true}},  {0xC6, {'t', true}},
+        {0xDA, {'l', true}},  {0xC5, {'n', true}},  {0xB1, {'a', true}},  {0xDB, {'0', true}},
+        {0x18, {'-', true}},  {0x19, {'.', true}},  {0x1A, {'+', true}},  {0x1B, {',', true}},
+        {0x00, {' ', false}}, {'A', {'A', false}},  {'~', {'~', false}},  {0x82, {'e', false}},
         {0x9A, {'U', false}}, {0x10, {'>', false}}, {0xFF, {' ', false}},
     };
     for (auto [code, glyph] : cases) EXPECT_EQ(NarrowGlyphOf(code), glyph) << std::hex << int(code);
@@ -153,7 +202,7 @@ TEST(TerminalGlyphs, WithoutUtf8LinesUseTheTerminalsLineDrawing) {
 }
 
 TEST(TerminalColours, CgaOrderBecomesCursesNumbers) {
-    const int expected[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN,   COLOR_CYAN,
+    const int expected[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
     for (int cga = 0; cga < 8; ++cga) {
         EXPECT_EQ(CursesColour(cga), expected[cga]) << cga;

@@ -11,8 +11,8 @@
 
 #include <chrono>
 #include <clocale>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,7 +48,9 @@ void SetSize(int rows, int cols) {
     raise(SIGWINCH);
 }
 
-void Cell(int col, int row, uint16_t cell) { mem::WriteWord(0xB800, uint16_t(2 * (row * 80 + col)), cell); }
+void Cell(int col, int row, uint16_t cell) {
+    mem::WriteWord(0xB800, uint16_t(2 * (row * 80 + col)), cell);
+}
 
 void Fill(uint16_t cell) {
     for (int i = 0; i < 2000; ++i) Cell(i % 80, i / 80, cell);
@@ -148,12 +150,15 @@ TEST_F(TerminalPty, TerminalInputBecomesKeyWords) {
         {"\x1bOP", {0x3B00}},
         {"\x1b[6~", {0x5100}},
         {"\x1b[1;5C", {0x4D00}},
-        {"\x1b" "1", {0x3B00}},
+        {"\x1b"
+         "1",
+         {0x3B00}},
         {"\x1b", {0x011B}},
         {"\xc3\xa9", {0x0082}},  // é
         {"ab", {0x1E61, 0x3062}},
     };
-    for (const auto& [bytes, words] : cases) EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
+    for (const auto& [bytes, words] : cases)
+        EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
 }
 
 // With the paste marks around it, pasted text is text: nothing in it acts as a command
@@ -165,10 +170,15 @@ TEST_F(TerminalPty, PastedTextIsTextAndItsLineBreakIsEnter) {
         {"\x1b[200~BAR TEST\x1b[201~", text("BAR TEST")},
         {"\x1b[200~a\r\nb\nc\rd\x1b[201~",
          {0x1E61, key::Enter, 0x3062, key::Enter, 0x2E63, key::Enter, 0x2064}},
-        {"\x1b[200~\x1b" "1\t\x1b[A\x1b[201~", text("1[A")},
-        {"\x1b[200~x\x1b[201~\x1b" "1", {0x2D78, key::F1}},
+        {"\x1b[200~\x1b"
+         "1\t\x1b[A\x1b[201~",
+         text("1[A")},
+        {"\x1b[200~x\x1b[201~\x1b"
+         "1",
+         {0x2D78, key::F1}},
     };
-    for (const auto& [bytes, words] : cases) EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
+    for (const auto& [bytes, words] : cases)
+        EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
 }
 
 // Pastes come marked only while the program has the terminal: the mode is switched on
@@ -184,7 +194,8 @@ TEST(TerminalSession, SwitchesBracketedPasteOnAndOff) {
         Master = master;
         testmachine::Boot();
         std::string error;
-        if (!term::OpenOn(fdopen(dup(slave), "w"), fdopen(slave, "r"), "xterm-256color", &error)) std::exit(3);
+        if (!term::OpenOn(fdopen(dup(slave), "w"), fdopen(slave, "r"), "xterm-256color", &error))
+            std::exit(3);
         const bool on = Drain().find("\x1b[?2004h") != std::string::npos;
         term::Close();
         const std::string closing = Drain();
@@ -314,7 +325,8 @@ TEST(TerminalRestore, GivesTheModesBackAndLeavesTheCursorWhereTheShellHadIt) {
         term::Close();
         const std::string sent = pty.Drain();
         ASSERT_GE(sent.size(), c.ending.size());
-        EXPECT_EQ(sent.substr(sent.size() - c.ending.size()), c.ending) << testing::PrintToString(sent);
+        EXPECT_EQ(sent.substr(sent.size() - c.ending.size()), c.ending)
+            << testing::PrintToString(sent);
         EXPECT_NE(sent.find("\x1b[?25h"), std::string::npos) << "cursor left hidden";
         EXPECT_TRUE(SameModes(pty.Modes(), before));
         term::Close();  // a second time does nothing

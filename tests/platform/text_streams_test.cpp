@@ -32,10 +32,10 @@ TEST(TextStreams, OnlyRegularFilesAreReadAndNoOpenWaits) {
         const char* mode;
         bool opens;
     } cases[] = {
-        {"PIPE", "r", false},  {"PIPE", "r+", false}, {"PIPE", "wt", false},  // nobody reads it
-        {"PIPE", "w+t", false}, {"ZERO", "r", false},  {"ZERO", "r+", false},
-        {"DIR", "r", false},    {"DIR", "wt", false},  {"RO.TXT", "r", true},
-        {"ro.txt", "r+", false},  // read-only for DOS, even for root
+        {"PIPE", "r", false},      {"PIPE", "r+", false}, {"PIPE", "wt", false},  // nobody reads it
+        {"PIPE", "w+t", false},    {"ZERO", "r", false},  {"ZERO", "r+", false},
+        {"DIR", "r", false},       {"DIR", "wt", false},  {"RO.TXT", "r", true},
+        {"ro.txt", "r+", false},    // read-only for DOS, even for root
         {"/dev/null", "wt", true},  // a device written by its path
     };
     alarm(20);

@@ -49,7 +49,8 @@ TEST(Comparison, TwoEntriesPickedThenViewed) {
     EXPECT_EQ(ShownScreen(), Titles[0]);
     EXPECT_TRUE(tmach::ScreenContains("Tower 386"));
     EXPECT_TRUE(tmach::ScreenContains("Desk 286"));
-    EXPECT_EQ(tmach::RowText(24, 7, 63), "Use ↓ ↑ to change screens. F10 to print results. ESC to go back");
+    EXPECT_EQ(tmach::RowText(24, 7, 63),
+              "Use ↓ ↑ to change screens. F10 to print results. ESC to go back");
     EXPECT_EQ(tmach::AttrAt(7, 24), ui::ColourScheme.ScreenText);
     EXPECT_STREQ(ui::CurrentHelpTopic, "COMPARE ENTRIES");
 }
@@ -110,10 +111,10 @@ TEST(Comparison, F2SwitchesTheFormOfBothKindsAndTheNextScreenKeepsIt) {
         const char* precise;
         const char* disk;  // the next screen, in the precise form: classic values
     } cases[] = {
-        {1, "│    50.00 µs │    25.00 µs │   0.50    ║", "│    49.88 µs │    25.12 µs │   0.50    ║",
-         "│    20.00 ms │    10.00 ms │   0.50    ║"},
-        {2, "│   50.00 µs │ 4.39 │ 0.99 │ 0.71 │ 0.37║", "│   49.88 µs │ 4.40 │ 1.00 │ 0.71 │ 0.37║",
-         "│   20.00 ms │ 0.82 │ 0.51 │ 0.62 │ 0.57║"},
+        {1, "│    50.00 µs │    25.00 µs │   0.50    ║",
+         "│    49.88 µs │    25.12 µs │   0.50    ║", "│    20.00 ms │    10.00 ms │   0.50    ║"},
+        {2, "│   50.00 µs │ 4.39 │ 0.99 │ 0.71 │ 0.37║",
+         "│   49.88 µs │ 4.40 │ 1.00 │ 0.71 │ 0.37║", "│   20.00 ms │ 0.82 │ 0.51 │ 0.62 │ 0.57║"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -128,7 +129,8 @@ TEST(Comparison, F2SwitchesTheFormOfBothKindsAndTheNextScreenKeepsIt) {
         EXPECT_EQ(ShownScreen(), Titles[0]);
         EXPECT_EQ(tmach::RowText(6, 39, 41), c.precise);
         EXPECT_EQ(tmach::RowText(23, 2, 30), "Precise form: F2 shows classic");
-        EXPECT_EQ(tmach::RowText(24, 7, 63), "Use ↓ ↑ to change screens. F10 to print results. ESC to go back");
+        EXPECT_EQ(tmach::RowText(24, 7, 63),
+                  "Use ↓ ↑ to change screens. F10 to print results. ESC to go back");
         EXPECT_STREQ(ui::CurrentHelpTopic, "COMPARE ENTRIES");
 
         WithPrecise(c.type);
@@ -167,8 +169,10 @@ TEST(Comparison, NothingRunsAndEverythingIsPutBack) {
         EXPECT_EQ(EntryTable.count, 3);
     }
     // ESC in the type menu or in a picker shows nothing.
-    for (auto keys : {std::vector<uint16_t>{key::Esc}, {key::Enter, key::Esc},
-                      {key::Enter, key::Enter, key::Esc}, {key::Down, key::Enter, key::Esc}}) {
+    for (auto keys : {std::vector<uint16_t>{key::Esc},
+                      {key::Enter, key::Esc},
+                      {key::Enter, key::Enter, key::Esc},
+                      {key::Down, key::Enter, key::Esc}}) {
         BootWith(1);
         tmach::Keys(keys);
         EXPECT_TRUE(tmach::Run([] { results::SelectComparison(); }));
@@ -192,7 +196,9 @@ TEST(Comparison, HelpKeysOpenTheirTopics) {
     struct Case {
         uint16_t key;
         const char* topic;
-    } cases[] = {{key::F5, "PROC AND MEM"}, {key::F6, "FIXED DISK"}, {key::F7, "BIOS AND DOS"},
+    } cases[] = {{key::F5, "PROC AND MEM"},
+                 {key::F6, "FIXED DISK"},
+                 {key::F7, "BIOS AND DOS"},
                  {key::F1, "COMPARE ENTRIES"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.topic);
@@ -246,8 +252,8 @@ TEST(PrintChoices, MenuItemsAndTheOutputDevice) {
     // Item 3 edits it; the menu comes back on that item with the new text.
     BootWith(0);
     std::strcpy(results::OutputDevice, "PRN");
-    std::vector<uint16_t> keys = {key::Down, key::Down, key::Enter, key::Backspace, key::Backspace,
-                                  key::Backspace};
+    std::vector<uint16_t> keys = {key::Down,      key::Down,      key::Enter,
+                                  key::Backspace, key::Backspace, key::Backspace};
     for (uint16_t k : key::Text("OUT.TXT  ")) keys.push_back(k);
     keys.insert(keys.end(), {key::Enter, key::Up, key::Up, key::Enter});
     tmach::Keys(keys);

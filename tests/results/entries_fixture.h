@@ -40,7 +40,8 @@ inline void NumberedTable(int n) {
 
 inline std::vector<std::string> Names() {
     std::vector<std::string> v;
-    for (int i = 0; i < results::EntryTable.count; ++i) v.emplace_back(results::EntryTable.entries[i].name);
+    for (int i = 0; i < results::EntryTable.count; ++i)
+        v.emplace_back(results::EntryTable.entries[i].name);
     return v;
 }
 

@@ -25,13 +25,15 @@ bench::PreciseSet Marked(double v) {
 void BootWith(const std::vector<std::pair<std::string, double>>& entries) {
     tmach::Boot();
     ui::InitScreen();
-    for (const auto& [name, mark] : entries) results::AppendEntry(fixture::Entry(name), Marked(mark));
+    for (const auto& [name, mark] : entries)
+        results::AppendEntry(fixture::Entry(name), Marked(mark));
 }
 
 // Name and first precise value of every entry, in table order.
 std::vector<std::pair<std::string, double>> Table() {
     std::vector<std::pair<std::string, double>> v;
-    for (int i = 0; i < EntryTable.count; ++i) v.emplace_back(EntryTable.entries[i].name, results::PreciseOf(i)[0]);
+    for (int i = 0; i < EntryTable.count; ++i)
+        v.emplace_back(EntryTable.entries[i].name, results::PreciseOf(i)[0]);
     return v;
 }
 
@@ -66,7 +68,8 @@ TEST(EntryPrecise, ImportGivesTheTableBackWithThem) {
         tmach::Boot();
         ui::InitScreen();
         tmach::WriteFile("OTHER.LTS", fixture::ResultFileBytes({fixture::Entry("Theirs")}));
-        for (const auto& [name, mark] : before) results::AppendEntry(fixture::Entry(name), Marked(mark));
+        for (const auto& [name, mark] : before)
+            results::AppendEntry(fixture::Entry(name), Marked(mark));
         auto keys = key::Text("OTHER.LTS");
         keys.push_back(key::Enter);
         keys.push_back(key::Space);

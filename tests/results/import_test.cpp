@@ -18,7 +18,8 @@ namespace {
 
 std::vector<results::ResultEntry> Five() {
     std::vector<results::ResultEntry> v;
-    for (int i = 1; i <= 5; ++i) v.push_back(fixture::Entry("Other " + std::to_string(i), 2, 2, 0xFA, {{0, uint32_t(i)}}));
+    for (int i = 1; i <= 5; ++i)
+        v.push_back(fixture::Entry("Other " + std::to_string(i), 2, 2, 0xFA, {{0, uint32_t(i)}}));
     return v;
 }
 
@@ -40,7 +41,9 @@ std::vector<uint16_t> PathThen(const std::string& path, std::initializer_list<ui
 // The table, count and selection as they were before the import.
 void ExpectUnchanged(int entries, int selected, int changed) {
     ASSERT_EQ(EntryTable.count, entries);
-    for (int i = 0; i < entries; ++i) EXPECT_EQ(fixture::Names()[size_t(i)], "Computer " + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    for (int i = 0; i < entries; ++i)
+        EXPECT_EQ(fixture::Names()[size_t(i)],
+                  "Computer " + std::string(i < 10 ? "0" : "") + std::to_string(i));
     EXPECT_EQ(SelectedEntry, selected);
     EXPECT_EQ(TableChanged, changed);
 }
@@ -57,11 +60,12 @@ TEST(Import, MarkedRecordsAreAppendedInFileOrder) {
     tmach::WriteFile("OTHER.LTS", fixture::ResultFileBytes(Five()));
     const uint16_t free = LargestFreeBlock();
     // Mark record 4, then 2, then 1 and unmark it again.
-    tmach::Keys(PathThen("other.lts", {key::Down, key::Down, key::Down, key::Space, key::Up, key::Up,
-                                       key::Space, key::Up, key::Space, key::Space, key::Enter}));
+    tmach::Keys(
+        PathThen("other.lts", {key::Down, key::Down, key::Down, key::Space, key::Up, key::Up,
+                               key::Space, key::Up, key::Space, key::Space, key::Enter}));
     EXPECT_TRUE(tmach::Run([] { results::ImportEntries(); }));
-    EXPECT_EQ(fixture::Names(), (std::vector<std::string>{"Computer 00", "Computer 01", "Computer 02",
-                                                          "Other 2", "Other 4"}));
+    EXPECT_EQ(fixture::Names(), (std::vector<std::string>{"Computer 00", "Computer 01",
+                                                          "Computer 02", "Other 2", "Other 4"}));
     // Everything of a record comes along.
     EXPECT_EQ(EntryTable.entries[4].scores[0], 4u);
     EXPECT_EQ(EntryTable.entries[4].modelByte, 0xFA);
@@ -130,7 +134,8 @@ TEST(Import, WaysOutThatImportNothing) {
 
 TEST(Import, TheResultFileItselfGivesCopies) {
     BootWith(2, 0, 0);
-    const auto onDisk = std::vector<results::ResultEntry>{fixture::Entry("Disk A"), fixture::Entry("Disk B")};
+    const auto onDisk =
+        std::vector<results::ResultEntry>{fixture::Entry("Disk A"), fixture::Entry("Disk B")};
     tmach::WriteFile("TESTRESU.LTS", fixture::ResultFileBytes(onDisk));
     tmach::Keys(PathThen("TESTRESU.LTS", {key::Down, key::Space, key::Enter}));
     EXPECT_TRUE(tmach::Run([] { results::ImportEntries(); }));

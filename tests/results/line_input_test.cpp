@@ -124,7 +124,9 @@ TEST(LineInput, BlanksAndIgnoredKeys) {
     o = Edit(LineInputKind::ComputerName, "",
              {key::Backspace, key::Backspace, key::Left, key::F5, key::Tab, 0x0001, 0x0E7F,
               key::Char('a'), key::Enter});
-    EXPECT_EQ(o.text, "\x7F" "a");
+    EXPECT_EQ(o.text,
+              "\x7F"
+              "a");
 }
 
 TEST(LineInput, ScreenAndCursor) {
@@ -209,7 +211,11 @@ TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
         {"Enter alone", "Old", {key::Enter}, false, true, "Old"},
         {"refused character", "Old", {key::Left, key::Enter}, false, true, "Old"},
         {"Backspace at length 0", "", {key::Backspace, key::Enter}, false, true, ""},
-        {"typing then ESC", "Old", {key::Char('2'), key::Backspace, key::Backspace, key::Esc}, true, false,
+        {"typing then ESC",
+         "Old",
+         {key::Char('2'), key::Backspace, key::Backspace, key::Esc},
+         true,
+         false,
          "Old"},
     };
     for (const auto& c : cases) {
@@ -223,7 +229,8 @@ TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
             std::strcpy(name, c.initial);
             tmach::Keys(c.keys);
             bool edited = !c.edited, entered = !c.entered;
-            ASSERT_TRUE(tmach::Run([&] { entered = results::LineInput(LineInputKind::Rename, name, &edited); }));
+            ASSERT_TRUE(tmach::Run(
+                [&] { entered = results::LineInput(LineInputKind::Rename, name, &edited); }));
             EXPECT_EQ(edited, c.edited);
             EXPECT_EQ(entered, c.entered);
             EXPECT_STREQ(name, c.text);

@@ -44,15 +44,15 @@ TEST(Rename, EnterTakesTheNameEscPutsEverythingBack) {
     auto renamed = erase;
     for (uint16_t k : key::Text("Zeta  ")) renamed.push_back(k);
     const Case cases[] = {
-        {0, {key::Enter}, "Beta", 0},                      // nothing typed
-        {0, typed(renamed, key::Enter), "Zeta", 1},        // trailing blanks go
-        {0, typed(blanks, key::Enter), "", 1},             // blanks only: an empty name
+        {0, {key::Enter}, "Beta", 0},                // nothing typed
+        {0, typed(renamed, key::Enter), "Zeta", 1},  // trailing blanks go
+        {0, typed(blanks, key::Enter), "", 1},       // blanks only: an empty name
         {0, {key::Char('x'), key::Backspace, key::Enter}, "Beta", 1},
         {0, {key::Char('x'), key::Esc}, "Beta", 0},
-        {1, {key::Char('x'), key::Esc}, "Beta", 1},        // an earlier deletion stays recorded
+        {1, {key::Char('x'), key::Esc}, "Beta", 1},  // an earlier deletion stays recorded
         {0, typed(renamed, key::Esc), "Beta", 0},
         {0, {key::Backspace, key::Backspace, key::Char('a'), key::Enter}, "Bea", 1},
-        {0, {key::Left, key::Enter}, "Beta", 0},           // a key the input refuses
+        {0, {key::Left, key::Enter}, "Beta", 0},  // a key the input refuses
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +110,8 @@ TEST(Delete, RemovesTheEntryAndSelectsTheOneBefore) {
         {{fixture::Entry("Only")}, 0, 'y', {}, 0, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "entry " << c.selected << " answer " << char(c.answer));
+        SCOPED_TRACE(::testing::Message()
+                     << "entry " << c.selected << " answer " << char(c.answer));
         BootWith(c.table, c.selected, 0);
         const uint16_t answer = c.answer == 0x1B ? key::Esc : key::Char(char(c.answer));
         tmach::Keys({key::Char('q'), answer});  // other keys do not answer
@@ -132,7 +133,8 @@ TEST(Sort, OrdersByteByByteAndTheSelectionFollows) {
              2, 0);
     tmach::Keys({key::Char('y'), key::Space});
     EXPECT_TRUE(tmach::Run([] { results::SortEntries(); }));
-    EXPECT_EQ(fixture::Names(), (std::vector<std::string>{"Alpha", "alpha", "beta", results::PlaceholderName}));
+    EXPECT_EQ(fixture::Names(),
+              (std::vector<std::string>{"Alpha", "alpha", "beta", results::PlaceholderName}));
     EXPECT_EQ(SelectedEntry, 0);
     // Whole entries move, not just their names.
     EXPECT_EQ(EntryTable.entries[0].scores[0], 1234u);
@@ -155,8 +157,10 @@ TEST(Sort, MessagesAndRefusals) {
         std::vector<std::string> names;
     } cases[] = {
         {{fixture::Entry("b"), fixture::Entry("a")}, 'y', "Entries Sorted.", {"a", "b"}},
-        {{fixture::Entry("b"), fixture::Entry("a"), fixture::Entry("b")}, 'y',
-         "Can Not Sort With Two Entries Having Same Name!", {"b", "a", "b"}},
+        {{fixture::Entry("b"), fixture::Entry("a"), fixture::Entry("b")},
+         'y',
+         "Can Not Sort With Two Entries Having Same Name!",
+         {"b", "a", "b"}},
         {{}, 'y', "No Entries To Sort", {}},
         {{fixture::Entry("b"), fixture::Entry("a")}, 'n', nullptr, {"b", "a"}},
     };
@@ -193,7 +197,8 @@ TEST(Undo, ReadsTheFileAgainAndBringsThisRunBack) {
         {false, 7, 'y', {results::PlaceholderName}, 0, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.fileThere << " " << c.groups << " " << char(c.answer));
+        SCOPED_TRACE(::testing::Message()
+                     << c.fileThere << " " << c.groups << " " << char(c.answer));
         BootWith({fixture::Entry("Renamed"), fixture::Entry("Gamma")}, 1, 1);
         if (c.fileThere) tmach::WriteFile("TESTRESU.LTS", fixture::ResultFileBytes(fileEntries));
         app::GroupsRun = c.groups;

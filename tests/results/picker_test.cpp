@@ -111,20 +111,24 @@ TEST(EntryPicker, ListRowsAndColumns) {
     tmach::Boot();
     ui::InitScreen();
     fixture::SetTable({
-        fixture::Entry("Tower 386", 3, 3, 0xFC),
-        fixture::Entry("Old XT", 0, 0, 0xFE),
+        fixture::Entry("Tower 386", 3, 3, 0xFC), fixture::Entry("Old XT", 0, 0, 0xFE),
         fixture::Entry("From elsewhere", 12, 9, 0x00),  // codes without names
     });
     OpenList();
     EXPECT_FALSE(tmach::Run([] { results::PickEntry(results::PickBrowse); }));
-    EXPECT_EQ(tmach::RowText(7, 9, 58), "┌─Computer Name──────────────────┬─CPU───┬─CoCPU─┬─ID────┐");
+    EXPECT_EQ(tmach::RowText(7, 9, 58),
+              "┌─Computer Name──────────────────┬─CPU───┬─CoCPU─┬─ID────┐");
     const std::string empty = "│                                │       │       │       │";
     for (int r = 8; r <= 12; ++r) EXPECT_EQ(tmach::RowText(r, 9, 58), empty) << r;
-    EXPECT_EQ(tmach::RowText(13, 9, 58), "│ Tower 386                      │ 80386 │ 80387 │ PC AT │");
-    EXPECT_EQ(tmach::RowText(14, 9, 58), "│ Old XT                         │  8088 │  none │ PC XT │");
-    EXPECT_EQ(tmach::RowText(15, 9, 58), "│ From elsewhere                 │   -?- │   -?- │   -?- │");
+    EXPECT_EQ(tmach::RowText(13, 9, 58),
+              "│ Tower 386                      │ 80386 │ 80387 │ PC AT │");
+    EXPECT_EQ(tmach::RowText(14, 9, 58),
+              "│ Old XT                         │  8088 │  none │ PC XT │");
+    EXPECT_EQ(tmach::RowText(15, 9, 58),
+              "│ From elsewhere                 │   -?- │   -?- │   -?- │");
     for (int r = 16; r <= 18; ++r) EXPECT_EQ(tmach::RowText(r, 9, 58), empty) << r;
-    EXPECT_EQ(tmach::RowText(19, 9, 58), "└────────────────────────────────┴───────┴───────┴───────┘");
+    EXPECT_EQ(tmach::RowText(19, 9, 58),
+              "└────────────────────────────────┴───────┴───────┴───────┘");
     EXPECT_EQ(tmach::RowText(20, 10, 21), "Use ↑ ↓ → ← ESC ENTER");
     EXPECT_EQ(tmach::AttrAt(9, 13), ui::ColourScheme.WindowText);
     EXPECT_EQ(tmach::AttrAt(10, 20), ui::ColourScheme.WindowFrame);
@@ -146,7 +150,8 @@ TEST(EntryPicker, SecondAndImportHeadings) {
     results::ImportMarks[1] = 7;  // anything but 1 counts as unmarked
     EXPECT_FALSE(tmach::Run([] { results::PickEntry(results::PickImport); }));
     EXPECT_EQ(tmach::RowText(6, 9, 55), "USE SPACE BAR TO SELECT AND UNSELECT ENTRIES FOR IMPORT");
-    EXPECT_EQ(tmach::RowText(7, 9, 58), "┌─Computer Name──────────────────┬─CPU───┬─CoCPU─┬─IMPORT┐");
+    EXPECT_EQ(tmach::RowText(7, 9, 58),
+              "┌─Computer Name──────────────────┬─CPU───┬─CoCPU─┬─IMPORT┐");
     EXPECT_EQ(tmach::RowText(20, 10, 27), "Use ↑ ↓ → ← ESC ENTER SPACE");
     EXPECT_EQ(tmach::RowText(13, 59, 8), "  YES  │");
     EXPECT_EQ(tmach::RowText(14, 59, 8), "   NO  │");

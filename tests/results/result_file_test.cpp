@@ -41,7 +41,8 @@ std::string Record(const std::string& name, uint32_t seed, uint16_t cpu = 3) {
 
 std::string Records(int n, int from = 0) {
     std::string s;
-    for (int i = from; i < from + n; ++i) s += Record("PC " + std::to_string(i), 1000 * uint32_t(i));
+    for (int i = from; i < from + n; ++i)
+        s += Record("PC " + std::to_string(i), 1000 * uint32_t(i));
     return s;
 }
 
@@ -58,9 +59,7 @@ int SaveExpectingEnd() {
     return -1;
 }
 
-void MakeReadOnly(const std::string& name) {
-    chmod((tmach::TempDir() + "/" + name).c_str(), 0444);
-}
+void MakeReadOnly(const std::string& name) { chmod((tmach::TempDir() + "/" + name).c_str(), 0444); }
 
 struct HeaderCase {
     const char* what;
@@ -121,14 +120,16 @@ TEST(LoadResultFile, EmptyCases) {
 TEST(LoadResultFile, MissingFileIsReportedWhenAsked) {
     BootScreen();
     ui::CurrentHelpTopic = "EXAMINE";
-    EXPECT_FALSE(tmach::Run([] { results::LoadResultFile(results::ResultFile, MissingFile::Reported); }));
+    EXPECT_FALSE(
+        tmach::Run([] { results::LoadResultFile(results::ResultFile, MissingFile::Reported); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "NO BENCHMARK FILE");
     EXPECT_EQ(tmach::RowText(13, 7, 33), "Benchmark Results File Not Found!");
 
     BootScreen();
     ui::CurrentHelpTopic = "EXAMINE";
     tmach::Keys({key::Space});
-    EXPECT_TRUE(tmach::Run([] { results::LoadResultFile(results::ResultFile, MissingFile::Reported); }));
+    EXPECT_TRUE(
+        tmach::Run([] { results::LoadResultFile(results::ResultFile, MissingFile::Reported); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "EXAMINE");
 }
 
@@ -246,9 +247,9 @@ TEST(AddThisRun, FillsTheNextSlotFromThisMachine) {
     EXPECT_EQ(results::SelectedEntry, 2);
     const auto& e = EntryTable.entries[2];
     EXPECT_STREQ(e.name, "\xFEThis Computer\xFE");
-    EXPECT_EQ(e.processorType, 3);    // what the machine's processor reads as
+    EXPECT_EQ(e.processorType, 3);  // what the machine's processor reads as
     EXPECT_EQ(e.coprocessorType, 3);
-    EXPECT_EQ(e.modelByte, 0xFC);     // the test machine is an AT
+    EXPECT_EQ(e.modelByte, 0xFC);  // the test machine is an AT
     EXPECT_EQ(e.scores[0], 100u);
     EXPECT_EQ(e.scores[33], 133u);
     EXPECT_EQ(results::TableChanged, 0);
@@ -262,7 +263,8 @@ TEST(AddThisRun, FullTableMessages) {
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_FALSE(tmach::Run([] { results::AddThisRun(); }));  // waits in the message
     EXPECT_EQ(EntryTable.count, 170);
-    EXPECT_EQ(tmach::RowText(11, 3, 57), "Resultfile is now FULL. No more entries will be accepted.");
+    EXPECT_EQ(tmach::RowText(11, 3, 57),
+              "Resultfile is now FULL. No more entries will be accepted.");
 
     // An undo with the file still at 169 adds it again, with the same message.
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
@@ -279,8 +281,8 @@ TEST(AddThisRun, FullTableMessages) {
 TEST(AskComputerName, TheNameGoesToThisRunsEntry) {
     BootScreen();
     // Entry 1 was saved under the placeholder by an earlier run: it is not this run's.
-    tmach::WriteFile("TESTRESU.LTS",
-                     Header13 + Record("A", 1) + Record("\xFEThis Computer\xFE", 2) + Record("B", 3));
+    tmach::WriteFile("TESTRESU.LTS", Header13 + Record("A", 1) +
+                                         Record("\xFEThis Computer\xFE", 2) + Record("B", 3));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     results::AddThisRun();
     ui::CurrentHelpTopic = "PRINT";
@@ -301,7 +303,8 @@ TEST(AskComputerName, WindowAndHelpTopicWhileAsking) {
     results::AddThisRun();
     EXPECT_FALSE(tmach::Run([] { results::AskComputerName(); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "GET NAME");
-    EXPECT_NE(tmach::RowText(12, 15, 51).find("What Is The Name Of This Computer?"), std::string::npos);
+    EXPECT_NE(tmach::RowText(12, 15, 51).find("What Is The Name Of This Computer?"),
+              std::string::npos);
     EXPECT_EQ(tmach::RowText(14, 17, 19), "> ■This Computer■  ");
     EXPECT_EQ(ui::GetCursorPos(), ui::Position(34, 14));
 }
@@ -344,7 +347,10 @@ TEST(SaveOnExit, AfterACompleteRun) {
     const ExitCase cases[] = {
         {"YES names and saves", YesAndName("My PC"), 0, 1, Header13 + named},
         {"NO with nothing else changed", {key::Down, key::Enter}, 0, 1, ""},
-        {"NO with other changes leaves the abandoned scores out", {key::Digit(2), key::Enter}, 1, 1,
+        {"NO with other changes leaves the abandoned scores out",
+         {key::Digit(2), key::Enter},
+         1,
+         1,
          Header13},
         {"ESC goes back", {key::Esc}, 1, 0, ""},
     };
@@ -380,7 +386,8 @@ TEST(SaveOnExit, TheQuestion) {
 TEST(SaveOnExit, AbandonedScoresKeepEntriesThatCameFromTheFile) {
     BootScreen();
     // A placeholder entry saved long ago is the user's record, not this run's.
-    tmach::WriteFile("TESTRESU.LTS", Header13 + Record("\xFEThis Computer\xFE", 4) + Record("X", 5));
+    tmach::WriteFile("TESTRESU.LTS",
+                     Header13 + Record("\xFEThis Computer\xFE", 4) + Record("X", 5));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     app::GroupsRun = app::AllGroups;
     results::AddThisRun();
@@ -461,8 +468,8 @@ TEST(SaveOnExit, ErrorEndRestoresTheDosScreen) {
 
 TEST(SaveOnExit, StaleTemporaryFilesAreReplaced) {
     // Left by a save that never finished, read-only or not: the program's own names.
-    for (const char* stale : {results::SaveTempFile, results::CompanionTempFile, results::BackupTempFile,
-                              results::CompanionBackupTempFile}) {
+    for (const char* stale : {results::SaveTempFile, results::CompanionTempFile,
+                              results::BackupTempFile, results::CompanionBackupTempFile}) {
         for (bool readOnly : {false, true}) {
             SCOPED_TRACE(std::string(stale) + (readOnly ? " read-only" : ""));
             BootScreen();

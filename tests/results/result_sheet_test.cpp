@@ -19,7 +19,8 @@ using results::EntryTable;
 namespace {
 
 std::string Fixture(const std::string& name) {
-    std::ifstream in(std::string(ZEMTOVA_SOURCE_DIR) + "/tests/results/fixtures/" + name, std::ios::binary);
+    std::ifstream in(std::string(ZEMTOVA_SOURCE_DIR) + "/tests/results/fixtures/" + name,
+                     std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -30,11 +31,18 @@ std::string Fixture(const std::string& name) {
 void SheetTable() {
     fixture::SetTable({
         fixture::Entry("ABCDEFGHIJKLMNOPQRSTUVWXYZabc", 3, 3, 0xFC,
-                       {{0, 21966}, {1, 0}, {2, 1050}, {3, 0xFFFFFFFF}, {6, 500}, {15, 1658},
-                        {18, 275}, {27, 485}, {33, 1}}),
-        fixture::Entry("B", 2, 0, 0xFA,
-                       {{0, 21966}, {1, 300}, {2, 1575}, {3, 5}, {15, 829}, {18, 275},
-                        {27, 970}, {33, 2}}),
+                       {{0, 21966},
+                        {1, 0},
+                        {2, 1050},
+                        {3, 0xFFFFFFFF},
+                        {6, 500},
+                        {15, 1658},
+                        {18, 275},
+                        {27, 485},
+                        {33, 1}}),
+        fixture::Entry(
+            "B", 2, 0, 0xFA,
+            {{0, 21966}, {1, 300}, {2, 1575}, {3, 5}, {15, 829}, {18, 275}, {27, 970}, {33, 2}}),
     });
 }
 
@@ -89,7 +97,8 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
     for (const char* device : {"", "NOSUCHDIR/SHEET.TXT"}) {
         BootForSheet();
         std::strcpy(results::OutputDevice, device);
-        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos) << device;
+        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
+            << device;
     }
 
     // The program's own files (the result file, its backup, the help files) are never
@@ -105,13 +114,15 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
         mkdir((tmach::TempDir() + "/SUB").c_str(), 0755);
         symlink("ZEMTOVA.HLP", (tmach::TempDir() + "/HELP.LNK").c_str());
         std::strcpy(results::OutputDevice, device);
-        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos) << device;
+        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
+            << device;
         for (const auto& [name, bytes] : own) EXPECT_EQ(tmach::ReadFile(name), bytes) << device;
     }
 
     // Help files found in a data directory likewise, and the current directory's help
     // file names where it has none: a sheet there would be found as the help from then on.
-    for (const char* device : {"DATA/ZEMTOVA.HLP", "data/zemtova.ind", "ZEMTOVA.HLP", "./zemtova.ind"}) {
+    for (const char* device :
+         {"DATA/ZEMTOVA.HLP", "data/zemtova.ind", "ZEMTOVA.HLP", "./zemtova.ind"}) {
         auto config = tmach::TestConfig();
         config.dataDirectories = {"data"};
         BootForSheet(config);
@@ -119,10 +130,12 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
         tmach::WriteFile("data/ZEMTOVA.HLP", "help text");
         tmach::WriteFile("data/ZEMTOVA.IND", "help index");
         std::strcpy(results::OutputDevice, device);
-        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos) << device;
+        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
+            << device;
         EXPECT_EQ(tmach::ReadFile("data/ZEMTOVA.HLP"), "help text") << device;
         EXPECT_EQ(tmach::ReadFile("data/ZEMTOVA.IND"), "help index") << device;
-        EXPECT_FALSE(tmach::FileExists("ZEMTOVA.HLP") || tmach::FileExists("ZEMTOVA.IND")) << device;
+        EXPECT_FALSE(tmach::FileExists("ZEMTOVA.HLP") || tmach::FileExists("ZEMTOVA.IND"))
+            << device;
     }
 
     // A FIFO nobody reads would make the open wait for ever (the alarm ends the test).

@@ -27,7 +27,8 @@ void BootWithDisks(platform::MachineConfig config, const std::vector<DiskImage>&
     config.disks.fixed.clear();
     for (size_t i = 0; i < disks.size(); ++i) {
         platform::FixedDiskConfig d = disks[i].disk;
-        if (disks[i].sectors) d.path = MakeDiskImage("disk" + std::to_string(i) + ".img", disks[i].sectors);
+        if (disks[i].sectors)
+            d.path = MakeDiskImage("disk" + std::to_string(i) + ".img", disks[i].sectors);
         config.disks.fixed.push_back(d);
     }
     platform::Boot(config);

@@ -75,7 +75,9 @@ void ServiceCalled(const platform::ServiceCall& call) {
     Log.push_back(std::move(e));
 }
 
-uint16_t Segment() { return platform::bda::GetByte(platform::bda::VideoMode) == 7 ? 0xB000 : 0xB800; }
+uint16_t Segment() {
+    return platform::bda::GetByte(platform::bda::VideoMode) == 7 ? 0xB000 : 0xB800;
+}
 
 }  // namespace
 
@@ -148,7 +150,7 @@ std::string ReadFile(const std::string& name) {
 }
 
 bool FileExists(const std::string& name) {
-    struct stat st{};
+    struct stat st {};
     return stat((Dir + "/" + name).c_str(), &st) == 0;
 }
 
@@ -161,7 +163,9 @@ void Keys(const std::vector<uint16_t>& keys) {
 void KeyThenTypeAhead(uint16_t key, std::initializer_list<uint16_t> ahead) {
     Script.push_back({key, ahead});
 }
-void KeyThenTypeAhead(uint16_t key, const std::vector<uint16_t>& ahead) { Script.push_back({key, ahead}); }
+void KeyThenTypeAhead(uint16_t key, const std::vector<uint16_t>& ahead) {
+    Script.push_back({key, ahead});
+}
 void TypeAhead(uint16_t k) { Buffer.push_back(k); }
 size_t KeysLeft() { return Script.size(); }
 int KeyReads() { return Reads; }
@@ -202,7 +206,9 @@ std::vector<uint8_t> ScreenCells() {
     return cells;
 }
 
-bool ScreenContains(const std::string& utf8) { return ScreenDump().find(utf8) != std::string::npos; }
+bool ScreenContains(const std::string& utf8) {
+    return ScreenDump().find(utf8) != std::string::npos;
+}
 
 }  // namespace testmachine
 

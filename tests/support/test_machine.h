@@ -72,11 +72,11 @@ void ClearEvents();
 // Screen: the text buffer of the current video mode.
 uint8_t CharAt(int column, int row);
 uint8_t AttrAt(int column, int row);
-std::string RowText(int row);                              // UTF-8, all 80 columns
-std::string RowText(int row, int column, int length);      // UTF-8
+std::string RowText(int row);                                    // UTF-8, all 80 columns
+std::string RowText(int row, int column, int length);            // UTF-8
 std::string RowBytes(int row, int column = 0, int length = 80);  // code page 437
-std::string ScreenDump();                                  // 25 rows, UTF-8, '\n' between
-std::vector<uint8_t> ScreenCells();                         // 4000 bytes of the buffer
+std::string ScreenDump();                                        // 25 rows, UTF-8, '\n' between
+std::vector<uint8_t> ScreenCells();                              // 4000 bytes of the buffer
 bool ScreenContains(const std::string& utf8);
 
 }  // namespace testmachine

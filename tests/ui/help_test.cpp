@@ -88,18 +88,21 @@ TEST(Help, MessagesForEverySituation) {
         {"unknown topic", "THIRD", true, true, GoodIndex(), "No Help Available Here"},
         {"case differs", "FIRST", true, true, "first\n0\n", "No Help Available Here"},
         {"no number", "FIRST", true, true, "FIRST\nabc\n", "Index File ZEMTOVA.IND Is Corrupted"},
-        {"topic last line", "FIRST", true, true, "X\n1\nFIRST\n", "Index File ZEMTOVA.IND Is Corrupted"},
+        {"topic last line", "FIRST", true, true, "X\n1\nFIRST\n",
+         "Index File ZEMTOVA.IND Is Corrupted"},
         // An offset that names no line of the help file: never an empty untitled window,
         // never another topic.
         {"past the end", "FIRST", true, true, "FIRST\n" + std::to_string(Help.size()) + "\n",
          "Index File ZEMTOVA.IND Is Corrupted"},
-        {"far past the end", "FIRST", true, true, "FIRST\n4000000000\n", "Index File ZEMTOVA.IND Is Corrupted"},
+        {"far past the end", "FIRST", true, true, "FIRST\n4000000000\n",
+         "Index File ZEMTOVA.IND Is Corrupted"},
         {"negative", "FIRST", true, true, "FIRST\n-5\n", "Index File ZEMTOVA.IND Is Corrupted"},
         {"too long a number", "SECOND", true, true, "SECOND\n99999999999999999999999\n",
          "Index File ZEMTOVA.IND Is Corrupted"},
-        {"empty help file", "FIRST", true, true, GoodIndex(), "Index File ZEMTOVA.IND Is Corrupted", ""},
-        {"help file cut short", "SECOND", true, true, GoodIndex(), "Index File ZEMTOVA.IND Is Corrupted",
-         Help.substr(0, Help.find("Second"))},
+        {"empty help file", "FIRST", true, true, GoodIndex(), "Index File ZEMTOVA.IND Is Corrupted",
+         ""},
+        {"help file cut short", "SECOND", true, true, GoodIndex(),
+         "Index File ZEMTOVA.IND Is Corrupted", Help.substr(0, Help.find("Second"))},
     };
     for (const Case& c : cases) {
         StartScreen();
@@ -125,7 +128,8 @@ TEST(Help, MessagesForEverySituation) {
 TEST(Help, LongTitlesAndLinesStopAtTheFrame) {
     auto setUp = [] {
         StartScreen();
-        tmach::WriteFile("ZEMTOVA.HLP", std::string(120, 'T') + "\n" + std::string(79, 'L') + "\nnext\n***\n");
+        tmach::WriteFile("ZEMTOVA.HLP",
+                         std::string(120, 'T') + "\n" + std::string(79, 'L') + "\nnext\n***\n");
         tmach::WriteFile("ZEMTOVA.IND", "LONG\n0\n");
     };
     setUp();
@@ -146,7 +150,8 @@ TEST(Help, LongTitlesAndLinesStopAtTheFrame) {
 TEST(Help, ReadOnlyHelpFilesAreRead) {
     StartScreen();
     WriteHelp(GoodIndex());
-    for (const char* f : {"/ZEMTOVA.HLP", "/ZEMTOVA.IND"}) chmod((tmach::TempDir() + f).c_str(), 0444);
+    for (const char* f : {"/ZEMTOVA.HLP", "/ZEMTOVA.IND"})
+        chmod((tmach::TempDir() + f).c_str(), 0444);
     HelpScreen("SECOND");
     EXPECT_NE(tmach::RowText(1).find("╡Second Title╞"), std::string::npos);
     EXPECT_EQ(tmach::RowText(3, 5, 9), "only line");
@@ -265,7 +270,8 @@ TEST(Help, FoundInTheCurrentDirectoryThenInTheDataDirectories) {
             std::string title = dir;
             title[0] = char(std::toupper(title[0]));
             // In a data directory too, names are matched without regard to case.
-            tmach::WriteFile(prefix + (dir == "data2" ? "zemtova.hlp" : "ZEMTOVA.HLP"), title + "\ntext\n");
+            tmach::WriteFile(prefix + (dir == "data2" ? "zemtova.hlp" : "ZEMTOVA.HLP"),
+                             title + "\ntext\n");
             tmach::WriteFile(prefix + "ZEMTOVA.IND", "FIRST\n0\n");
         }
         HelpScreen("FIRST");

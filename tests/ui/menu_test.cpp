@@ -101,8 +101,9 @@ TEST(Prompts, ConfirmYesNoAnswers) {
         std::vector<uint16_t> keys;
         int answer;
     } cases[] = {
-        {{key::Char('y')}, 1}, {{key::Char('Y')}, 1}, {{key::Char('n')}, 0},
-        {{key::Char('N')}, 0}, {{key::Esc}, 0},       {{key::Enter, key::Char('x'), key::Char('y')}, 1},
+        {{key::Char('y')}, 1}, {{key::Char('Y')}, 1},
+        {{key::Char('n')}, 0}, {{key::Char('N')}, 0},
+        {{key::Esc}, 0},       {{key::Enter, key::Char('x'), key::Char('y')}, 1},
     };
     for (const Case& c : cases) {
         tmach::BootScreen();

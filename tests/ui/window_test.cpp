@@ -149,7 +149,7 @@ TEST(Screen, PutStringShowsControlCharactersAndRunsOnToTheNextRow) {
     EXPECT_EQ(tmach::CharAt(79, 3), 0x0A);
     EXPECT_EQ(tmach::CharAt(0, 4), 'b');
     EXPECT_EQ(ui::GetCursorPos(), 0x0351);  // the word grew by three: row 3, "column 81"
-    ui::PutChar('c', 0x1F);                  // and the next cell follows in the buffer
+    ui::PutChar('c', 0x1F);                 // and the next cell follows in the buffer
     EXPECT_EQ(tmach::CharAt(1, 4), 'c');
     // A full row leaves the cursor on its row, so the next line is the one below.
     ui::SetCursorPos(0, 2);
