@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
+#include "results/result_file.h"
 #include "ui/screen.h"
 
 namespace bench {
@@ -70,12 +71,18 @@ TestOperation DispatchTable[TestCount] = {
     {AnsiDriver, 0},
 };
 
+bool MeasuredThisRun(TestId test) {
+    return app::CurrentScores[std::size_t(test)] != 0 ||
+           HasPrecise(app::PreciseScores[std::size_t(test)]);
+}
+
 uint32_t GetScore(TestId test) {
     RetryPending = 0;
     if (results::ComparisonActive)
         return results::EntryTable.entries[results::FirstEntry].scores[test];
-    const uint32_t stored = app::CurrentScores[std::size_t(test)];
-    if (stored != 0) return stored;
+    // Measured once is measured: a view shows the same figures, also where the classic
+    // scale has no value for them (0) but the exact time has.
+    if (MeasuredThisRun(test)) return app::CurrentScores[std::size_t(test)];
     const uint8_t attr = ui::Blinking(ui::ColourScheme.ScreenText);
     ui::ToColumn(2);
     ui::PrintAttr(attr, "Testing %-.27s", TestCatalogue[test].name);
@@ -98,11 +105,16 @@ uint32_t GetScore(TestId test) {
             continue;
         }
         v = 0;
+        // Its exact time stays where it is within the limit (a transfer too fast for
+        // the tick); above it the measurement failed in both scales, and the next view
+        // tries again.
+        if (HasPrecise(precise) && precise > double(ScoreLimit)) precise = NoPrecise;
         break;
     }
     // The exact time stays also where the classic scale has no value for it (a run
     // shorter than its tick, a transfer too fast to count).
     app::KeepScore(test, v, precise);
+    results::KeepLateResult(test);
     return v;
 }
 

@@ -56,6 +56,10 @@ bool Append(const ResultEntry& entry, const Besides& besides) {
 
 const bench::PreciseSet& PreciseOf(int index) { return Beside[index].precise; }
 void SetPrecise(int index, const bench::PreciseSet& precise) { Beside[index].precise = precise; }
+void SetEntryScore(int index, bench::TestId test, uint32_t value, double precise) {
+    EntryTable.entries[index].scores[test] = value;
+    Beside[index].precise[size_t(test)] = precise;
+}
 
 void ClearTable() {
     EntryTable.count = 0;

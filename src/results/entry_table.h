@@ -42,6 +42,8 @@ extern uint16_t TableChanged;
 // them): none for an entry read from a file without them.
 const bench::PreciseSet& PreciseOf(int index);
 void SetPrecise(int index, const bench::PreciseSet& precise);
+// One test's classic and precise value of an entry.
+void SetEntryScore(int index, bench::TestId test, uint32_t value, double precise);
 
 void ClearTable();  // no entries, entry 0 selected
 // False, and nothing changes, when full.

@@ -159,6 +159,19 @@ void AddThisRunOnce() {
     ThisComputerAdded = 1;
 }
 
+void KeepLateResult(bench::TestId test) {
+    if (ThisComputerAdded != 1) return;
+    for (int i = 0; i < EntryTable.count; ++i) {
+        if (!IsThisRunEntry(i)) continue;
+        const size_t t = size_t(test);
+        if (EntryTable.entries[i].scores[t] != 0 || bench::HasPrecise(PreciseOf(i)[t])) return;
+        if (app::CurrentScores[t] == 0 && !bench::HasPrecise(app::PreciseScores[t])) return;
+        SetEntryScore(i, test, app::CurrentScores[t], app::PreciseScores[t]);
+        MarkTableChanged();
+        return;
+    }
+}
+
 void ReloadResultFile() {
     LoadResultFile(ResultFile, MissingFile::Reported);
     ThisComputerAdded = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/catalogue.h"
 #include "results/result_save.h"
 
 namespace results {
@@ -51,6 +52,9 @@ extern uint16_t ThisComputerAdded;
 // Once all three groups have run, this run's scores join the table: once per run, and
 // again after the undo read the table back from the file.
 void AddThisRunOnce();
+// A test that had no result when this run's entry was appended and got one on a later
+// view: the entry takes it, so that what is saved is what the screens show.
+void KeepLateResult(bench::TestId test);
 // The undo: the table as TESTRESU.LTS holds it, with this run's scores appended again
 // when all groups have run (the file never holds them).
 void ReloadResultFile();

@@ -168,7 +168,7 @@ TEST(DiskTests, ReadErrorsAndRefusedMemoryGiveNoValue) {
     platform::dos::Allocate(0xFFFF, &segment, &largest);
     ASSERT_EQ(platform::dos::Allocate(uint16_t(largest - 4095), &segment), 0);
     for (bench::TestId t : {18, 19, 20}) {
-        app::CurrentScores[size_t(t)] = 0;
+        app::KeepScore(t, 0);  // as if not measured yet
         EXPECT_EQ(bench::GetScore(t), 0u) << t;
         EXPECT_FALSE(bench::HasPrecise(Precise(t))) << t;
     }

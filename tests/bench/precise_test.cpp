@@ -94,7 +94,7 @@ TEST(Precise, InflatedBurstIsMeasuredAgain) {
 // value is none, and clears it where the test did not measure.
 uint32_t Reporting(int argument) {
     if (argument >= 0) bench::ReportPrecise(argument / 4.0);
-    return argument == 5 ? 2000000u : 0u;
+    return argument == 5 || argument == 8000000 ? 2000000u : 0u;
 }
 
 TEST(Precise, SequencerStoresTheExactTimeOfItsRun) {
@@ -104,14 +104,15 @@ TEST(Precise, SequencerStoresTheExactTimeOfItsRun) {
         bool has;
         double precise;
     } cases[] = {
-        {3, true, 0.75},  // below one tick: classic 0, exact kept
-        {5, true, 1.25},  // above the limit twice: classic 0, the last run's time
-        {-1, false, 0},   // could not run
+        {3, true, 0.75},      // below one tick: classic 0, exact kept
+        {5, true, 1.25},      // above the limit twice: classic 0, the last run's time
+        {8000000, false, 0},  // and its time above the limit too: failed, no result
+        {-1, false, 0},       // could not run
     };
     for (const Case& k : cases) {
         tmach::Boot();
         ui::InitScreen();
-        app::KeepScore(29, 0, 42);  // from an earlier run
+        bench::ReportPrecise(42);  // left by the measurement before
         bench::DispatchTable[29] = {Reporting, k.argument};
         EXPECT_EQ(bench::GetScore(29), 0u);
         EXPECT_EQ(bench::HasPrecise(app::PreciseScores[29]), k.has) << k.argument;

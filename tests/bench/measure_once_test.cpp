@@ -1,0 +1,160 @@
+// One measurement per test and run: a view of a result screen shows what the first
+// drawing measured, also below the classic scale, and this run's entry (and with it what
+// a save writes) holds the figures the screens show. Only a test without any result is
+// measured again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/run_state.h"
+#include "bench/result_screens.h"
+#include "bench/sequencer.h"
+#include "bench/timing.h"
+#include "platform/pit.h"
+#include "results/entry_table.h"
+#include "results/result_file.h"
+#include "tests/support/test_machine.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+
+namespace tmach = testmachine;
+using results::EntryTable;
+
+namespace {
+
+// Every test runs its real operation; the dispatches are counted. Test 33 (no ANSI
+// driver on the test machine: no result) can be made to answer later.
+bench::TestOperation Real[bench::TestCount];
+int Dispatched[bench::TestCount];
+bool AnsiAnswersNow = false;
+bool Watching = false;  // looking for the measuring line at every showing of the screen
+bool SawTestingLine = false;
+
+uint32_t Counted(int t) {
+    ++Dispatched[t];
+    if (t == 33 && AnsiAnswersNow) {
+        bench::ReportPrecise(12.5);
+        return 15;
+    }
+    return Real[t].run(Real[t].argument);
+}
+
+// The bursts of the first group: 99 each for tests 0-2, 200 each for 3-14. One count
+// each: the processor tests come out below the classic scale (99 / 119), the memory
+// tests at 200 / 119.
+constexpr int GroupBursts = 3 * 99 + 12 * 200;
+
+class MeasureOnce : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::copy(std::begin(bench::DispatchTable), std::end(bench::DispatchTable), Real);
+        auto c = tmach::TestConfig();
+        c.ems.installed = true;
+        c.timer.burstCounts.assign(GroupBursts, 1);
+        tmach::BootScreen(c);
+        for (int t = 0; t < bench::TestCount; ++t) {
+            bench::DispatchTable[t] = {Counted, t};
+            Dispatched[t] = 0;
+        }
+        AnsiAnswersNow = false;
+        auto around = platform::GetSurroundings();
+        around.present = [](bool) {
+            if (Watching) SawTestingLine |= tmach::ScreenContains("Testing");
+        };
+        platform::SetSurroundings(around);
+    }
+    void TearDown() override { std::copy(Real, Real + bench::TestCount, bench::DispatchTable); }
+};
+
+// The rows of a screen as they stand, after one view with the Space bar, and whether the
+// blinking measuring line showed on the way (not looked for on the output screen: its
+// tests show the screen at every call).
+std::vector<std::string> View(void (*screen)(bench::Pause), int rows) {
+    SawTestingLine = false;
+    Watching = screen != bench::ShowBiosDosResults;
+    tmach::Keys({key::Space});
+    EXPECT_TRUE(tmach::Run([screen] { screen(bench::Pause::ForSpace); }));
+    Watching = false;
+    std::vector<std::string> shown;
+    for (int r = 6; r < 6 + rows; ++r) shown.push_back(tmach::RowText(r));
+    return shown;
+}
+
+void ExpectSameScores(int entry) {
+    for (int t = 0; t < bench::TestCount; ++t) {
+        EXPECT_EQ(EntryTable.entries[entry].scores[t], app::CurrentScores[size_t(t)]) << t;
+        const double shown = app::PreciseScores[size_t(t)],
+                     kept = results::PreciseOf(entry)[size_t(t)];
+        EXPECT_EQ(bench::HasPrecise(kept), bench::HasPrecise(shown)) << t;
+        if (bench::HasPrecise(shown)) {
+            EXPECT_EQ(kept, shown) << t;
+        }
+    }
+}
+
+TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
+    const auto first = View(bench::ShowProcessorMemoryResults, 15);
+    EXPECT_TRUE(SawTestingLine);
+    EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), GroupBursts);
+    EXPECT_EQ(app::CurrentScores[0], 0u);  // below the scale, and measured
+    EXPECT_DOUBLE_EQ(app::PreciseScores[0], 99.0 / 119);
+    for (int view = 0; view < 2; ++view) {
+        EXPECT_EQ(View(bench::ShowProcessorMemoryResults, 15), first) << view;
+        EXPECT_FALSE(SawTestingLine) << view;
+    }
+    EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), GroupBursts);
+    for (int t = 0; t <= 14; ++t) EXPECT_EQ(Dispatched[t], 1) << t;
+
+    // No fixed disk: those tests never get a result, and every view tries them again.
+    View(bench::ShowFixedDiskResults, 14);
+    View(bench::ShowFixedDiskResults, 14);
+    EXPECT_TRUE(SawTestingLine);
+    EXPECT_EQ(Dispatched[15], 2);
+    // The output tests measure once; the ANSI test (no driver) on every view.
+    const auto output = View(bench::ShowBiosDosResults, 7);
+    EXPECT_EQ(View(bench::ShowBiosDosResults, 7), output);
+    for (int t = 27; t <= 32; ++t) EXPECT_EQ(Dispatched[t], 1) << t;
+    EXPECT_EQ(Dispatched[33], 2);
+
+    // All three groups ran: this run's entry joins the table with the figures shown.
+    ASSERT_EQ(app::GroupsRun, app::AllGroups);
+    results::AddThisRunOnce();
+    ASSERT_EQ(EntryTable.count, 1);
+    ExpectSameScores(0);
+
+    // A later view gives the ANSI test its result: the entry takes it.
+    AnsiAnswersNow = true;
+    View(bench::ShowBiosDosResults, 7);
+    EXPECT_EQ(app::CurrentScores[33], 15u);
+    EXPECT_EQ(View(bench::ShowProcessorMemoryResults, 15), first);
+    ExpectSameScores(0);
+    EXPECT_EQ(Dispatched[33], 3);
+
+    // Saved under a name and read back: TESTRESU.LTS and TESTRESU.CSV hold the same.
+    std::vector<uint16_t> keys{key::Enter};       // "YES, Save New Test Scores"
+    keys.insert(keys.end(), 15, key::Backspace);  // the placeholder name goes
+    for (uint16_t k : key::Text("Host")) keys.push_back(k);
+    keys.push_back(key::Enter);
+    tmach::Keys(keys);
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
+    ASSERT_EQ(EntryTable.count, 1);
+    EXPECT_STREQ(EntryTable.entries[0].name, "Host");
+    ExpectSameScores(0);
+}
+
+// A test that measured nothing (it cannot run, or failed twice above the limit) has no
+// result: the next view measures it again, with a fresh retry.
+TEST_F(MeasureOnce, OnlyATestWithoutResultIsMeasuredAgain) {
+    EXPECT_EQ(bench::GetScore(2), 0u);  // the 80387 measures, below the scale
+    EXPECT_TRUE(bench::MeasuredThisRun(2));
+    EXPECT_EQ(bench::GetScore(2), 0u);
+    EXPECT_EQ(Dispatched[2], 1);
+    EXPECT_EQ(bench::GetScore(33), 0u);
+    EXPECT_FALSE(bench::MeasuredThisRun(33));
+    EXPECT_EQ(bench::GetScore(33), 0u);
+    EXPECT_EQ(Dispatched[33], 2);
+}
+
+}  // namespace
