@@ -90,8 +90,11 @@ BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work) {
         if (!platform::cpu::SwitchedAway() && !Inflated(series, platform::pit::LastGateCounts()))
             break;
     }
+    // The span is taken before the count is read: a zero count makes the reading check
+    // the channel with its gate open once more.
+    const double exact = platform::pit::LastGateCounts();
     const BurstCount counts = ReadBurstTimer();
-    Accept(series, counts, platform::pit::LastGateCounts());
+    Accept(series, counts, exact);
     return counts;
 }
 

@@ -4,6 +4,10 @@
 #include <ctime>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/bda.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -30,8 +34,9 @@ Channel Ch[3];
 uint64_t Elapsed2 = 0;
 uint64_t GateOpenedNs = 0;    // the clock when the gate last opened
 uint64_t GateOpenedFine = 0;  // and the fine clock
-double LastGate = 0;
-double GateCost = 0;  // ns
+double LastGate = 0;          // the last burst's span, counts
+double LastSpan = 0;          // the last gate period's span, burst or not, counts
+double GateCost = 0;          // ns
 bool Gate2 = false;
 bool Loaded2 = false;  // loaded since the gate last closed: the next interval is a burst
 
@@ -154,6 +159,16 @@ void WriteControl(uint16_t, uint8_t v) {
     ch.latched = false;
 }
 
+// The fine clock as the gate opens. Nothing after the reading may start before it:
+// the work would begin outside the span and come out short by whatever of it ran ahead.
+uint64_t OpeningRead() {
+    const uint64_t t = clock::FineNow();
+#if defined(__x86_64__)
+    _mm_lfence();
+#endif
+    return t;
+}
+
 uint32_t TimeOfDayTicks() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -167,7 +182,7 @@ uint32_t TimeOfDayTicks() {
 void Boot(const MachineConfig& config) {
     for (Channel& ch : Ch) ch = Channel{};
     Elapsed2 = GateOpenedNs = GateOpenedFine = 0;
-    LastGate = 0;
+    LastGate = LastSpan = 0;
     Gate2 = false;
     Loaded2 = false;
     ScriptedBursts = config.timer.burstCounts;
@@ -189,7 +204,7 @@ void SetGate2(bool open) {
         // side of it stays out of the gate's span.
         Gate2 = true;
         GateOpenedNs = clock::NowNs();
-        GateOpenedFine = clock::FineNow();
+        GateOpenedFine = OpeningRead();
         return;
     }
     if (clock::IsVirtual()) clock::Advance(VirtualBurstNs);
@@ -197,10 +212,16 @@ void SetGate2(bool open) {
     const uint64_t closedNs = clock::NowNs();
     uint64_t stepped = Scale(closedNs, Channel2Hz) - Scale(GateOpenedNs, Channel2Hz);
     const double spanNs = clock::FineNs(closedFine - GateOpenedFine);
-    LastGate = std::max(0.0, spanNs - GateCost) * (double(Channel2Hz) / 1e9);
-    if (Loaded2 && NextBurst < ScriptedBursts.size()) {
-        stepped = ScriptedBursts[NextBurst++];
-        LastGate = double(stepped);
+    LastSpan = std::max(0.0, spanNs - GateCost) * (double(Channel2Hz) / 1e9);
+    // A burst is the first gate period after a count was loaded. The gate opened again
+    // without a new count (to see whether the channel moves at all) is no burst: the
+    // span of the burst before stays what it was.
+    if (Loaded2) {
+        LastGate = LastSpan;
+        if (NextBurst < ScriptedBursts.size()) {
+            stepped = ScriptedBursts[NextBurst++];
+            LastGate = double(stepped);
+        }
     }
     Elapsed2 += stepped;
     Gate2 = false;
@@ -229,7 +250,7 @@ void MeasureGateCost() {
     for (int i = 0; i < Samples; ++i) {
         ports::Out(port61::Port, uint8_t(kept | port61::Gate2Bit));
         ports::Out(port61::Port, uint8_t(kept & ~port61::Gate2Bit));
-        spans.push_back(LastGate * (1e9 / double(Channel2Hz)));
+        spans.push_back(LastSpan * (1e9 / double(Channel2Hz)));
     }
     ports::Out(port61::Port, kept);
     // The mean of the shorter nine tenths: a span the host broke into says nothing about
@@ -242,7 +263,7 @@ void MeasureGateCost() {
     GateCost = sum / kept9;
     Elapsed2 = 0;
     Loaded2 = false;
-    LastGate = 0;
+    LastGate = LastSpan = 0;
 }
 
 double GateCostNs() { return GateCost; }

@@ -42,9 +42,10 @@ uint16_t Channel0Reload();
 uint16_t Channel2Reload();
 double Channel2FrequencyHz();
 
-// The last closed gate interval of channel 2 at full resolution: the counts a perfect
-// channel would have stepped in it, not wrapped (a scripted burst gives its script
-// value). This is what the program's precise results are made of.
+// The last burst of channel 2 (its first gate period after a count was loaded) at full
+// resolution: the counts a perfect channel would have stepped in it, not wrapped (a
+// scripted burst gives its script value). A gate period without a new count leaves it
+// alone. This is what the program's precise results are made of.
 double LastGateCounts();
 
 // Scripted burst counts handed out so far (tests).

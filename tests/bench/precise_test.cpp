@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/pit.h"
 #include "tests/support/test_machine.h"
+#include "ui/keyboard.h"
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
@@ -88,6 +89,24 @@ TEST(Precise, InflatedBurstIsMeasuredAgain) {
     bench::TimedBurst(fresh, [] {});
     bench::TimedBurst(fresh, [] {});
     EXPECT_EQ(fresh.counts, 5100u);
+}
+
+// A burst that counted nothing makes the reading look whether the channel moves at all,
+// with its gate open once more: that look is no burst, and the burst keeps its own span.
+TEST(Precise, ZeroBurstKeepsItsOwnSpanThroughTheTimerCheck) {
+    auto c = tmach::TestConfig();
+    c.timer.burstCounts = {0, 3};
+    tmach::BootScreen(c);
+    tmach::Keys({key::Char('y')});  // the stuck channel's dialog, answered on the way
+    bench::BurstSeries series;
+    ASSERT_TRUE(tmach::Run([&] {
+        bench::TimedBurst(series, [] {});
+        bench::TimedBurst(series, [] {});
+    }));
+    EXPECT_EQ(bench::TimerErrorShown, 1);
+    EXPECT_EQ(series.counts, 3u);
+    EXPECT_DOUBLE_EQ(series.exactCounts, 3.0);
+    EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 2);
 }
 
 // The sequencer keeps the precise value of the run it stores, also where the classic

@@ -87,6 +87,22 @@ TEST(Pit, ScriptedBurstsThenTheClock) {
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 2);
 }
 
+// The exact span is the burst's: the gate opened again without a new count (to see
+// whether the channel moves) counts on the channel but leaves the burst's span alone.
+TEST(Pit, GatePeriodWithoutANewCountKeepsTheBurstsSpan) {
+    Boot();
+    LoadChannel2(0);
+    Out(0x61, 0x01);
+    platform::clock::Advance(1000);  // 2.38 steps
+    Out(0x61, 0x00);
+    EXPECT_DOUBLE_EQ(platform::pit::LastGateCounts(), 2.38);
+    Out(0x61, 0x01);
+    platform::clock::Advance(5000);
+    Out(0x61, 0x00);
+    EXPECT_DOUBLE_EQ(platform::pit::LastGateCounts(), 2.38);
+    EXPECT_EQ(ReadChannel2(), uint16_t(65536 - 14));  // 6 µs in all: 14.28 steps
+}
+
 TEST(Pit, TickCountFollowsChannel0) {
     struct Case {
         uint8_t low, high;
