@@ -2,8 +2,6 @@
 
 #include "bench/cpu_tests.h"
 #include "bench/sequencer.h"
-#include "platform/clock.h"
-#include "platform/cpu.h"
 #include "platform/pit.h"
 #include "tests/support/test_machine.h"
 
@@ -43,20 +41,6 @@ TEST(CpuTests, NoCoprocessorTimesNothing) {
     tmach::Boot(c);
     EXPECT_EQ(bench::CoprocessorTest(), 0u);
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 0);
-}
-
-// The loops run on the host processor and are timed by the host clock.
-TEST(CpuTests, HostScoresAreNotZero) {
-    tmach::Boot();
-    auto c = tmach::TestConfig();
-    c.cpu = platform::cpu::HostCpuConfig();
-    platform::clock::UseVirtual(false);
-    platform::Boot(c);
-    uint32_t clc = bench::CpuLoopTest(1), imul = bench::CpuLoopTest(2);
-    platform::clock::UseVirtual(true);
-    EXPECT_GT(clc, 0u);
-    EXPECT_GT(imul, 0u);
-    EXPECT_LE(clc, bench::ScoreLimit);
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// The processor and memory tests on the host clock, each beside a plain timing of the
+// same work in the same process. The band is wide and both sides take the best of
+// several tries, so a loaded machine cannot fail it; a precise value taken from the
+// wrong span (the timer's own check, the gate's path) lands far outside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "app/run_state.h"
+#include "bench/sequencer.h"
+#include "bench/timing.h"
+#include "platform/clock.h"
+#include "platform/cpu.h"
+#include "tests/bench/plain_work.h"
+#include "tests/support/test_machine.h"
+#include "ui/screen.h"
+
+namespace tmach = testmachine;
+
+namespace {
+
+constexpr int Tries = 15;
+
+// The host's processor and clock, and an expanded memory manager, as the program has.
+void BootHost() {
+    auto c = tmach::TestConfig();
+    c.cpu = platform::cpu::HostCpuConfig();
+    c.ems.installed = true;
+    tmach::Boot(c);
+    platform::clock::UseVirtual(false);
+    platform::Boot(c);
+    ui::InitScreen();
+}
+
+// The classic sum is of whole counts, each burst's from wherever its gate opened between
+// two steps of the channel: it may come out a few counts short of the exact sum (the
+// shortfall of n bursts spreads as about 0.5 x sqrt(n) counts, at most). Three times that,
+// in hundredths: a classic 0 beside a precise value within this reach of 1.00 is the
+// rounding, not a wrong span. (With 99 bursts 0.13: a CLC loop of 1.06 showed a classic 0
+// once in 1,600 runs.)
+double RoundingReach(bench::TestId test) {
+    const int bursts = test <= 2 ? plainwork::CpuBursts : 200;
+    return 3 * 0.5 * std::sqrt(double(bursts)) / bench::CountsPerHundredthUs;
+}
+
+// The fastest of several timings of a pass of the test's work, as the test's figure.
+double PlainScore(bench::TestId test) {
+    plainwork::Work work = plainwork::WorkOf(test);
+    double best = 1e300;
+    for (int i = 0; i < Tries; ++i) {
+        const auto from = std::chrono::steady_clock::now();
+        for (int k = 0; k < 20; ++k) work.pass();
+        const auto to = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::nano>(to - from).count() / 20);
+    }
+    work.done();
+    return plainwork::ScoreOfNs(best);
+}
+
+TEST(HostTiming, PreciseValuesAgreeWithAPlainTimingOfTheSameWork) {
+    BootHost();
+    for (bench::TestId t = 0; t <= 14; ++t) {
+        SCOPED_TRACE(bench::TestCatalogue[t].name);
+        double best = 1e300;
+        for (int i = 0; i < Tries; ++i) {
+            app::KeepScore(t, 0);
+            const uint32_t classic = bench::GetScore(t);
+            const double precise = app::PreciseScores[size_t(t)];
+            ASSERT_TRUE(bench::HasPrecise(precise));
+            EXPECT_GT(precise, 0.0);
+            // No classic value means below 0.01 of the unit: the precise value says so
+            // too, within what the whole counts of the bursts can round away.
+            if (classic == 0) {
+                EXPECT_LT(precise, 1.0 + RoundingReach(t));
+            }
+            best = std::min(best, precise);
+        }
+        const double plain = PlainScore(t);
+        EXPECT_GT(best, plain / 2);
+        EXPECT_LT(best, plain * 2);
+    }
+    platform::clock::UseVirtual(true);
+    EXPECT_EQ(bench::TimerErrorShown, 0);  // zero bursts on a working timer ask nothing
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#pragma once
+// What the bursts of a processor or memory test run between gate on and gate off, as
+// one plain pass without the timer: the same instruction loops, the same string moves
+// of the same widths between the same model memories at the same offsets, in the same
+// order. Timed by something else than the model PC's timer, it is the independent
+// figure beside a test's precise value.
+#include <functional>
+#include <vector>
+
+#include "bench/catalogue.h"
+#include "bench/memory_tests.h"
+#include "bench/timing.h"
+#include "hwinfo/ems_query.h"
+#include "platform/cpu.h"
+#include "platform/dos_memory.h"
+#include "platform/ems.h"
+#include "platform/memory.h"
+#include "ui/screen.h"
+
+namespace plainwork {
+
+// One pass of a test's timed work, and what gives back what it took (the work block,
+// the expanded memory page, the coprocessor).
+struct Work {
+    std::function<void()> pass;
+    std::function<void()> done = [] {};
+};
+
+constexpr int CpuBursts = 99;
+
+inline Work MovesOf(bench::TestId test) {
+    namespace cpu = platform::cpu;
+    const int width = 8 << ((test - 3) % 3);
+    const uint32_t units = bench::MoveBlockSize / uint32_t(width / 8);
+    uint16_t block = 0;
+    platform::dos::Allocate(bench::WorkBlockParagraphs, &block);
+    uint16_t handle = 0;
+    bool ems = false;
+    std::vector<cpu::StringMove> moves;
+    auto add = [&](uint16_t dst, uint16_t src, int j) {
+        moves.push_back(
+            cpu::PrepareMove(width, dst, src, uint16_t(j * bench::MoveBlockSize), units));
+    };
+    if (test <= 5) {
+        for (int j = 0; j < 100; ++j) {
+            add(block, platform::dos::ProgramDataSegment(), j);
+            add(block, platform::dos::ProgramDataSegment(), j);
+        }
+    } else if (test <= 8) {
+        ems = hwinfo::EmsPresent() && platform::ems::AllocatePages(1, &handle) == 0;
+        if (ems) {
+            platform::ems::MapPage(0, 0, handle);
+            const uint16_t frame = hwinfo::EmsPageFrame();
+            for (int pass = 0; pass < 4; ++pass)
+                for (int j = 0; j < 25; ++j) {
+                    add(frame, block, j);
+                    if (width == 32)
+                        add(frame, block, j);
+                    else
+                        add(block, frame, j);
+                }
+        }
+    } else if (test <= 11) {
+        uint8_t cells[4000];
+        platform::mem::CopyOut(ui::ScreenSegment, 0, cells, sizeof cells);
+        platform::mem::CopyIn(block, 0, cells, sizeof cells);
+        for (int pass = 0; pass < 20; ++pass)
+            for (int j = 0; j < 5; ++j) {
+                add(ui::ScreenSegment, block, j);
+                add(ui::ScreenSegment, block, j);
+            }
+    } else {
+        for (int pass = 0; pass < 20; ++pass)
+            for (int j = 0; j < 10; ++j) add(block, bench::RomTestSegment, j);
+    }
+    Work w;
+    w.pass = [moves] {
+        for (const cpu::StringMove& m : moves) cpu::RepMove(m);
+    };
+    w.done = [block, handle, ems] {
+        if (ems) platform::ems::ReleasePages(handle);
+        platform::dos::Free(block);
+    };
+    return w;
+}
+
+// Tests 0 to 14.
+inline Work WorkOf(bench::TestId test) {
+    namespace cpu = platform::cpu;
+    if (test == 0)
+        return {[] {
+            for (int i = 0; i < CpuBursts; ++i) cpu::ClcLoop();
+        }};
+    if (test == 1)
+        return {[] {
+            // As in the test: the first multiply takes the registers as they are, every
+            // later burst starts from DX = 0.
+            uint16_t ax = 0, dx = 0;
+            for (int i = 0; i < CpuBursts; ++i) {
+                cpu::ImulLoop(&ax, &dx);
+                dx = 0;
+            }
+        }};
+    if (test == 2) {
+        // The set-up before each burst is not timed; the stack holds the two ones
+        // throughout, and every division gives 1 again.
+        cpu::FpuDivideSetup();
+        return {[] {
+                    for (int i = 0; i < CpuBursts; ++i) cpu::FpuDivideLoop();
+                },
+                [] { cpu::FpuDivideDone(); }};
+    }
+    return MovesOf(test);
+}
+
+// Hundredths of a microsecond, as the test stores them, for one pass taking `ns`:
+// ns x 2.38 counts per µs / 1000, / 119.
+inline double ScoreOfNs(double ns) { return ns * 2.38e-3 / bench::CountsPerHundredthUs; }
+
+}  // namespace plainwork
