@@ -1,5 +1,6 @@
 # The processor and memory screen of a real run in both forms: F2 shows the memory rows'
-# precise times, F2 again the classic screen as it was.
+# precise times, F2 again the classic screen as it was; and a view of the results shows
+# the figures of the run, measuring nothing again.
 source "$(dirname "$0")/lib.sh"
 
 # The value column of the row of a test (between the first two column rules).
@@ -43,6 +44,7 @@ for row in "${memory_rows[@]}"; do
 done
 screen_text | grep -F "Processor Loop With CLC-commands" | grep -qF "│" || fail "column rules lost"
 pass "precise form: every memory row has a time above 0"
+precise=$(screen_text)
 
 keys F2
 wait_gone "Precise form: F2 shows classic"
@@ -52,3 +54,19 @@ pass "F2 again: the classic screen as it was"
 keys Space
 wait_styled "View Processor/Memory Benchmark Results" "[47m"
 pass "Space leaves the screen"
+
+# The tests below the classic scale have their precise values: a view shows them as they
+# were, in both forms, without the measuring line.
+for view in 1 2; do
+    keys Enter
+    wait_for "Press Space Bar To Continue"
+    [ "$(screen_text)" = "$classic" ] || fail "view $view: the classic screen changed"
+    keys F2
+    wait_for "Precise form: F2 shows classic"
+    [ "$(screen_text)" = "$precise" ] || fail "view $view: the precise figures changed"
+    keys F2
+    wait_gone "Precise form: F2 shows classic"
+    keys Space
+    wait_styled "View Processor/Memory Benchmark Results" "[47m"
+done
+pass "two views show the figures of the run"
