@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
-#include "bench/catalogue.h"
 #include "bench/sequencer.h"
+#include "core/catalogue.h"
+#include "core/run_state.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "tests/bench/plain_work.h"

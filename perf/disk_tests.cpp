@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
 #include "bench/disk_tests.h"
-#include "bench/timing.h"
+#include "core/run_state.h"
+#include "core/timing.h"
 #include "platform/clock.h"
 #include "platform/fixed_disk.h"
 #include "platform/host_disks.h"

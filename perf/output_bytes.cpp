@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "bench/output_tests.h"
-#include "bench/timing.h"
+#include "core/timing.h"
 #include "platform/bda.h"
 #include "platform/bios_video.h"
 #include "platform/clock.h"

@@ -1,7 +1,7 @@
 #include "app/program.h"
 
-#include "app/run_state.h"
 #include "bench/run_menu.h"
+#include "core/run_state.h"
 #include "hwinfo/hardware_menu.h"
 #include "results/examine_menu.h"
 #include "results/result_file.h"

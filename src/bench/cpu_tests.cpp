@@ -1,7 +1,7 @@
 #include "bench/cpu_tests.h"
 
-#include "bench/cpu_ident.h"
-#include "bench/timing.h"
+#include "core/cpu_ident.h"
+#include "core/timing.h"
 
 namespace bench {
 namespace {

@@ -1,7 +1,7 @@
 #include "bench/disk_tests.h"
 
-#include "app/run_state.h"
-#include "bench/timing.h"
+#include "core/run_state.h"
+#include "core/timing.h"
 #include "platform/bios_disk.h"
 #include "platform/bios_equipment.h"
 #include "platform/dos_memory.h"

@@ -1,7 +1,7 @@
 #include "bench/memory_tests.h"
 
-#include "bench/cpu_ident.h"
-#include "hwinfo/ems_query.h"
+#include "core/cpu_ident.h"
+#include "core/ems_query.h"
 #include "platform/dos_memory.h"
 #include "platform/ems.h"
 #include "platform/memory.h"

@@ -3,8 +3,8 @@
 // units, for RAM, expanded memory, video RAM and the system ROM.
 #include <cstdint>
 
-#include "bench/catalogue.h"
-#include "bench/timing.h"
+#include "core/catalogue.h"
+#include "core/timing.h"
 
 namespace bench {
 

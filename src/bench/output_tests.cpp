@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "bench/timing.h"
+#include "core/timing.h"
 #include "platform/bios_video.h"
 #include "platform/dos_console.h"
 #include "platform/machine.h"

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/run_state.h"
 #include "bench/result_texts.h"
 #include "bench/sequencer.h"
+#include "core/run_state.h"
 #include "platform/machine.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"

@@ -3,7 +3,7 @@
 // one stored computer against the index PCs).
 #include <cstdint>
 
-#include "bench/catalogue.h"
+#include "core/catalogue.h"
 
 namespace bench {
 

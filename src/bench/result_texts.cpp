@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bench/catalogue.h"
+#include "core/catalogue.h"
 
 namespace bench {
 namespace {

@@ -1,7 +1,7 @@
 #include "bench/run_menu.h"
 
-#include "app/run_state.h"
 #include "bench/result_screens.h"
+#include "core/run_state.h"
 #include "results/result_file.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"

@@ -2,12 +2,12 @@
 
 #include <cstddef>
 
-#include "app/run_state.h"
 #include "bench/cpu_tests.h"
 #include "bench/disk_tests.h"
 #include "bench/memory_tests.h"
 #include "bench/output_tests.h"
-#include "bench/timing.h"
+#include "core/run_state.h"
+#include "core/timing.h"
 #include "platform/machine.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"

@@ -3,7 +3,7 @@
 // from the first entry of a comparison.
 #include <cstdint>
 
-#include "bench/catalogue.h"
+#include "core/catalogue.h"
 
 namespace bench {
 

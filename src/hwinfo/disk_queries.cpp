@@ -1,7 +1,7 @@
 #include "hwinfo/disk_queries.h"
 
-#include "app/run_state.h"
-#include "bench/timing.h"
+#include "core/run_state.h"
+#include "core/timing.h"
 #include "hwinfo/memory_queries.h"
 #include "platform/bios_equipment.h"
 #include "platform/cpu.h"

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "hwinfo/disk_queries.h"
 #include "hwinfo/memory_queries.h"
 #include "hwinfo/pages.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/run_state.h"
-#include "hwinfo/ems_query.h"
+#include "core/ems_query.h"
+#include "core/run_state.h"
 #include "platform/bios.h"
 #include "platform/cmos.h"
 #include "platform/dos.h"

@@ -1,4 +1,4 @@
-#include "bench/cpu_ident.h"
+#include "core/cpu_ident.h"
 #include "hwinfo/memory_queries.h"
 #include "hwinfo/misc_queries.h"
 #include "hwinfo/pages.h"

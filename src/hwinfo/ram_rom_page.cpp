@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "hwinfo/ems_query.h"
+#include "core/ems_query.h"
 #include "hwinfo/memory_queries.h"
 #include "hwinfo/pages.h"
 #include "hwinfo/report_frame.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/catalogue.h"
+#include "core/catalogue.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "results/entry_table.h"

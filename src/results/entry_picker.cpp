@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bench/cpu_ident.h"
+#include "core/cpu_ident.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/screen.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/catalogue.h"
+#include "core/catalogue.h"
 
 namespace results {
 

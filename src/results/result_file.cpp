@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/run_state.h"
-#include "bench/cpu_ident.h"
+#include "core/cpu_ident.h"
+#include "core/run_state.h"
 #include "platform/bios.h"
 #include "platform/machine.h"
 #include "results/companion_file.h"

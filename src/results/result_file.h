@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bench/catalogue.h"
+#include "core/catalogue.h"
 #include "results/result_save.h"
 
 namespace results {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bench/catalogue.h"
+#include "core/catalogue.h"
 #include "platform/dos_paths.h"
 #include "platform/dos_streams.h"
 #include "results/comparison.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
 #include "tests/support/test_machine.h"

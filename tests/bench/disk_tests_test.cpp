@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "app/run_state.h"
 #include "bench/disk_tests.h"
 #include "bench/sequencer.h"
-#include "bench/timing.h"
+#include "core/run_state.h"
+#include "core/timing.h"
 #include "platform/dos_memory.h"
 #include "platform/pit.h"
 #include "tests/support/disk_fixture.h"

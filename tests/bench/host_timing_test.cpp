@@ -9,9 +9,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/run_state.h"
 #include "bench/sequencer.h"
-#include "bench/timing.h"
+#include "core/run_state.h"
+#include "core/timing.h"
 #include "platform/clock.h"
 #include "platform/cpu.h"
 #include "tests/bench/plain_work.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
 #include "bench/result_screens.h"
 #include "bench/sequencer.h"
-#include "bench/timing.h"
+#include "core/run_state.h"
+#include "core/timing.h"
 #include "platform/pit.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"

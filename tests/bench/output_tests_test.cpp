@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
 #include "bench/output_tests.h"
 #include "bench/sequencer.h"
-#include "bench/timing.h"
+#include "core/run_state.h"
+#include "core/timing.h"
 #include "platform/bda.h"
 #include "platform/memory.h"
 #include "platform/pit.h"

@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
-#include "bench/catalogue.h"
 #include "bench/memory_tests.h"
-#include "bench/timing.h"
-#include "hwinfo/ems_query.h"
+#include "core/catalogue.h"
+#include "core/ems_query.h"
+#include "core/timing.h"
 #include "platform/cpu.h"
 #include "platform/dos_memory.h"
 #include "platform/ems.h"

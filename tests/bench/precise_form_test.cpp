@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "app/run_state.h"
 #include "bench/result_screens.h"
 #include "bench/sequencer.h"
-#include "bench/timing.h"
+#include "core/run_state.h"
+#include "core/timing.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
 #include "tests/support/test_machine.h"

@@ -2,9 +2,9 @@
 // same formula, from the clock at full resolution.
 #include <gtest/gtest.h>
 
-#include "app/run_state.h"
 #include "bench/sequencer.h"
-#include "bench/timing.h"
+#include "core/run_state.h"
+#include "core/timing.h"
 #include "platform/clock.h"
 #include "platform/pit.h"
 #include "tests/support/test_machine.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/run_state.h"
 #include "bench/result_screens.h"
+#include "core/run_state.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
 #include "tests/support/test_machine.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "bench/catalogue.h"
 #include "bench/result_texts.h"
+#include "core/catalogue.h"
 
 namespace {
 

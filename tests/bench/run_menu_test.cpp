@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/program.h"
-#include "app/run_state.h"
 #include "bench/run_menu.h"
+#include "core/run_state.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"
 #include "tests/support/test_machine.h"

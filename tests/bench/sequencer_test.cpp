@@ -2,8 +2,8 @@
 
 #include <deque>
 
-#include "app/run_state.h"
 #include "bench/sequencer.h"
+#include "core/run_state.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
 #include "tests/support/test_machine.h"

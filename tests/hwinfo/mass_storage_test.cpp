@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "hwinfo/disk_queries.h"
 #include "hwinfo/pages.h"
 #include "platform/disk_controller.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "hwinfo/memory_queries.h"
 #include "hwinfo/pages.h"
 #include "platform/dos.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "hwinfo/ems_query.h"
+#include "core/ems_query.h"
 #include "platform/dos_files.h"
 #include "platform/ems.h"
 #include "platform/memory.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "platform/bda.h"
 #include "platform/bios_disk.h"
 #include "platform/bios_equipment.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "results/companion_file.h"
 #include "results/entry_table.h"
 #include "results/import.h"

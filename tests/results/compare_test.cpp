@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"

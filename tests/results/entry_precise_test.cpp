@@ -1,7 +1,7 @@
 // Each entry's precise values stay with it through every change of the table.
 #include <gtest/gtest.h>
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "results/entry_table.h"
 #include "results/import.h"
 #include "results/maintenance.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"
 #include "tests/results/entries_fixture.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "platform/dos_files.h"
 #include "results/entry_table.h"
 #include "results/maintenance.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"
 

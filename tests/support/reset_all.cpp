@@ -1,13 +1,13 @@
 // One line per subsystem that keeps global state.
 #include "tests/support/reset_all.h"
 
-#include "app/run_state.h"
-#include "bench/cpu_ident.h"
 #include "bench/disk_tests.h"
 #include "bench/result_screens.h"
-#include "bench/timing.h"
+#include "core/cpu_ident.h"
+#include "core/ems_query.h"
+#include "core/run_state.h"
+#include "core/timing.h"
 #include "hwinfo/disk_queries.h"
-#include "hwinfo/ems_query.h"
 #include "platform/dos_files.h"
 #include "results/comparison.h"
 #include "results/entry_picker.h"

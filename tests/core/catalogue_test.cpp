@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bench/catalogue.h"
+#include "core/catalogue.h"
 
 namespace {
 

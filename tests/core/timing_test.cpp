@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bench/timing.h"
+#include "core/timing.h"
 #include "platform/clock.h"
 #include "platform/pit.h"
 #include "tests/support/test_machine.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/run_state.h"
-#include "bench/cpu_ident.h"
+#include "core/cpu_ident.h"
+#include "core/run_state.h"
 #include "platform/cpu.h"
 #include "tests/support/test_machine.h"
 

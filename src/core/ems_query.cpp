@@ -1,4 +1,4 @@
-#include "hwinfo/ems_query.h"
+#include "core/ems_query.h"
 
 #include "platform/dos_files.h"
 #include "platform/ems.h"

@@ -1,4 +1,4 @@
-#include "bench/timing.h"
+#include "core/timing.h"
 
 #include "platform/bios_time.h"
 #include "platform/machine.h"

@@ -2,7 +2,7 @@
 // What the program knows about the machine and about this run.
 #include <cstdint>
 
-#include "bench/catalogue.h"
+#include "core/catalogue.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "bench/catalogue.h"
+#include "core/catalogue.h"
 
 #include <cstdio>
 

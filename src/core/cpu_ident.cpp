@@ -1,6 +1,6 @@
-#include "bench/cpu_ident.h"
+#include "core/cpu_ident.h"
 
-#include "app/run_state.h"
+#include "core/run_state.h"
 #include "platform/cpu.h"
 
 namespace bench {
