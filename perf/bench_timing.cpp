@@ -41,7 +41,7 @@ namespace tmach = testmachine;
 namespace {
 
 constexpr int Runs = 5;
-constexpr bench::TestId LastTest = 14;
+constexpr core::TestId LastTest = 14;
 
 // The program's machine on this computer. The test machine only lends its surroundings:
 // no terminal, and a key the dialog of a stuck timer would wait for is not there (the
@@ -50,18 +50,18 @@ void BootHost() {
     tmach::Boot(tmach::TestConfig());
     platform::clock::UseVirtual(false);
     platform::Boot(platform::HostMachineConfig());
-    app::ClearCurrentScores();
+    core::ClearCurrentScores();
     ui::InitScreen();
-    app::ReadMachineFacts();
+    core::ReadMachineFacts();
 }
 
 void BM_Test(benchmark::State& state) {
-    const bench::TestId test = bench::TestId(state.range(0));
+    const core::TestId test = core::TestId(state.range(0));
     // The program's value first, as the first drawing of the test's row in a run gets it.
-    app::ClearCurrentScores();
+    core::ClearCurrentScores();
     bool measured = tmach::Run([&] { bench::GetScore(test); });
-    const double precise = app::PreciseScores[size_t(test)];
-    if (!measured || !bench::HasPrecise(precise)) {
+    const double precise = core::PreciseScores[size_t(test)];
+    if (!measured || !core::HasPrecise(precise)) {
         state.SkipWithError(measured ? "the test did not measure on this machine"
                                      : "the timer error dialog opened");
         for (auto _ : state) {
@@ -69,7 +69,7 @@ void BM_Test(benchmark::State& state) {
         return;
     }
     state.counters["program"] = precise;
-    state.counters["classic"] = app::CurrentScores[size_t(test)];
+    state.counters["classic"] = core::CurrentScores[size_t(test)];
     plainwork::Work work = plainwork::WorkOf(test);
     for (auto _ : state) work.pass();
     work.done();
@@ -112,7 +112,7 @@ void PrintTable() {
         const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
         const auto [plo, phi] = std::minmax_element(f.program.begin(), f.program.end());
         std::printf("%2d %-30.30s %8.4f %8.4f %8.4f %9.4f %7.3f %7.3f %7.3f %6.3f\n", test,
-                    bench::TestCatalogue[test].name, *plo, Median(f.program), *phi,
+                    core::TestCatalogue[test].name, *plo, Median(f.program), *phi,
                     Median(f.independent), Median(ratios), *lo, *hi, *phi / *plo);
     }
 }

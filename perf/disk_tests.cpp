@@ -47,8 +47,8 @@ bool BootHost() {
     platform::clock::UseVirtual(false);
     platform::Boot(c);
     ui::InitScreen();
-    app::ReadMachineFacts();
-    bench::TimerErrorShown = 1;
+    core::ReadMachineFacts();
+    core::TimerErrorShown = 1;
     if (c.disks.fixed.empty()) return false;
     DiskPath = c.disks.fixed[0].path;
     return true;
@@ -68,10 +68,10 @@ bool Compare(benchmark::State& state, uint32_t (*test)(int), const char* name, d
              Reference reference) {
     std::vector<double> precise, classic, references;
     for (auto _ : state) {
-        bench::ClearPreciseResult();
+        core::ClearPreciseResult();
         classic.push_back(test(0));
         double v = 0;
-        if (bench::LastPreciseResult(&v)) precise.push_back(v);
+        if (core::LastPreciseResult(&v)) precise.push_back(v);
         state.PauseTiming();
         references.push_back(reference());
         state.ResumeTiming();

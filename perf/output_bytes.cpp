@@ -459,7 +459,7 @@ void BM_OutputTest(benchmark::State& state) {
         uint64_t before = Received.load();
         RunTest(test);
         double precise = 0;
-        bench::LastPreciseResult(&precise);
+        core::LastPreciseResult(&precise);
         const double took = precise * 10;  // hundredths of a second to ms
         bytes += double(Quiet() - before);
         ms += took;

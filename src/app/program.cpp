@@ -13,9 +13,9 @@ namespace app {
 
 void StartUp() {
     results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
-    ClearCurrentScores();
+    core::ClearCurrentScores();
     ui::InitScreen();
-    ReadMachineFacts();
+    core::ReadMachineFacts();
     ui::PushCursor();
     ui::SaveScreen();
     ShowTitleScreens();
@@ -38,7 +38,7 @@ void MainMenuLoop() {
             case 4: leave = results::SaveOnExit(); break;
         }
         if (choice != 0) selected = choice;
-        if (GroupsRun == AllGroups) texts[4] = ExitAndSaveText;
+        if (core::GroupsRun == core::AllGroups) texts[4] = ExitAndSaveText;
         if (leave) return;
     }
 }

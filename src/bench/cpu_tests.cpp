@@ -9,31 +9,31 @@ constexpr int Bursts = 99;
 }  // namespace
 
 uint32_t CpuLoopTest(int kind) {
-    BurstSeries series;
+    core::BurstSeries series;
     // The multiply factors are whatever the registers hold: after the first burst the
     // high half of the count just added, which is 0.
     uint16_t ax = 0, dx = 0;
     for (int i = 1; i < Bursts + 1; ++i) {
         if (kind == 1) {
-            TimedBurst(series, [] { platform::cpu::ClcLoop(); });
+            core::TimedBurst(series, [] { platform::cpu::ClcLoop(); });
         } else {
-            ax = TimedBurst(series, [&] { platform::cpu::ImulLoop(&ax, &dx); });
+            ax = core::TimedBurst(series, [&] { platform::cpu::ImulLoop(&ax, &dx); });
             dx = 0;
         }
     }
-    return BurstScore(series);
+    return core::BurstScore(series);
 }
 
 uint32_t CoprocessorTest() {
-    if (DetectCoprocessor() == CoNone) return 0;
-    BurstSeries series;
+    if (core::DetectCoprocessor() == core::CoNone) return 0;
+    core::BurstSeries series;
     for (int i = 1; i < Bursts + 1; ++i) {
-        TimedBurst(
+        core::TimedBurst(
             series, [] { platform::cpu::FpuDivideSetup(); },
             [] { platform::cpu::FpuDivideLoop(); });
         platform::cpu::FpuDivideDone();
     }
-    return BurstScore(series);
+    return core::BurstScore(series);
 }
 
 }  // namespace bench

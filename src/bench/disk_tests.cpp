@@ -27,7 +27,7 @@ template <typename Work>
 void TimedSeeks(uint8_t drive, uint32_t& sum, double& exact, Work work) {
     SeekCylinder(drive, 0);
     double ticks = 0;
-    sum += TickTimedRun(work, &ticks);
+    sum += core::TickTimedRun(work, &ticks);
     exact += ticks;
 }
 
@@ -41,7 +41,7 @@ bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool bySta
     const uint16_t cx = platform::bios::PackCylinderSector(cylinder, 1);
     bool failed = false;
     double ticks = 0;
-    const uint32_t elapsed = TickTimedRun(
+    const uint32_t elapsed = core::TickTimedRun(
         [&] {
             for (int i = 0; i < reads && !failed; ++i) {
                 const auto r = platform::bios::ReadSectors(sectors, drive, 0, cx, block, 0);
@@ -50,7 +50,7 @@ bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool bySta
         },
         &ticks);
     if (failed) return false;
-    ReportPrecise(ticks * 5.0);
+    core::ReportPrecise(ticks * 5.0);
     *v = elapsed * 5;
     if (*v == 0) *v = NoMeasurableTime;
     return true;
@@ -59,7 +59,7 @@ bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool bySta
 }  // namespace
 
 uint16_t FixedDiskPresent(int n) {
-    const uint16_t count = app::MachineFacts.FixedDiskCount;
+    const uint16_t count = core::MachineFacts.FixedDiskCount;
     return count != 0 && n >= 0 && n < count ? 1 : 0;
 }
 
@@ -81,7 +81,7 @@ uint32_t TrackToTrackSeekTest(int n) {
         TimedSeeks(drive, sum, exact, [&] {
             for (uint16_t c = 1; c < l; ++c) SeekCylinder(drive, c);
         });
-    ReportPrecise(exact * 2500.0 / l);
+    core::ReportPrecise(exact * 2500.0 / l);
     return sum * 2500 / l;
 }
 
@@ -99,7 +99,7 @@ uint32_t AverageSeekTest(int n) {
                 SeekCylinder(drive, 0);
             }
         });
-    ReportPrecise(exact * 6250.0 / l);
+    core::ReportPrecise(exact * 6250.0 / l);
     return sum * 6250 / l;
 }
 
@@ -117,7 +117,7 @@ uint32_t FullStrokeSeekTest(int n) {
                 SeekCylinder(drive, 0);
             }
         });
-    ReportPrecise(exact * 125.0);
+    core::ReportPrecise(exact * 125.0);
     return sum * 125;
 }
 

@@ -11,15 +11,15 @@ namespace bench {
 namespace {
 
 // Tests 3, 6, 9, 12 move bytes, the next words, the third double words.
-int WidthOf(TestId test) { return 8 << ((test - 3) % 3); }
+int WidthOf(core::TestId test) { return 8 << ((test - 3) % 3); }
 
-bool Is32BitTest(TestId test) { return WidthOf(test) == 32; }
+bool Is32BitTest(core::TestId test) { return WidthOf(test) == 32; }
 
 // The 32-bit moves need an 80386 or 80486.
-bool CanRun(TestId test) {
+bool CanRun(core::TestId test) {
     if (!Is32BitTest(test)) return true;
-    uint16_t p = DetectProcessor();
-    return p == Cpu80386 || p == Cpu80486;
+    uint16_t p = core::DetectProcessor();
+    return p == core::Cpu80386 || p == core::Cpu80486;
 }
 
 bool GetWorkBlock(uint16_t* segment) {
@@ -28,25 +28,25 @@ bool GetWorkBlock(uint16_t* segment) {
 
 }  // namespace
 
-BurstCount TimedMove(BurstSeries& series, int width, uint16_t destination, uint16_t source,
-                     uint16_t offset) {
+core::BurstCount TimedMove(core::BurstSeries& series, int width, uint16_t destination,
+                           uint16_t source, uint16_t offset) {
     uint32_t count = MoveBlockSize / uint32_t(width / 8);
     platform::cpu::StringMove move{};
-    return TimedBurst(
+    return core::TimedBurst(
         series,
         [&] { move = platform::cpu::PrepareMove(width, destination, source, offset, count); },
         [&] { platform::cpu::RepMove(move); });
 }
 
-BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uint16_t offset) {
-    BurstSeries alone;
+core::BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uint16_t offset) {
+    core::BurstSeries alone;
     return TimedMove(alone, width, destination, source, offset);
 }
 
-uint32_t RamAccessTest(TestId test) {
+uint32_t RamAccessTest(core::TestId test) {
     uint16_t block;
     if (!GetWorkBlock(&block)) return 0;
-    BurstSeries series;
+    core::BurstSeries series;
     if (CanRun(test)) {
         const uint16_t data = platform::dos::ProgramDataSegment();
         const int width = WidthOf(test);
@@ -57,11 +57,11 @@ uint32_t RamAccessTest(TestId test) {
         }
     }
     platform::dos::Free(block);
-    return BurstScore(series);
+    return core::BurstScore(series);
 }
 
-uint32_t EmsAccessTest(TestId test) {
-    if (!hwinfo::EmsPresent()) return 0;
+uint32_t EmsAccessTest(core::TestId test) {
+    if (!core::EmsPresent()) return 0;
     uint16_t block;
     if (!GetWorkBlock(&block)) return 0;
     uint16_t handle;
@@ -72,8 +72,8 @@ uint32_t EmsAccessTest(TestId test) {
         return 0;
     }
     platform::ems::MapPage(0, 0, handle);  // the status is of no interest
-    const uint16_t frame = hwinfo::EmsPageFrame();
-    BurstSeries series;
+    const uint16_t frame = core::EmsPageFrame();
+    core::BurstSeries series;
     if (CanRun(test)) {
         const int width = WidthOf(test);
         for (int pass = 1; pass <= 4; ++pass) {
@@ -90,17 +90,17 @@ uint32_t EmsAccessTest(TestId test) {
     }
     platform::ems::ReleasePages(handle);
     platform::dos::Free(block);
-    return BurstScore(series);
+    return core::BurstScore(series);
 }
 
-uint32_t VideoRamWriteTest(TestId test) {
+uint32_t VideoRamWriteTest(core::TestId test) {
     uint16_t block;
     if (!GetWorkBlock(&block)) return 0;
     // The block gets the screen first, so writing it back leaves the screen as it was.
     uint8_t cells[4000];
     platform::mem::CopyOut(ui::ScreenSegment, 0, cells, sizeof cells);
     platform::mem::CopyIn(block, 0, cells, sizeof cells);
-    BurstSeries series;
+    core::BurstSeries series;
     if (CanRun(test)) {
         const int width = WidthOf(test);
         for (int pass = 1; pass <= 20; ++pass) {
@@ -112,13 +112,13 @@ uint32_t VideoRamWriteTest(TestId test) {
         }
     }
     platform::dos::Free(block);
-    return BurstScore(series);
+    return core::BurstScore(series);
 }
 
-uint32_t RomReadTest(TestId test) {
+uint32_t RomReadTest(core::TestId test) {
     uint16_t block;
     if (!GetWorkBlock(&block)) return 0;
-    BurstSeries series;
+    core::BurstSeries series;
     if (CanRun(test)) {
         const int width = WidthOf(test);
         for (int pass = 1; pass <= 20; ++pass) {
@@ -129,7 +129,7 @@ uint32_t RomReadTest(TestId test) {
         }
     }
     platform::dos::Free(block);
-    return BurstScore(series);
+    return core::BurstScore(series);
 }
 
 }  // namespace bench

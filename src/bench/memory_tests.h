@@ -15,14 +15,14 @@ constexpr uint16_t RomTestSegment = 0xFE00;
 // The BurstCount of copying MoveBlockSize bytes from source:offset to
 // destination:offset in units of the width (8, 16, 32), upward.
 // The series form adds it to the bursts of a test, classic and exact.
-BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uint16_t offset);
-BurstCount TimedMove(BurstSeries& series, int width, uint16_t destination, uint16_t source,
-                     uint16_t offset);
+core::BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uint16_t offset);
+core::BurstCount TimedMove(core::BurstSeries& series, int width, uint16_t destination,
+                           uint16_t source, uint16_t offset);
 
 // Each takes the TestIds of its three widths; 0 when the test cannot run.
-uint32_t RamAccessTest(TestId test);
-uint32_t EmsAccessTest(TestId test);
-uint32_t VideoRamWriteTest(TestId test);
-uint32_t RomReadTest(TestId test);
+uint32_t RamAccessTest(core::TestId test);
+uint32_t EmsAccessTest(core::TestId test);
+uint32_t VideoRamWriteTest(core::TestId test);
+uint32_t RomReadTest(core::TestId test);
 
 }  // namespace bench

@@ -43,14 +43,14 @@ template <typename Work>
 uint32_t TimedOutput(Work work) {
     double exactTicks = 0;
     platform::BeginUnpacedOutput();
-    const uint32_t ticks = TickTimedRun(
+    const uint32_t ticks = core::TickTimedRun(
         [&] {
             work();
             platform::DrainOutput();
         },
         &exactTicks);
     platform::EndUnpacedOutput();
-    ReportPrecise(exactTicks * TicksToHundredths);
+    core::ReportPrecise(exactTicks * TicksToHundredths);
     return ticks * TicksToHundredths;
 }
 

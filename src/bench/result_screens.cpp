@@ -70,8 +70,8 @@ void ColumnRules(const char* rules, std::initializer_list<int> joins) {
 // Columns of a row. The number of a value column is 8 characters in the index forms and
 // 9 in the two-computer form, each followed by its unit; an index has 6 (the last 5,
 // before the frame), the ratio 9.
-constexpr int IndexColumns[IndexPcCount] = {53, 60, 67, 74};
-constexpr int IndexWidths[IndexPcCount] = {6, 6, 6, 5};
+constexpr int IndexColumns[core::IndexPcCount] = {53, 60, 67, 74};
+constexpr int IndexWidths[core::IndexPcCount] = {6, 6, 6, 5};
 constexpr int RatioColumn = 70, RatioWidth = 9;
 constexpr int IndexFormNumber = 8, TwoFormNumber = 9;
 constexpr int FormLineRow = 23;
@@ -80,16 +80,16 @@ bool Precise() { return ShownForm == ResultForm::Precise; }
 
 // The precise values beside the row's classic ones: this computer's while it is measured,
 // the compared entries' in a comparison.
-double FirstPrecise(TestId t) {
+double FirstPrecise(core::TestId t) {
     return results::ComparisonActive == 1 ? results::PreciseOf(results::FirstEntry)[size_t(t)]
-                                          : app::PreciseScores[size_t(t)];
+                                          : core::PreciseScores[size_t(t)];
 }
-double SecondPrecise(TestId t) { return results::PreciseOf(results::SecondEntry)[size_t(t)]; }
+double SecondPrecise(core::TestId t) { return results::PreciseOf(results::SecondEntry)[size_t(t)]; }
 
 // The text of a precise value where the precise form can show one; empty where the
 // classic value stands in.
 std::string PreciseNumber(double precise, int width) {
-    return HasPrecise(precise) ? PreciseValueText(precise, width) : "";
+    return core::HasPrecise(precise) ? PreciseValueText(precise, width) : "";
 }
 
 // What a value column holds, in either form: the classic value (and 0 for none), the
@@ -104,7 +104,7 @@ Shown ShownValue(uint32_t classic, double precise, int width) {
     Shown s{classic, Precise() ? PreciseNumber(precise, width) : "", 0};
     if (!s.precise.empty())
         s.amount = precise;
-    else if (HasValue(classic))
+    else if (core::HasValue(classic))
         s.amount = double(classic);
     return s;
 }
@@ -113,7 +113,7 @@ void PrintValue(const Shown& s, const char* format, const char* dashes, const ch
                 uint8_t attr) {
     if (!s.precise.empty())
         ui::PrintAttr(attr, "%s%s", s.precise.c_str(), unit);
-    else if (HasValue(s.classic))
+    else if (core::HasValue(s.classic))
         ui::PrintAttr(attr, format, (unsigned long)(s.classic / 100),
                       (unsigned long)(s.classic % 100), unit);
     else
@@ -127,7 +127,7 @@ void PrintScaledIndex(const Shown& v, const Shown& base, uint32_t classicBase, u
     std::string text;
     if (v.precise.empty() && base.precise.empty()) {
         uint32_t q = 0;
-        if (IndexOf(v.classic, classicBase, &q)) text = ScaledIndexText(q / 100.0);
+        if (core::IndexOf(v.classic, classicBase, &q)) text = ScaledIndexText(q / 100.0);
     } else if (v.amount > 0 && base.amount > 0) {
         text = ScaledIndexText(base.amount / v.amount);
     }
@@ -141,11 +141,11 @@ void PrintClassicRatio(uint32_t value, uint32_t second, uint8_t attr) {
     ui::PrintAttr(attr, "%s", text.empty() ? "  --" : text.c_str());
 }
 
-void TwoFormRow(TestId t, uint32_t v, uint32_t w, const char* unit, uint8_t attr) {
+void TwoFormRow(core::TestId t, uint32_t v, uint32_t w, const char* unit, uint8_t attr) {
     const bool entries = EntryTable.count != 0;
     const Shown first = ShownValue(v, FirstPrecise(t), TwoFormNumber);
     const Shown second =
-        ShownValue(entries ? w : 0, entries ? SecondPrecise(t) : NoPrecise, TwoFormNumber);
+        ShownValue(entries ? w : 0, entries ? SecondPrecise(t) : core::NoPrecise, TwoFormNumber);
     ui::ToColumn(40);
     PrintValue(first, "%6lu.%02lu%s", "    --", unit, attr);
     ui::ToColumn(54);
@@ -161,8 +161,8 @@ void TwoFormRow(TestId t, uint32_t v, uint32_t w, const char* unit, uint8_t attr
         PrintClassicRatio(v, w, attr);
 }
 
-void IndexFormRow(TestId t, uint32_t v, const char* unit, uint8_t attr) {
-    const TestInfo& info = TestCatalogue[t];
+void IndexFormRow(core::TestId t, uint32_t v, const char* unit, uint8_t attr) {
+    const core::TestInfo& info = core::TestCatalogue[t];
     const Shown value = ShownValue(v, FirstPrecise(t), IndexFormNumber);
     ui::ToColumn(40);
     if (value.amount == 0) {
@@ -174,13 +174,13 @@ void IndexFormRow(TestId t, uint32_t v, const char* unit, uint8_t attr) {
         return;
     }
     PrintValue(value, "%5lu.%02lu%s", "     --", unit, attr);
-    for (int k = 0; k < IndexPcCount; ++k) {
+    for (int k = 0; k < core::IndexPcCount; ++k) {
         ui::ToColumn(IndexColumns[k]);
         const uint32_t reference = info.reference[k];
         if (Precise())
-            PrintScaledIndex(value,
-                             Shown{reference, "", HasValue(reference) ? double(reference) : 0},
-                             reference, attr);
+            PrintScaledIndex(
+                value, Shown{reference, "", core::HasValue(reference) ? double(reference) : 0},
+                reference, attr);
         else
             FormatIndex(v, reference, attr);
     }
@@ -188,17 +188,18 @@ void IndexFormRow(TestId t, uint32_t v, const char* unit, uint8_t attr) {
 
 // A row that the classic form cannot show as it is: a test that ran below the scale (no
 // classic value, yet a precise one), or an index or ratio wider than its column.
-bool BelowClassicScale(TestId t, uint32_t v, uint32_t w) {
-    if (!HasValue(v) && !PreciseNumber(FirstPrecise(t), IndexFormNumber).empty()) return true;
+bool BelowClassicScale(core::TestId t, uint32_t v, uint32_t w) {
+    if (!core::HasValue(v) && !PreciseNumber(FirstPrecise(t), IndexFormNumber).empty()) return true;
     if (TwoComputerForm()) {
         if (EntryTable.count == 0) return false;
-        if (!HasValue(w) && !PreciseNumber(SecondPrecise(t), TwoFormNumber).empty()) return true;
-        return HasValue(v) && HasValue(w) && FittingIndexText(v, w, RatioWidth).empty();
+        if (!core::HasValue(w) && !PreciseNumber(SecondPrecise(t), TwoFormNumber).empty())
+            return true;
+        return core::HasValue(v) && core::HasValue(w) && FittingIndexText(v, w, RatioWidth).empty();
     }
-    if (!HasValue(v)) return false;
-    for (int k = 0; k < IndexPcCount; ++k) {
-        const uint32_t reference = TestCatalogue[t].reference[k];
-        if (HasValue(reference) && FittingIndexText(v, reference, IndexWidths[k]).empty())
+    if (!core::HasValue(v)) return false;
+    for (int k = 0; k < core::IndexPcCount; ++k) {
+        const uint32_t reference = core::TestCatalogue[t].reference[k];
+        if (core::HasValue(reference) && FittingIndexText(v, reference, IndexWidths[k]).empty())
             return true;
     }
     return false;
@@ -208,15 +209,15 @@ bool BelowClassicScale(TestId t, uint32_t v, uint32_t w) {
 // the same rows again without asking GetScore (which would measure a test without
 // result once more).
 struct ShownScreen {
-    TestGroup group;
-    ScoreSet values, seconds;
+    core::TestGroup group;
+    core::ScoreSet values, seconds;
     bool keys;  // the screen waits for keys of its own, so the form key works there
 };
-ShownScreen Screen{TestGroup::ProcessorMemory, {}, {}, false};
+ShownScreen Screen{core::TestGroup::ProcessorMemory, {}, {}, false};
 
-int RowOf(TestId t) {
-    const GroupInfo& group = GroupOf(Screen.group);
-    return 6 + (t - group.first) + (Screen.group == TestGroup::FixedDisk && t > 20 ? 1 : 0);
+int RowOf(core::TestId t) {
+    const core::GroupInfo& group = core::GroupOf(Screen.group);
+    return 6 + (t - group.first) + (Screen.group == core::TestGroup::FixedDisk && t > 20 ? 1 : 0);
 }
 
 // A row back to what DrawResultScreen left: a wide index may have covered a column rule
@@ -235,8 +236,8 @@ void ShowFormLine() {
     if (Precise()) {
         text = PreciseFormNote;
     } else if (Screen.keys) {
-        const GroupInfo& group = GroupOf(Screen.group);
-        for (TestId t = group.first; t <= group.last; ++t)
+        const core::GroupInfo& group = core::GroupOf(Screen.group);
+        for (core::TestId t = group.first; t <= group.last; ++t)
             if (BelowClassicScale(t, Screen.values[size_t(t)], Screen.seconds[size_t(t)]))
                 text = ClassicFormHint;
     }
@@ -251,13 +252,13 @@ void OnResultKey(ui::KeyCode k) {
 }
 
 struct ScreenInfo {
-    TestGroup group;  // title and tests come from the catalogue
+    core::TestGroup group;  // title and tests come from the catalogue
     const char* topic;
     uint16_t bit;
 };
 
 void ShowResults(const ScreenInfo& s, Pause pause) {
-    const GroupInfo& group = GroupOf(s.group);
+    const core::GroupInfo& group = core::GroupOf(s.group);
     DrawResultScreen(group.title);
     ui::SetCursorPos(0, 6);
     const bool twoForm = TwoComputerForm();
@@ -265,18 +266,18 @@ void ShowResults(const ScreenInfo& s, Pause pause) {
     // The comparison view waits for its keys after drawing; this computer's screens only
     // when they pause.
     Screen = {s.group, {}, {}, pause == Pause::ForSpace || !measuring};
-    for (TestId t = group.first; t <= group.last; ++t) {
+    for (core::TestId t = group.first; t <= group.last; ++t) {
         const uint32_t v = GetScore(t);
         const uint32_t w = twoForm ? EntryTable.entries[results::SecondEntry].scores[t] : 0;
         Screen.values[size_t(t)] = v;
         Screen.seconds[size_t(t)] = w;
-        ShowResultRow(t, v, w, UnitText(TestCatalogue[t].unit));
+        ShowResultRow(t, v, w, core::UnitText(core::TestCatalogue[t].unit));
         // The row shows at once: the next test may take a while.
         if (measuring) platform::ShowScreen(true);
         if (t == 20) ui::NextLine(0);  // an empty row between the two fixed disks
     }
     ShowFormLine();
-    if (measuring) app::MarkGroupRun(s.bit);
+    if (measuring) core::MarkGroupRun(s.bit);
     ui::CurrentHelpTopic = s.topic;
     if (pause == Pause::ForSpace) ui::StatusLinePause(OnResultKey);
     ui::CurrentHelpTopic = "";
@@ -286,7 +287,7 @@ void ShowResults(const ScreenInfo& s, Pause pause) {
 
 void FormatIndex(uint32_t value, uint32_t base, uint8_t attr) {
     char text[16];
-    ui::PrintAttr(attr, "%s", IndexText(value, base, text));
+    ui::PrintAttr(attr, "%s", core::IndexText(value, base, text));
 }
 
 void DrawResultScreen(const char* title) {
@@ -323,12 +324,12 @@ void DrawResultScreen(const char* title) {
     ui::PopCursor();
 }
 
-void ShowResultRow(TestId test, uint32_t value, uint32_t second, const char* unit) {
+void ShowResultRow(core::TestId test, uint32_t value, uint32_t second, const char* unit) {
     const int row = ui::GetCursorPos() >> 8;
     const uint8_t attr =
         uint8_t(row % 2 == 0 ? ui::ColourScheme.TableRowBright : ui::ColourScheme.TableRowDim);
     ui::ToColumn(2);
-    ui::PrintAttr(attr, "%-36s", TestCatalogue[test].name);
+    ui::PrintAttr(attr, "%-36s", core::TestCatalogue[test].name);
     if (TwoComputerForm())
         TwoFormRow(test, value, second, unit, attr);
     else
@@ -343,11 +344,11 @@ void SwitchResultForm() {
     // All rows first, then the rows in order, as the screen was drawn: a classic index
     // that runs on into the next row does so again.
     for (int row = 6; row <= FormLineRow; ++row) ClearRow(row);
-    const GroupInfo& group = GroupOf(Screen.group);
-    for (TestId t = group.first; t <= group.last; ++t) {
+    const core::GroupInfo& group = core::GroupOf(Screen.group);
+    for (core::TestId t = group.first; t <= group.last; ++t) {
         ui::SetCursorPos(0, RowOf(t));
         ShowResultRow(t, Screen.values[size_t(t)], Screen.seconds[size_t(t)],
-                      UnitText(TestCatalogue[t].unit));
+                      core::UnitText(core::TestCatalogue[t].unit));
     }
     ShowFormLine();
     ui::PopCursor();
@@ -355,19 +356,20 @@ void SwitchResultForm() {
 
 void ResetResultForm() {
     ShownForm = ResultForm::Classic;
-    Screen = {TestGroup::ProcessorMemory, {}, {}, false};
+    Screen = {core::TestGroup::ProcessorMemory, {}, {}, false};
 }
 
 void ShowProcessorMemoryResults(Pause pause) {
-    ShowResults({TestGroup::ProcessorMemory, "PROC AND MEM", app::GroupProcessorMemory}, pause);
+    ShowResults({core::TestGroup::ProcessorMemory, "PROC AND MEM", core::GroupProcessorMemory},
+                pause);
 }
 
 void ShowFixedDiskResults(Pause pause) {
-    ShowResults({TestGroup::FixedDisk, "FIXED DISK", app::GroupFixedDisk}, pause);
+    ShowResults({core::TestGroup::FixedDisk, "FIXED DISK", core::GroupFixedDisk}, pause);
 }
 
 void ShowBiosDosResults(Pause pause) {
-    ShowResults({TestGroup::BiosDos, "BIOS AND DOS", app::GroupBiosDos}, pause);
+    ShowResults({core::TestGroup::BiosDos, "BIOS AND DOS", core::GroupBiosDos}, pause);
 }
 
 void RunAllBenchmarks() {

@@ -32,7 +32,7 @@ void ShowProcessorMemoryResults(Pause pause);
 void ShowFixedDiskResults(Pause pause);
 void ShowBiosDosResults(Pause pause);
 void DrawResultScreen(const char* title);
-void ShowResultRow(TestId test, uint32_t value, uint32_t second, const char* unit);
+void ShowResultRow(core::TestId test, uint32_t value, uint32_t second, const char* unit);
 void FormatIndex(uint32_t value, uint32_t base, uint8_t attr);
 
 }  // namespace bench

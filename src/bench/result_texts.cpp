@@ -78,8 +78,8 @@ std::string ScaledIndexText(double index) {
 
 std::string FittingIndexText(uint32_t value, uint32_t base, int width) {
     char text[16];
-    if (uint32_t q = 0; !IndexOf(value, base, &q)) return "";
-    IndexText(value, base, text);
+    if (uint32_t q = 0; !core::IndexOf(value, base, &q)) return "";
+    core::IndexText(value, base, text);
     return int(std::strlen(text)) <= width ? text : "";
 }
 

@@ -14,15 +14,15 @@ void RunBenchmarksMenu() {
         const char* texts[] = {"Run Benchmarks Menu", "Run All Benchmarks",
                                "Run Processor/Memory Benchmarks", "Run Fixed Disk Benchmarks",
                                "Run BIOS/DOS Benchmarks"};
-        const uint16_t groups = app::GroupsRun;
-        if (groups & app::GroupProcessorMemory)
+        const uint16_t groups = core::GroupsRun;
+        if (groups & core::GroupProcessorMemory)
             texts[2] = "View Processor/Memory Benchmark Results";
-        if (groups & app::GroupFixedDisk) texts[3] = "View Fixed Disk Benchmark Results";
-        if (groups & app::GroupBiosDos) texts[4] = "View BIOS/DOS Benchmark Results";
+        if (groups & core::GroupFixedDisk) texts[3] = "View Fixed Disk Benchmark Results";
+        if (groups & core::GroupBiosDos) texts[4] = "View BIOS/DOS Benchmark Results";
 
         // Once every group has run, this computer joins the table, and only the three
         // view entries are left.
-        const bool allRun = groups == app::AllGroups;
+        const bool allRun = groups == core::AllGroups;
         results::AddThisRunOnce();
         ui::CurrentHelpTopic = "RUN BENCHMARKS";
         if (allRun && selected == 4) selected = 3;

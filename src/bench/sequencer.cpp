@@ -30,7 +30,7 @@ uint32_t AnsiDriver(int) { return AnsiDriverTest(); }
 
 }  // namespace
 
-TestOperation DispatchTable[TestCount] = {
+TestOperation DispatchTable[core::TestCount] = {
     {ClcLoop, 0},
     {ImulLoop, 0},
     {Coprocessor, 0},
@@ -71,34 +71,34 @@ TestOperation DispatchTable[TestCount] = {
     {AnsiDriver, 0},
 };
 
-bool MeasuredThisRun(TestId test) {
-    return app::CurrentScores[std::size_t(test)] != 0 ||
-           HasPrecise(app::PreciseScores[std::size_t(test)]);
+bool MeasuredThisRun(core::TestId test) {
+    return core::CurrentScores[std::size_t(test)] != 0 ||
+           core::HasPrecise(core::PreciseScores[std::size_t(test)]);
 }
 
-uint32_t GetScore(TestId test) {
+uint32_t GetScore(core::TestId test) {
     RetryPending = 0;
     if (results::ComparisonActive)
         return results::EntryTable.entries[results::FirstEntry].scores[test];
     // Measured once is measured: a view shows the same figures, also where the classic
     // scale has no value for them (0) but the exact time has.
-    if (MeasuredThisRun(test)) return app::CurrentScores[std::size_t(test)];
+    if (MeasuredThisRun(test)) return core::CurrentScores[std::size_t(test)];
     const uint8_t attr = ui::Blinking(ui::ColourScheme.ScreenText);
     ui::ToColumn(2);
-    ui::PrintAttr(attr, "Testing %-.27s", TestCatalogue[test].name);
+    ui::PrintAttr(attr, "Testing %-.27s", core::TestCatalogue[test].name);
     // The user sees what is being measured before the measurement holds everything up.
     platform::ShowScreen(true);
     uint32_t v;
-    double precise = bench::NoPrecise;
+    double precise = core::NoPrecise;
     for (;;) {
         if (RetryPending == 1) {
             ui::ToColumn(2);
             ui::PrintAttr(attr, "Problems.. Testing again");
             platform::ShowScreen(true);
         }
-        ClearPreciseResult();
+        core::ClearPreciseResult();
         v = DispatchTable[test].run(DispatchTable[test].argument);
-        if (!LastPreciseResult(&precise)) precise = NoPrecise;
+        if (!core::LastPreciseResult(&precise)) precise = core::NoPrecise;
         if (v <= ScoreLimit) break;
         if (RetryPending == 0) {
             RetryPending = 1;
@@ -108,12 +108,12 @@ uint32_t GetScore(TestId test) {
         // Its exact time stays where it is within the limit (a transfer too fast for
         // the tick); above it the measurement failed in both scales, and the next view
         // tries again.
-        if (HasPrecise(precise) && precise > double(ScoreLimit)) precise = NoPrecise;
+        if (core::HasPrecise(precise) && precise > double(ScoreLimit)) precise = core::NoPrecise;
         break;
     }
     // The exact time stays also where the classic scale has no value for it (a run
     // shorter than its tick, a transfer too fast to count).
-    app::KeepScore(test, v, precise);
+    core::KeepScore(test, v, precise);
     results::KeepLateResult(test);
     return v;
 }

@@ -8,10 +8,10 @@
 namespace bench {
 
 constexpr uint32_t ScoreLimit = 1000000;  // a result above it is a failed measurement
-uint32_t GetScore(TestId test);
+uint32_t GetScore(core::TestId test);
 // The test has its result of this run: a classic value, or at least its exact time. Only
 // a test without one (it could not run, or failed) is measured when a screen asks again.
-bool MeasuredThisRun(TestId test);
+bool MeasuredThisRun(core::TestId test);
 
 // What measures each test: one row per TestId, the operation and its argument (the
 // TestId, a kind or a drive).
@@ -19,6 +19,6 @@ struct TestOperation {
     uint32_t (*run)(int argument);
     int argument;
 };
-extern TestOperation DispatchTable[TestCount];
+extern TestOperation DispatchTable[core::TestCount];
 
 }  // namespace bench

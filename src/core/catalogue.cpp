@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace bench {
+namespace core {
 
 const IndexPcInfo IndexPc[IndexPcCount] = {
     {"PC XT", "8088"}, {"PS 30", "80286"}, {"PS 80", "80386"}, {"PS 70", "80486"}};
@@ -90,4 +90,4 @@ const char* IndexText(uint32_t value, uint32_t reference, char* buffer) {
     return buffer;
 }
 
-}  // namespace bench
+}  // namespace core

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace bench {
+namespace core {
 
 using TestId = int;  // 0 to 33: the order of the catalogue, score sets, screens and files
 constexpr int TestCount = 34;
@@ -61,4 +61,4 @@ bool IndexOf(uint32_t value, uint32_t reference, uint32_t* quotient);
 // "%2lu.%02lu" of the index, or "  --"; the buffer needs 16 bytes.
 const char* IndexText(uint32_t value, uint32_t reference, char* buffer);
 
-}  // namespace bench
+}  // namespace core

@@ -3,7 +3,7 @@
 #include "core/run_state.h"
 #include "platform/cpu.h"
 
-namespace bench {
+namespace core {
 
 const char* const ProcessorNames[ProcessorTypeCount] = {" 8088", "80186", "80286", "80386", "80486",
                                                         " 8086", "80188", " V 20", " V 30"};
@@ -32,7 +32,7 @@ uint16_t ProcessorCache = 0xFFFF;
 // Whether a coprocessor answers at all; only then may anything wait for it.
 uint16_t CoprocessorPresent() {
     namespace cpu = platform::cpu;
-    if (app::IsAtClass()) cpu::FpuWaitInit();
+    if (core::IsAtClass()) cpu::FpuWaitInit();
     uint16_t slot = 0;
     slot = cpu::FpuEniStoreControl(slot);
     cpu::DelayLoop(5);
@@ -80,4 +80,4 @@ uint16_t DetectCoprocessor() {
 
 void ResetProcessorCache() { ProcessorCache = 0xFFFF; }
 
-}  // namespace bench
+}  // namespace core

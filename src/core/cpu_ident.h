@@ -2,7 +2,7 @@
 // Processor and coprocessor identification by probing the processor's behaviour.
 #include <cstdint>
 
-namespace bench {
+namespace core {
 
 // ProcessorType codes (stored in result files; never renumber).
 enum : uint16_t {
@@ -30,4 +30,4 @@ uint16_t DetectCoprocessor();  // probes on every call
 // Forgets the cached processor type (a new machine was booted).
 void ResetProcessorCache();
 
-}  // namespace bench
+}  // namespace core

@@ -3,7 +3,7 @@
 #include "platform/dos_files.h"
 #include "platform/ems.h"
 
-namespace hwinfo {
+namespace core {
 namespace {
 uint16_t EmsCache = 0xFFFF;  // not yet known
 }  // namespace
@@ -29,4 +29,4 @@ uint16_t EmsPageFrame() {
 
 void ResetEmsCache() { EmsCache = 0xFFFF; }
 
-}  // namespace hwinfo
+}  // namespace core

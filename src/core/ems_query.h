@@ -2,10 +2,10 @@
 // Expanded memory as the program sees it; the first EmsPresent of a run decides.
 #include <cstdint>
 
-namespace hwinfo {
+namespace core {
 
 uint16_t EmsPresent();    // 1 when a manager is installed and reports a good status
 uint16_t EmsPageFrame();  // segment of the page frame, FFFFh without expanded memory
 void ResetEmsCache();
 
-}  // namespace hwinfo
+}  // namespace core

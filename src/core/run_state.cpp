@@ -2,19 +2,19 @@
 
 #include "platform/bios.h"
 
-namespace app {
+namespace core {
 
 MachineFactsData MachineFacts{};
-bench::ScoreSet CurrentScores{};
-bench::PreciseSet PreciseScores = bench::NoPreciseSet();
+core::ScoreSet CurrentScores{};
+core::PreciseSet PreciseScores = core::NoPreciseSet();
 uint16_t GroupsRun = 0;
 
 void ClearCurrentScores() {
     CurrentScores.fill(0);
-    PreciseScores.fill(bench::NoPrecise);
+    PreciseScores.fill(core::NoPrecise);
 }
 
-void KeepScore(bench::TestId test, uint32_t value, double precise) {
+void KeepScore(core::TestId test, uint32_t value, double precise) {
     CurrentScores[size_t(test)] = value;
     PreciseScores[size_t(test)] = precise;
 }
@@ -37,8 +37,8 @@ void ReadMachineFacts() {
 void ResetRunState() {
     MachineFacts = {};
     CurrentScores.fill(0);
-    PreciseScores.fill(bench::NoPrecise);
+    PreciseScores.fill(core::NoPrecise);
     GroupsRun = 0;
 }
 
-}  // namespace app
+}  // namespace core

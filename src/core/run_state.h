@@ -4,7 +4,7 @@
 
 #include "core/catalogue.h"
 
-namespace app {
+namespace core {
 
 struct MachineFactsData {
     uint16_t EquipmentWord;
@@ -19,10 +19,10 @@ bool IsAtClass();
 
 // This computer's results, filled as tests run, and the same at full resolution test
 // by test (none where a test did not measure). Written here only.
-extern bench::ScoreSet CurrentScores;
-extern bench::PreciseSet PreciseScores;
+extern core::ScoreSet CurrentScores;
+extern core::PreciseSet PreciseScores;
 void ClearCurrentScores();
-void KeepScore(bench::TestId test, uint32_t value, double precise = bench::NoPrecise);
+void KeepScore(core::TestId test, uint32_t value, double precise = core::NoPrecise);
 
 // Groups whose result screen was drawn completely for this computer; a group never
 // loses its bit. Written here only.
@@ -34,4 +34,4 @@ void MarkGroupRun(uint16_t group);
 void ReadMachineFacts();
 void ResetRunState();
 
-}  // namespace app
+}  // namespace core

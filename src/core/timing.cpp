@@ -8,7 +8,7 @@
 #include "ui/screen.h"
 #include "ui/window.h"
 
-namespace bench {
+namespace core {
 
 namespace ports = platform::ports;
 namespace pit = platform::pit;
@@ -150,4 +150,4 @@ void ResetTimerState() {
     PreciseSet = false;
 }
 
-}  // namespace bench
+}  // namespace core

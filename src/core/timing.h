@@ -13,7 +13,7 @@
 #include "platform/port61.h"
 #include "platform/ports.h"
 
-namespace bench {
+namespace core {
 
 using BurstCount = uint16_t;
 
@@ -139,4 +139,4 @@ void ClearPreciseResult();
 void ReportPrecise(double value);
 bool LastPreciseResult(double* value);
 
-}  // namespace bench
+}  // namespace core

@@ -40,7 +40,7 @@ bool SelectDrive(int drive, bool check) {
 }
 
 bool Measurable(int drive) {
-    return app::IsAtClass() && drive >= 0 && drive < int(app::MachineFacts.FixedDiskCount) &&
+    return core::IsAtClass() && drive >= 0 && drive < int(core::MachineFacts.FixedDiskCount) &&
            DiskControllerPresent() && IndexCheck();
 }
 
@@ -68,7 +68,7 @@ int16_t RotationSpeed(int drive) {
     if (!SelectDrive(drive, true)) return -1;
     uint32_t sum = 0;
     for (int revolution = 0; revolution < 10; ++revolution) {
-        bench::StartBurstTimer();
+        core::StartBurstTimer();
         const uint8_t kept = platform::ports::In(0x61);
         platform::cpu::DisableInterrupts();
         // A rising edge of the index pulse, then the next one: one revolution.
@@ -80,7 +80,7 @@ int16_t RotationSpeed(int drive) {
         }
         platform::cpu::EnableInterrupts();
         if (!timed) return -1;  // the index stopped pulsing
-        sum += bench::ReadBurstTimer();
+        sum += core::ReadBurstTimer();
     }
     // Zero counts in all ten (the timer error dialog was answered with Y) say nothing.
     if (sum == 0) return -1;
@@ -127,7 +127,7 @@ int16_t Interleave(int drive) {
 }
 
 int16_t DiskType(int drive) {
-    if (drive > 1 || drive < 0 || !app::IsAtClass()) return -1;
+    if (drive > 1 || drive < 0 || !core::IsAtClass()) return -1;
     const uint8_t types = ReadCmos(0x12);
     int16_t t = drive == 0 ? int16_t(types >> 4) : int16_t(types & 0x0F);
     if (t == 15) t = ReadCmos(drive == 0 ? 0x19 : 0x1A);

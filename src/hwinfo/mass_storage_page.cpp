@@ -101,8 +101,8 @@ void NextFullRow(const char* row) {
 }
 
 void Configuration() {
-    const uint16_t disks = app::MachineFacts.FixedDiskCount;
-    const uint16_t diskettes = app::MachineFacts.DisketteDriveCount;
+    const uint16_t disks = core::MachineFacts.FixedDiskCount;
+    const uint16_t diskettes = core::MachineFacts.DisketteDriveCount;
     ui::Print("Configuration: ");
     if (disks == 0)
         ui::Print("No fixed disk ");
@@ -118,12 +118,12 @@ void Configuration() {
         ui::Print("and %i diskette drives.", int(diskettes));
 }
 
-bool DisketteTableShown() { return app::IsAtClass() && app::MachineFacts.DisketteDriveCount > 0; }
-int DisketteRows() { return std::min<int>(app::MachineFacts.DisketteDriveCount, 2); }
+bool DisketteTableShown() { return core::IsAtClass() && core::MachineFacts.DisketteDriveCount > 0; }
+int DisketteRows() { return std::min<int>(core::MachineFacts.DisketteDriveCount, 2); }
 
 // How many logical drives fit above the status line with the tables that follow them.
 int LogicalRowsThatFit() {
-    int after = int(app::MachineFacts.FixedDiskCount) + 3;  // heading, header, rows, closing row
+    int after = int(core::MachineFacts.FixedDiskCount) + 3;  // heading, header, rows, closing row
     if (DisketteTableShown()) after += DisketteRows() + 3;
     const int closingRow = (ui::GetCursorPos() >> 8) + 2;  // heading, header, then the drives
     return std::max(0, LastRow - after - closingRow);
@@ -135,7 +135,7 @@ void LogicalDrives() {
     const int fit = LogicalRowsThatFit();
     NextFullRow(LogicalHeader);
     // Drive C: first, unless the equipment word counts four diskette drives.
-    const uint16_t bits = (app::MachineFacts.EquipmentWord >> 6) & 3;
+    const uint16_t bits = (core::MachineFacts.EquipmentWord >> 6) & 3;
     uint8_t drive = bits <= 2 ? 3 : uint8_t(bits + 3);
     for (int shown = 0; shown < fit && drive <= 26; ++shown, ++drive) {
         const platform::dos::DiskSpace s = platform::dos::GetFreeSpace(drive);
@@ -186,7 +186,7 @@ void PhysicalRowFields(int drive) {
 }
 
 void PhysicalDisks() {
-    const int disks = app::MachineFacts.FixedDiskCount;
+    const int disks = core::MachineFacts.FixedDiskCount;
     ui::ToColumn(2);
     ui::Print("TECHNICAL INFORMATION ON PHYSICAL FIXED DISK DRIVES");
     NextFullRow(PhysicalHeader);
@@ -224,7 +224,7 @@ void ShowMassStorage() {
     ui::CurrentHelpTopic = "MASSMEMORY";
     Configuration();
     ui::SetCursorPos(2, 4);
-    if (app::MachineFacts.FixedDiskCount != 0) {
+    if (core::MachineFacts.FixedDiskCount != 0) {
         LogicalDrives();
         PhysicalDisks();
     }

@@ -26,28 +26,28 @@ uint16_t ProgramFreeKb() {
 }
 
 uint16_t EmsFreeKb() {
-    if (!EmsPresent()) return NoFigure;
+    if (!core::EmsPresent()) return NoFigure;
     uint16_t unallocated = 0, total = 0;
     platform::ems::GetPageCounts(&unallocated, &total);
     return uint16_t(unallocated * 16);
 }
 
 uint16_t EmsTotalKb() {
-    if (!EmsPresent()) return NoFigure;
+    if (!core::EmsPresent()) return NoFigure;
     uint16_t unallocated = 0, total = 0;
     platform::ems::GetPageCounts(&unallocated, &total);
     return uint16_t(total * 16);
 }
 
 uint16_t EmsHandleCount() {
-    if (!EmsPresent()) return NoFigure;
+    if (!core::EmsPresent()) return NoFigure;
     uint16_t handles = 0;
     platform::ems::GetHandleCount(&handles);
     return handles;
 }
 
 void PrintEmsVersion() {
-    if (!EmsPresent()) return;
+    if (!core::EmsPresent()) return;
     uint8_t bcd = 0;
     platform::ems::GetVersion(&bcd);
     ui::Print("%u.%u", unsigned(bcd >> 4), unsigned(bcd & 0x0F));
@@ -55,7 +55,7 @@ void PrintEmsVersion() {
 
 uint16_t ExtendedMemoryKb() {
     uint16_t kb = 0;
-    if (app::IsAtClass())
+    if (core::IsAtClass())
         kb = uint16_t(ReadCmos(0x17) + 256 * ReadCmos(0x18));
     else
         kb = EmsFreeKb();  // the older machines have no CMOS figure to ask

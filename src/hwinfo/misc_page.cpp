@@ -14,12 +14,12 @@
 namespace hwinfo {
 namespace {
 
-const char* const ProcessorFullNames[bench::ProcessorTypeCount] = {
+const char* const ProcessorFullNames[core::ProcessorTypeCount] = {
     "Intel 8088", "Intel 80186", "Intel 80286", "Intel 80386", "Intel 80486",
     "Intel 8086", "Intel 80188", "NEC V20",     "NEC V30",
 };
-const char* const CoprocessorFullNames[bench::CoprocessorTypeCount] = {"", "8087", "80287", "80387",
-                                                                       ""};
+const char* const CoprocessorFullNames[core::CoprocessorTypeCount] = {"", "8087", "80287", "80387",
+                                                                      ""};
 const char* const DateFormatNames[] = {
     "USA Standard HH:MM:SS MM/DD/YY",
     "Europe Standard HH:MM:SS DD/MM/YY",
@@ -94,19 +94,19 @@ void ShowMiscellaneousInfo() {
     ui::PutString(SeparatorRow, uint8_t(ui::ColourScheme.ScreenText));
     ui::SetCursorPos(at);
 
-    const uint16_t cpu = bench::DetectProcessor();
+    const uint16_t cpu = core::DetectProcessor();
     ui::NextLine(2);
     ui::Print("The central processing unit is %s.",
-              cpu < bench::ProcessorTypeCount ? ProcessorFullNames[cpu] : "<unknown>");
-    const uint16_t co = bench::DetectCoprocessor();
+              cpu < core::ProcessorTypeCount ? ProcessorFullNames[cpu] : "<unknown>");
+    const uint16_t co = core::DetectCoprocessor();
     ui::NextLine(2);
-    if (co == bench::CoNone)
+    if (co == core::CoNone)
         ui::Print("There is no math coprocessor.");
-    else if (co == bench::Co80486)
+    else if (co == core::Co80486)
         ui::Print("On the 486 there is a math coprocessor built-in.");
     else
         ui::Print("There is also a %s math coprocessor installed.",
-                  co < bench::CoprocessorTypeCount ? CoprocessorFullNames[co] : "<unknown>");
+                  co < core::CoprocessorTypeCount ? CoprocessorFullNames[co] : "<unknown>");
     Separator();
 
     uint8_t major = 0, minor = 0;

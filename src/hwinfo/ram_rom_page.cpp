@@ -75,7 +75,7 @@ void EmsLine() {
         ui::Print(". One open LIM handle.");
     else
         ui::Print(". %i open LIM handles.", int(handles));
-    ui::Print(" First page is at %04X0h.", unsigned(EmsPageFrame()));
+    ui::Print(" First page is at %04X0h.", unsigned(core::EmsPageFrame()));
     ui::NextLine(0);
     FullRow(SeparatorRow);
 }
@@ -106,7 +106,7 @@ void ShowRamRomConfiguration() {
     FullRow(MemoryHeader);
 
     MemoryLine("Base Memory", BaseMemoryKb(), ProgramFreeKb(), "Starting At 00000h");
-    const bool ems = EmsPresent() == 1;
+    const bool ems = core::EmsPresent() == 1;
     if (ems)
         MemoryLine("LIM Memory", EmsTotalKb(), EmsFreeKb(), "(*)");
     else

@@ -17,14 +17,14 @@
 namespace results {
 namespace {
 
-constexpr int Columns = 1 + 2 * bench::TestCount;
+constexpr int Columns = 1 + 2 * core::TestCount;
 // 170 rows take some 200 KB; more than this is no companion this program wrote.
 constexpr size_t MaxCompanionBytes = 1 << 20;
 constexpr size_t NameBytes = sizeof ResultEntry::name;
 
 // The catalogue's unit text ("s", "ms", "µs") without its blanks, in UTF-8.
-std::string UnitName(bench::TestUnit u) {
-    std::string text = platform::Cp437ToUtf8(bench::UnitText(u));
+std::string UnitName(core::TestUnit u) {
+    std::string text = platform::Cp437ToUtf8(core::UnitText(u));
     text.erase(0, text.find_first_not_of(' '));
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
@@ -48,7 +48,7 @@ std::string StoredName(const ResultEntry& record) {
 // of the value is moved instead, and moved back on reading: the value comes back
 // exactly.
 void AppendPrecise(std::string& out, double hundredths) {
-    if (!bench::HasPrecise(hundredths)) return;
+    if (!core::HasPrecise(hundredths)) return;
     char text[64];
     const auto r =
         std::to_chars(text, text + sizeof text, hundredths, std::chars_format::scientific);
@@ -94,8 +94,8 @@ bool ParseHundredths(const std::string& field, double* v) {
 
 struct Row {
     std::string name;  // code page 437
-    bench::ScoreSet classic;
-    bench::PreciseSet precise;
+    core::ScoreSet classic;
+    core::PreciseSet precise;
     bool used = false;
 };
 
@@ -107,7 +107,7 @@ bool ReadScore(const std::string& field, uint32_t* v) {
 
 bool ReadPrecise(const std::string& field, double* v) {
     if (field.empty()) {
-        *v = bench::NoPrecise;
+        *v = core::NoPrecise;
         return true;
     }
     // A time is a finite number, not negative; anything else is a damaged row.
@@ -119,9 +119,9 @@ bool ReadRow(const std::vector<std::string>& fields, Row* row) {
     if (int(fields.size()) != Columns) return false;
     if (!platform::Utf8ToCp437Exact(fields[0], &row->name) || row->name.size() > NameBytes)
         return false;
-    for (int t = 0; t < bench::TestCount; ++t) {
+    for (int t = 0; t < core::TestCount; ++t) {
         if (!ReadScore(fields[size_t(1 + t)], &row->classic[size_t(t)])) return false;
-        if (!ReadPrecise(fields[size_t(1 + bench::TestCount + t)], &row->precise[size_t(t)]))
+        if (!ReadPrecise(fields[size_t(1 + core::TestCount + t)], &row->precise[size_t(t)]))
             return false;
     }
     return true;
@@ -160,7 +160,7 @@ std::vector<Row> ReadRows(const char* name) {
 
 bool Matches(const Row& row, const ResultEntry& record) {
     if (row.name != StoredName(record)) return false;
-    for (int t = 0; t < bench::TestCount; ++t)
+    for (int t = 0; t < core::TestCount; ++t)
         if (row.classic[size_t(t)] != record.scores[t]) return false;
     return true;
 }
@@ -179,7 +179,7 @@ std::string CompanionText(bool leaveOutThisRun) {
     std::string out;
     AppendQuoted(out, "Computer Name");
     for (const char* kind : {"classic score", "precise time"}) {
-        for (const bench::TestInfo& test : bench::TestCatalogue) {
+        for (const core::TestInfo& test : core::TestCatalogue) {
             const std::string unit =
                 kind[0] == 'c' ? "1/100 " + UnitName(test.unit) : UnitName(test.unit);
             out += ',';
@@ -191,8 +191,8 @@ std::string CompanionText(bool leaveOutThisRun) {
         if (leaveOutThisRun && IsThisRunEntry(i)) continue;
         const ResultEntry record = FileRecordOf(i);
         AppendQuoted(out, platform::Cp437ToUtf8Exact(StoredName(record)));
-        for (int t = 0; t < bench::TestCount; ++t) out += ',' + std::to_string(record.scores[t]);
-        for (int t = 0; t < bench::TestCount; ++t) {
+        for (int t = 0; t < core::TestCount; ++t) out += ',' + std::to_string(record.scores[t]);
+        for (int t = 0; t < core::TestCount; ++t) {
             out += ',';
             AppendPrecise(out, PreciseOf(i)[size_t(t)]);
         }

@@ -53,11 +53,11 @@ const char* EntryName(const ResultEntry& e, char* buffer) {
 }
 
 const char* ProcessorLabel(uint16_t code) {
-    return code < bench::ProcessorTypeCount ? bench::ProcessorNames[code] : "-?-";
+    return code < core::ProcessorTypeCount ? core::ProcessorNames[code] : "-?-";
 }
 
 const char* CoprocessorLabel(uint16_t code) {
-    return code < bench::CoprocessorTypeCount ? bench::CoprocessorNames[code] : "-?-";
+    return code < core::CoprocessorTypeCount ? core::CoprocessorNames[code] : "-?-";
 }
 
 const char* ModelLabel(uint16_t modelByte) {

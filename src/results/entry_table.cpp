@@ -18,7 +18,7 @@ constexpr size_t NameBytes = sizeof ResultEntry::name;
 
 // What the table keeps beside each entry; the result file has no room for any of it.
 struct Besides {
-    bench::PreciseSet precise;
+    core::PreciseSet precise;
     char storedName[NameBytes];  // the name bytes of the record the entry was read from
     bool hasStoredName;
     bool thisRun;
@@ -28,14 +28,14 @@ static_assert(std::is_trivially_copyable_v<Besides>, "lent as bytes");
 Besides Beside[EntryCapacity + 1];
 constexpr int SwapSlot = EntryCapacity;
 
-Besides Nothing(const bench::PreciseSet& precise) {
+Besides Nothing(const core::PreciseSet& precise) {
     Besides b{};
     b.precise = precise;
     return b;
 }
 
 void ClearBesides() {
-    for (Besides& b : Beside) b = Nothing(bench::NoPreciseSet());
+    for (Besides& b : Beside) b = Nothing(core::NoPreciseSet());
 }
 
 // A name as the table keeps it: terminated within its 30 bytes, zeros behind the
@@ -54,9 +54,9 @@ bool Append(const ResultEntry& entry, const Besides& besides) {
 }
 }  // namespace
 
-const bench::PreciseSet& PreciseOf(int index) { return Beside[index].precise; }
-void SetPrecise(int index, const bench::PreciseSet& precise) { Beside[index].precise = precise; }
-void SetEntryScore(int index, bench::TestId test, uint32_t value, double precise) {
+const core::PreciseSet& PreciseOf(int index) { return Beside[index].precise; }
+void SetPrecise(int index, const core::PreciseSet& precise) { Beside[index].precise = precise; }
+void SetEntryScore(int index, core::TestId test, uint32_t value, double precise) {
     EntryTable.entries[index].scores[test] = value;
     Beside[index].precise[size_t(test)] = precise;
 }
@@ -66,11 +66,11 @@ void ClearTable() {
     SelectedEntry = 0;
 }
 
-bool AppendEntry(const ResultEntry& entry, const bench::PreciseSet& precise) {
+bool AppendEntry(const ResultEntry& entry, const core::PreciseSet& precise) {
     return Append(entry, Nothing(precise));
 }
 
-bool AppendStoredEntry(const ResultEntry& record, const bench::PreciseSet& precise) {
+bool AppendStoredEntry(const ResultEntry& record, const core::PreciseSet& precise) {
     Besides b = Nothing(precise);
     std::memcpy(b.storedName, record.name, NameBytes);
     b.hasStoredName = true;

@@ -16,7 +16,7 @@ struct ResultEntry {
     uint16_t processorType;    // ProcessorType code
     uint16_t coprocessorType;  // CoprocessorType code
     uint16_t modelByte;        // BIOS model byte of the computer that made the entry
-    uint32_t scores[bench::TestCount];
+    uint32_t scores[core::TestCount];
 };
 #pragma pack(pop)
 static_assert(sizeof(ResultEntry) == 172, "result file records are 172 bytes");
@@ -40,21 +40,20 @@ extern uint16_t TableChanged;
 
 // Each entry's precise values, beside it in the table (the result file has no room for
 // them): none for an entry read from a file without them.
-const bench::PreciseSet& PreciseOf(int index);
-void SetPrecise(int index, const bench::PreciseSet& precise);
+const core::PreciseSet& PreciseOf(int index);
+void SetPrecise(int index, const core::PreciseSet& precise);
 // One test's classic and precise value of an entry.
-void SetEntryScore(int index, bench::TestId test, uint32_t value, double precise);
+void SetEntryScore(int index, core::TestId test, uint32_t value, double precise);
 
 void ClearTable();  // no entries, entry 0 selected
 // False, and nothing changes, when full.
-bool AppendEntry(const ResultEntry& entry,
-                 const bench::PreciseSet& precise = bench::NoPreciseSet());
+bool AppendEntry(const ResultEntry& entry, const core::PreciseSet& precise = core::NoPreciseSet());
 // A record as a result file holds it. The table keeps its name terminated, with zeros
 // behind, so that it compares and prints safely; the record's own 30 name bytes (a
 // 30-character name without terminator, or whatever stood behind the terminator) are
 // kept beside it and go back into the file for as long as the name is not changed.
 bool AppendStoredEntry(const ResultEntry& record,
-                       const bench::PreciseSet& precise = bench::NoPreciseSet());
+                       const core::PreciseSet& precise = core::NoPreciseSet());
 // The entry as it is written to a result file.
 ResultEntry FileRecordOf(int index);
 void RemoveEntry(int index);     // the entries behind it move up one place

@@ -71,7 +71,7 @@ void ImportEntries() {
     // The listed records with the precise values their companion gave them: a record
     // read again below takes them only while it is still the record that was listed.
     std::vector<ResultEntry> listedRecords;
-    std::vector<bench::PreciseSet> listedPrecise;
+    std::vector<core::PreciseSet> listedPrecise;
     for (int i = 0; i < listed; ++i) {
         listedRecords.push_back(FileRecordOf(i));
         listedPrecise.push_back(PreciseOf(i));
@@ -100,7 +100,7 @@ void ImportEntries() {
                 std::memcmp(&record, &listedRecords[size_t(i)], sizeof record) == 0;
             // A full table takes the marked records in file order; the rest are counted.
             if (!AppendStoredEntry(record,
-                                   asListed ? listedPrecise[size_t(i)] : bench::NoPreciseSet()))
+                                   asListed ? listedPrecise[size_t(i)] : core::NoPreciseSet()))
                 ++notImported;
         }
     }

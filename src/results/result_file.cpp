@@ -142,31 +142,31 @@ void AddThisRun() {
     }
     ResultEntry e{};
     std::memcpy(e.name, PlaceholderName, sizeof PlaceholderName);
-    e.processorType = bench::DetectProcessor();
-    e.coprocessorType = bench::DetectCoprocessor();
+    e.processorType = core::DetectProcessor();
+    e.coprocessorType = core::DetectCoprocessor();
     e.modelByte = platform::bios::ReadModelByte();
-    for (int t = 0; t < bench::TestCount; ++t) e.scores[t] = app::CurrentScores[size_t(t)];
+    for (int t = 0; t < core::TestCount; ++t) e.scores[t] = core::CurrentScores[size_t(t)];
     SelectEntry(EntryTable.count);
-    AppendEntry(e, app::PreciseScores);
+    AppendEntry(e, core::PreciseScores);
     MarkThisRun(EntryTable.count - 1);
     if (EntryTable.count == EntryCapacity)
         ui::MessageBox(1, 10, "Resultfile is now FULL. No more entries will be accepted.");
 }
 
 void AddThisRunOnce() {
-    if (app::GroupsRun != app::AllGroups || ThisComputerAdded == 1) return;
+    if (core::GroupsRun != core::AllGroups || ThisComputerAdded == 1) return;
     AddThisRun();
     ThisComputerAdded = 1;
 }
 
-void KeepLateResult(bench::TestId test) {
+void KeepLateResult(core::TestId test) {
     if (ThisComputerAdded != 1) return;
     for (int i = 0; i < EntryTable.count; ++i) {
         if (!IsThisRunEntry(i)) continue;
         const size_t t = size_t(test);
-        if (EntryTable.entries[i].scores[t] != 0 || bench::HasPrecise(PreciseOf(i)[t])) return;
-        if (app::CurrentScores[t] == 0 && !bench::HasPrecise(app::PreciseScores[t])) return;
-        SetEntryScore(i, test, app::CurrentScores[t], app::PreciseScores[t]);
+        if (EntryTable.entries[i].scores[t] != 0 || core::HasPrecise(PreciseOf(i)[t])) return;
+        if (core::CurrentScores[t] == 0 && !core::HasPrecise(core::PreciseScores[t])) return;
+        SetEntryScore(i, test, core::CurrentScores[t], core::PreciseScores[t]);
         MarkTableChanged();
         return;
     }
@@ -197,7 +197,7 @@ void AskComputerName() {
 bool SaveOnExit() {
     bool write = TableChanged == 1;
     bool leaveOutThisRun = false;
-    if (app::GroupsRun == app::AllGroups) {
+    if (core::GroupsRun == core::AllGroups) {
         static const char* const texts[] = {"Save New Test Scores To Result File?",
                                             "YES, Save New Test Scores",
                                             "NO, Abandon New Test Scores"};

@@ -54,7 +54,7 @@ extern uint16_t ThisComputerAdded;
 void AddThisRunOnce();
 // A test that had no result when this run's entry was appended and got one on a later
 // view: the entry takes it, so that what is saved is what the screens show.
-void KeepLateResult(bench::TestId test);
+void KeepLateResult(core::TestId test);
 // The undo: the table as TESTRESU.LTS holds it, with this run's scores appended again
 // when all groups have run (the file never holds them).
 void ReloadResultFile();

@@ -28,7 +28,7 @@ using platform::dos::Stream;
 using platform::dos::StreamPrintf;
 
 // The sheet's units are two characters wide: the screen's unit text without its blank.
-const char* SheetUnit(int t) { return bench::UnitText(bench::TestCatalogue[t].unit) + 1; }
+const char* SheetUnit(int t) { return core::UnitText(core::TestCatalogue[t].unit) + 1; }
 
 bool IsPlaceholder(uint16_t entry) {
     return entry < EntryTable.count && std::strncmp(EntryTable.entries[entry].name, PlaceholderName,
@@ -144,7 +144,7 @@ const Layout AgainstIndexPcs = {
 };
 
 void ValueCell(Stream* s, uint32_t v, const char* unit) {
-    if (!bench::HasValue(v)) {
+    if (!core::HasValue(v)) {
         StreamPrintf(s, "    --       \xB3 ");
     } else {
         StreamPrintf(s, "%6lu.%02lu %2s \xB3 ", (unsigned long)(v / 100), (unsigned long)(v % 100),
@@ -153,12 +153,12 @@ void ValueCell(Stream* s, uint32_t v, const char* unit) {
 }
 
 void TwoComputerRow(Stream* s, int t, uint32_t a, uint32_t b) {
-    StreamPrintf(s, " \xB3 %-34s \xB3 ", bench::TestCatalogue[t].name);
+    StreamPrintf(s, " \xB3 %-34s \xB3 ", core::TestCatalogue[t].name);
     ValueCell(s, a, SheetUnit(t));
     ValueCell(s, b, SheetUnit(t));
     // The ratio, second x 100 / first, is the index with the second computer as reference.
     uint32_t ratio = 0;
-    if (bench::IndexOf(a, b, &ratio)) {
+    if (core::IndexOf(a, b, &ratio)) {
         StreamPrintf(s, "%5lu  \xB3\n", (unsigned long)ratio);
     } else {
         StreamPrintf(s, "   --  \xB3\n");
@@ -168,20 +168,20 @@ void TwoComputerRow(Stream* s, int t, uint32_t a, uint32_t b) {
 // The index as the result screens show it, five characters wide.
 void IndexCell(Stream* s, uint32_t v, uint32_t r) {
     char text[16];
-    StreamPrintf(s, "%-5s", bench::IndexText(v, r, text));
+    StreamPrintf(s, "%-5s", core::IndexText(v, r, text));
 }
 
 void IndexPcRow(Stream* s, int t, uint32_t v) {
-    const bench::TestInfo& test = bench::TestCatalogue[t];
+    const core::TestInfo& test = core::TestCatalogue[t];
     StreamPrintf(s, " \xB3 %-33s \xB3", test.name);
-    if (!bench::HasValue(v)) {
+    if (!core::HasValue(v)) {
         StreamPrintf(s, "     --     \xB3   -- \xB3   -- \xB3   -- \xB3   --\xB3\n");
         return;
     }
     StreamPrintf(s, "%5lu.%02lu %s \xB3 ", (unsigned long)(v / 100), (unsigned long)(v % 100),
                  SheetUnit(t));
-    static const char* const After[bench::IndexPcCount] = {"\xB3 ", "\xB3 ", "\xB3", "\xB3\n"};
-    for (int pc = 0; pc < bench::IndexPcCount; ++pc) {
+    static const char* const After[core::IndexPcCount] = {"\xB3 ", "\xB3 ", "\xB3", "\xB3\n"};
+    for (int pc = 0; pc < core::IndexPcCount; ++pc) {
         IndexCell(s, v, test.reference[pc]);
         StreamPrintf(s, "%s", After[pc]);
     }
@@ -215,8 +215,8 @@ void GraphicsSheet(Stream* s, const ResultEntry& first, const ResultEntry& secon
         StreamPrintf(s, "%s", l.heading[4]);
         StreamPrintf(s, l.heading[5], "");
     }
-    auto rows = [&](bench::TestGroup group) {
-        const bench::GroupInfo& g = bench::GroupOf(group);
+    auto rows = [&](core::TestGroup group) {
+        const core::GroupInfo& g = core::GroupOf(group);
         for (int t = g.first; t <= g.last; ++t) {
             if (two) {
                 TwoComputerRow(s, t, first.scores[t], second.scores[t]);
@@ -225,21 +225,21 @@ void GraphicsSheet(Stream* s, const ResultEntry& first, const ResultEntry& secon
             }
         }
     };
-    rows(bench::TestGroup::ProcessorMemory);
+    rows(core::TestGroup::ProcessorMemory);
     StreamPrintf(s, "%s", l.separator);
     if (two) {
         StreamPrintf(s, l.diskHeading, "", "", "", "");
     } else {
         StreamPrintf(s, l.diskHeading, "", "");
     }
-    rows(bench::TestGroup::FixedDisk);
+    rows(core::TestGroup::FixedDisk);
     StreamPrintf(s, "%s", l.separator);
     if (two) {
         StreamPrintf(s, l.biosHeading, "", "", "", "");
     } else {
         StreamPrintf(s, l.biosHeading, "", "");
     }
-    rows(bench::TestGroup::BiosDos);
+    rows(core::TestGroup::BiosDos);
     StreamPrintf(s, "%s", l.bottom);
 }
 
@@ -248,19 +248,19 @@ void AsciiSheet(Stream* s, const ResultEntry& first) {
     StreamPrintf(s, "ZEMTOVA V 1.3 BENCHMARK RESULT SHEET\n");
     StreamPrintf(s, "====================================\n\n");
     StreamPrintf(s, "COMPUTER: %s\n\nMEMORY AND PROCESSOR BENCHMARKS\n", EntryName(first, name));
-    auto rows = [&](bench::TestGroup group) {
-        const bench::GroupInfo& g = bench::GroupOf(group);
+    auto rows = [&](core::TestGroup group) {
+        const core::GroupInfo& g = core::GroupOf(group);
         for (int t = g.first; t <= g.last; ++t) {
             const uint32_t v = first.scores[t];
-            StreamPrintf(s, "%s: %lu.%02lu %2s\n", bench::TestCatalogue[t].name,
+            StreamPrintf(s, "%s: %lu.%02lu %2s\n", core::TestCatalogue[t].name,
                          (unsigned long)(v / 100), (unsigned long)(v % 100), SheetUnit(t));
         }
     };
-    rows(bench::TestGroup::ProcessorMemory);
+    rows(core::TestGroup::ProcessorMemory);
     StreamPrintf(s, "\nFIXED DISK BENCHMARKS\n");
-    rows(bench::TestGroup::FixedDisk);
+    rows(core::TestGroup::FixedDisk);
     StreamPrintf(s, "\nDOS AND BIOS BENCHMARKS\n");
-    rows(bench::TestGroup::BiosDos);
+    rows(core::TestGroup::BiosDos);
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(MainMenu, ExitEntryTextChangesOnceAllGroupsRan) {
     };
     for (const Case& c : cases) {
         tmach::BootScreen();
-        app::GroupsRun = c.groupsRun;
+        core::GroupsRun = c.groupsRun;
         tmach::Run([] {
             tmach::Keys({key::Esc});
             app::MainMenuLoop();
@@ -140,8 +140,8 @@ TEST(Program, RunsToTheEndAndPutsTheDosScreenBack) {
     platform::bios::GetCursorPos(0, &pos, &after);
     EXPECT_EQ(pos, ui::Position(4, 6));
     EXPECT_EQ(after, shape);
-    EXPECT_EQ(app::MachineFacts.MachineModel, 0xFC);
-    EXPECT_TRUE(app::IsAtClass());
+    EXPECT_EQ(core::MachineFacts.MachineModel, 0xFC);
+    EXPECT_TRUE(core::IsAtClass());
 }
 
 TEST(Program, MachineFactsFromTheBios) {
@@ -150,12 +150,12 @@ TEST(Program, MachineFactsFromTheBios) {
     cfg.disks.fixed.resize(2);   // counted whether or not they can be read
     cfg.modelByte = 0xFE;
     tmach::Boot(cfg);
-    app::ReadMachineFacts();
-    EXPECT_EQ(app::MachineFacts.EquipmentWord, 0x0063);
-    EXPECT_EQ(app::MachineFacts.FixedDiskCount, 2);
-    EXPECT_EQ(app::MachineFacts.MachineModel, 0xFE);
-    EXPECT_EQ(app::MachineFacts.DisketteDriveCount, 2);
-    EXPECT_FALSE(app::IsAtClass());
+    core::ReadMachineFacts();
+    EXPECT_EQ(core::MachineFacts.EquipmentWord, 0x0063);
+    EXPECT_EQ(core::MachineFacts.FixedDiskCount, 2);
+    EXPECT_EQ(core::MachineFacts.MachineModel, 0xFE);
+    EXPECT_EQ(core::MachineFacts.DisketteDriveCount, 2);
+    EXPECT_FALSE(core::IsAtClass());
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ void BootDisks(const std::vector<tmach::DiskImage>& disks) {
     tmach::BootWithDisks(tmach::TestConfig(), disks);
 }
 
-double Precise(bench::TestId t) { return app::PreciseScores[size_t(t)]; }
+double Precise(core::TestId t) { return core::PreciseScores[size_t(t)]; }
 
 // A run of W ms of work takes floor((W + 1..2 ms) / 49.87 ms) ticks of the fast clock
 // (the tick edge is found within a 1 ms tick read, the end read takes another); its
@@ -41,7 +41,7 @@ double Precise(bench::TestId t) { return app::PreciseScores[size_t(t)]; }
 TEST(DiskTests, EachTestsSeeksReadsAndFormula) {
     BootDisks({{Timed(), 2048}});
     struct Case {
-        bench::TestId test;
+        core::TestId test;
         uint32_t classic;
         double precise;
     } cases[] = {
@@ -69,18 +69,18 @@ TEST(DiskTests, EachTestsSeeksReadsAndFormula) {
 TEST(DiskTests, DrivesThatAreNotThereHaveNoValue) {
     struct Case {
         int disks;
-        bench::TestId firstMissing;
+        core::TestId firstMissing;
     } cases[] = {{0, 15}, {1, 21}};
     for (const Case& k : cases) {
         std::vector<tmach::DiskImage> disks(size_t(k.disks), {Timed(), 2048});
         BootDisks(disks);
-        for (bench::TestId t = 15; t <= 26; ++t) {
+        for (core::TestId t = 15; t <= 26; ++t) {
             const uint32_t v = bench::GetScore(t);
             if (t < k.firstMissing) {
                 EXPECT_GT(v, 0u) << t;
             } else {
                 EXPECT_EQ(v, 0u) << t;
-                EXPECT_FALSE(bench::HasPrecise(Precise(t))) << t;
+                EXPECT_FALSE(core::HasPrecise(Precise(t))) << t;
             }
         }
     }
@@ -110,9 +110,9 @@ TEST(DiskTests, DriveWithFewerThanThreeCylinders) {
         d.heads = 16;
         d.sectorsPerTrack = 63;
         BootDisks({{d, uint64_t(cylinders) * 16 * 63}});
-        for (bench::TestId t : {15, 16, 17}) {
+        for (core::TestId t : {15, 16, 17}) {
             EXPECT_EQ(bench::GetScore(t), 0u) << t << " with " << cylinders;
-            EXPECT_FALSE(bench::HasPrecise(Precise(t))) << t;
+            EXPECT_FALSE(core::HasPrecise(Precise(t))) << t;
         }
         EXPECT_EQ(bench::TestCylinders[0], uint16_t(cylinders - 2));
         EXPECT_EQ(bench::GetScore(18), 16u * 5);
@@ -139,11 +139,11 @@ TEST(DiskTests, TransferWithinOneTickIsMeasuredAgainThenHasNoValue) {
     EXPECT_EQ(bench::OuterTracksReadTest(0), 0xFFFFFFFFu);
     EXPECT_EQ(bench::GetScore(18), 0u);
     // The exact time is kept: no time at all on a clock only the scripted costs move.
-    EXPECT_TRUE(bench::HasPrecise(Precise(18)));
+    EXPECT_TRUE(core::HasPrecise(Precise(18)));
     EXPECT_EQ(Precise(18), 0.0);
     // Seeks within one tick: 0, measured.
     EXPECT_EQ(bench::GetScore(15), 0u);
-    EXPECT_TRUE(bench::HasPrecise(Precise(15)));
+    EXPECT_TRUE(core::HasPrecise(Precise(15)));
 }
 
 TEST(DiskTests, ReadErrorsAndRefusedMemoryGiveNoValue) {
@@ -156,21 +156,21 @@ TEST(DiskTests, ReadErrorsAndRefusedMemoryGiveNoValue) {
     std::filesystem::resize_file(tmach::TempDir() + "/disk0.img", 130 * 512);
     EXPECT_GT(bench::GetScore(18), 0u);
     EXPECT_EQ(bench::GetScore(20), 0u);
-    EXPECT_FALSE(bench::HasPrecise(Precise(20)));
+    EXPECT_FALSE(core::HasPrecise(Precise(20)));
     EXPECT_EQ(platform::pit::Channel0Reload(), 0xFFFF);
     // The second disk cannot be opened: not ready, every read fails.
-    for (bench::TestId t : {24, 25, 26}) {
+    for (core::TestId t : {24, 25, 26}) {
         EXPECT_EQ(bench::GetScore(t), 0u) << t;
-        EXPECT_FALSE(bench::HasPrecise(Precise(t))) << t;
+        EXPECT_FALSE(core::HasPrecise(Precise(t))) << t;
     }
     // Each transfer test gave its block back; without 64 KB free none of them runs.
     uint16_t largest = 0, segment = 0;
     platform::dos::Allocate(0xFFFF, &segment, &largest);
     ASSERT_EQ(platform::dos::Allocate(uint16_t(largest - 4095), &segment), 0);
-    for (bench::TestId t : {18, 19, 20}) {
-        app::KeepScore(t, 0);  // as if not measured yet
+    for (core::TestId t : {18, 19, 20}) {
+        core::KeepScore(t, 0);  // as if not measured yet
         EXPECT_EQ(bench::GetScore(t), 0u) << t;
-        EXPECT_FALSE(bench::HasPrecise(Precise(t))) << t;
+        EXPECT_FALSE(core::HasPrecise(Precise(t))) << t;
     }
 }
 

@@ -41,13 +41,13 @@ void BootHost() {
 // in hundredths: a classic 0 beside a precise value within this reach of 1.00 is the
 // rounding, not a wrong span. (With 99 bursts 0.13: a CLC loop of 1.06 showed a classic 0
 // once in 1,600 runs.)
-double RoundingReach(bench::TestId test) {
+double RoundingReach(core::TestId test) {
     const int bursts = test <= 2 ? plainwork::CpuBursts : 200;
-    return 3 * 0.5 * std::sqrt(double(bursts)) / bench::CountsPerHundredthUs;
+    return 3 * 0.5 * std::sqrt(double(bursts)) / core::CountsPerHundredthUs;
 }
 
 // The fastest of several timings of a pass of the test's work, as the test's figure.
-double PlainScore(bench::TestId test) {
+double PlainScore(core::TestId test) {
     plainwork::Work work = plainwork::WorkOf(test);
     double best = 1e300;
     for (int i = 0; i < Tries; ++i) {
@@ -62,14 +62,14 @@ double PlainScore(bench::TestId test) {
 
 TEST(HostTiming, PreciseValuesAgreeWithAPlainTimingOfTheSameWork) {
     BootHost();
-    for (bench::TestId t = 0; t <= 14; ++t) {
-        SCOPED_TRACE(bench::TestCatalogue[t].name);
+    for (core::TestId t = 0; t <= 14; ++t) {
+        SCOPED_TRACE(core::TestCatalogue[t].name);
         double best = 1e300;
         for (int i = 0; i < Tries; ++i) {
-            app::KeepScore(t, 0);
+            core::KeepScore(t, 0);
             const uint32_t classic = bench::GetScore(t);
-            const double precise = app::PreciseScores[size_t(t)];
-            ASSERT_TRUE(bench::HasPrecise(precise));
+            const double precise = core::PreciseScores[size_t(t)];
+            ASSERT_TRUE(core::HasPrecise(precise));
             EXPECT_GT(precise, 0.0);
             // No classic value means below 0.01 of the unit: the precise value says so
             // too, within what the whole counts of the bursts can round away.
@@ -83,7 +83,7 @@ TEST(HostTiming, PreciseValuesAgreeWithAPlainTimingOfTheSameWork) {
         EXPECT_LT(best, plain * 2);
     }
     platform::clock::UseVirtual(true);
-    EXPECT_EQ(bench::TimerErrorShown, 0);  // zero bursts on a working timer ask nothing
+    EXPECT_EQ(core::TimerErrorShown, 0);  // zero bursts on a working timer ask nothing
 }
 
 }  // namespace

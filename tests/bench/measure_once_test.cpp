@@ -25,8 +25,8 @@ namespace {
 
 // Every test runs its real operation; the dispatches are counted. Test 33 (no ANSI
 // driver on the test machine: no result) can be made to answer later.
-bench::TestOperation Real[bench::TestCount];
-int Dispatched[bench::TestCount];
+bench::TestOperation Real[core::TestCount];
+int Dispatched[core::TestCount];
 bool AnsiAnswersNow = false;
 bool Watching = false;  // looking for the measuring line at every showing of the screen
 bool SawTestingLine = false;
@@ -34,7 +34,7 @@ bool SawTestingLine = false;
 uint32_t Counted(int t) {
     ++Dispatched[t];
     if (t == 33 && AnsiAnswersNow) {
-        bench::ReportPrecise(12.5);
+        core::ReportPrecise(12.5);
         return 15;
     }
     return Real[t].run(Real[t].argument);
@@ -53,7 +53,7 @@ protected:
         c.ems.installed = true;
         c.timer.burstCounts.assign(GroupBursts, 1);
         tmach::BootScreen(c);
-        for (int t = 0; t < bench::TestCount; ++t) {
+        for (int t = 0; t < core::TestCount; ++t) {
             bench::DispatchTable[t] = {Counted, t};
             Dispatched[t] = 0;
         }
@@ -64,7 +64,7 @@ protected:
         };
         platform::SetSurroundings(around);
     }
-    void TearDown() override { std::copy(Real, Real + bench::TestCount, bench::DispatchTable); }
+    void TearDown() override { std::copy(Real, Real + core::TestCount, bench::DispatchTable); }
 };
 
 // The rows of a screen as they stand, after one view with the Space bar, and whether the
@@ -82,12 +82,12 @@ std::vector<std::string> View(void (*screen)(bench::Pause), int rows) {
 }
 
 void ExpectSameScores(int entry) {
-    for (int t = 0; t < bench::TestCount; ++t) {
-        EXPECT_EQ(EntryTable.entries[entry].scores[t], app::CurrentScores[size_t(t)]) << t;
-        const double shown = app::PreciseScores[size_t(t)],
+    for (int t = 0; t < core::TestCount; ++t) {
+        EXPECT_EQ(EntryTable.entries[entry].scores[t], core::CurrentScores[size_t(t)]) << t;
+        const double shown = core::PreciseScores[size_t(t)],
                      kept = results::PreciseOf(entry)[size_t(t)];
-        EXPECT_EQ(bench::HasPrecise(kept), bench::HasPrecise(shown)) << t;
-        if (bench::HasPrecise(shown)) {
+        EXPECT_EQ(core::HasPrecise(kept), core::HasPrecise(shown)) << t;
+        if (core::HasPrecise(shown)) {
             EXPECT_EQ(kept, shown) << t;
         }
     }
@@ -97,8 +97,8 @@ TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
     const auto first = View(bench::ShowProcessorMemoryResults, 15);
     EXPECT_TRUE(SawTestingLine);
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), GroupBursts);
-    EXPECT_EQ(app::CurrentScores[0], 0u);  // below the scale, and measured
-    EXPECT_DOUBLE_EQ(app::PreciseScores[0], 99.0 / 119);
+    EXPECT_EQ(core::CurrentScores[0], 0u);  // below the scale, and measured
+    EXPECT_DOUBLE_EQ(core::PreciseScores[0], 99.0 / 119);
     for (int view = 0; view < 2; ++view) {
         EXPECT_EQ(View(bench::ShowProcessorMemoryResults, 15), first) << view;
         EXPECT_FALSE(SawTestingLine) << view;
@@ -118,7 +118,7 @@ TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
     EXPECT_EQ(Dispatched[33], 2);
 
     // All three groups ran: this run's entry joins the table with the figures shown.
-    ASSERT_EQ(app::GroupsRun, app::AllGroups);
+    ASSERT_EQ(core::GroupsRun, core::AllGroups);
     results::AddThisRunOnce();
     ASSERT_EQ(EntryTable.count, 1);
     ExpectSameScores(0);
@@ -126,7 +126,7 @@ TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
     // A later view gives the ANSI test its result: the entry takes it.
     AnsiAnswersNow = true;
     View(bench::ShowBiosDosResults, 7);
-    EXPECT_EQ(app::CurrentScores[33], 15u);
+    EXPECT_EQ(core::CurrentScores[33], 15u);
     EXPECT_EQ(View(bench::ShowProcessorMemoryResults, 15), first);
     ExpectSameScores(0);
     EXPECT_EQ(Dispatched[33], 3);

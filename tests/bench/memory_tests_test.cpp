@@ -14,11 +14,11 @@ namespace tmach = testmachine;
 
 namespace {
 
-using Test = uint32_t (*)(bench::TestId);
+using Test = uint32_t (*)(core::TestId);
 struct Kind {
     const char* name;
     Test run;
-    bench::TestId first;
+    core::TestId first;
 };
 const Kind Kinds[] = {
     {"RAM", bench::RamAccessTest, 3},
@@ -130,7 +130,7 @@ TEST(MemoryTests, VideoTestLeavesTheScreenAsItWas) {
             ui::PutChar(uint8_t(i * 7), uint8_t(i * 13));
         }
         auto before = tmach::ScreenCells();
-        for (bench::TestId t : {9, 10, 11}) {
+        for (core::TestId t : {9, 10, 11}) {
             EXPECT_GT(bench::VideoRamWriteTest(t), 0u);
             EXPECT_EQ(before, tmach::ScreenCells()) << int(mode) << " " << t;
         }

@@ -241,7 +241,7 @@ TEST(OutputTests, AnsiDriverTestDrawsTheLogoThroughTheDriver) {
 // Whatever a test did, the screen, every attribute and the cursor are as before, and
 // nothing beyond the screen was written.
 TEST(OutputTests, ScreenAndCursorAreAsBeforeEveryTest) {
-    for (bench::TestId test = 27; test <= 33; ++test) {
+    for (core::TestId test = 27; test <= 33; ++test) {
         for (bool driver : {true, false}) {
             ResultScreen(WithDriver(driver));
             const auto cells = tmach::ScreenCells();
@@ -265,7 +265,7 @@ TEST(OutputTests, WithoutAnAnsiDriverTheLogoTestHasNoValueAndIsTriedAgain) {
     const uint16_t reload = platform::pit::Channel0Reload();
     tmach::ClearEvents();
     EXPECT_EQ(bench::GetScore(33), 0u);
-    EXPECT_FALSE(bench::HasPrecise(app::PreciseScores[33]));
+    EXPECT_FALSE(core::HasPrecise(core::PreciseScores[33]));
     // The check printed the sequence and read the cursor; nothing was timed.
     std::vector<MachineEvent> services;
     for (const MachineEvent& e : tmach::Events())
@@ -282,7 +282,7 @@ TEST(OutputTests, WithoutAnAnsiDriverTheLogoTestHasNoValueAndIsTriedAgain) {
 
     ResultScreen(WithDriver(true));
     bench::GetScore(33);
-    EXPECT_TRUE(bench::HasPrecise(app::PreciseScores[33]));
+    EXPECT_TRUE(core::HasPrecise(core::PreciseScores[33]));
 }
 
 // Elapsed ticks x 5 from the readings around the work; a run within one tick has no
@@ -300,10 +300,10 @@ TEST(OutputTests, ScoreIsFiveTimesTheTicksAndNoneWithinOne) {
         auto c = WithDriver(true);
         c.timer.tickReadings = k.readings;
         ResultScreen(c);
-        bench::ClearPreciseResult();
+        core::ClearPreciseResult();
         EXPECT_EQ(bench::DosOutputNoScrollTest(), k.score) << k.readings[2];
         double precise = -1;
-        EXPECT_TRUE(bench::LastPreciseResult(&precise));
+        EXPECT_TRUE(core::LastPreciseResult(&precise));
         EXPECT_EQ(precise, 0.0);
     }
 }

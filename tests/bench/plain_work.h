@@ -28,7 +28,7 @@ struct Work {
 
 constexpr int CpuBursts = 99;
 
-inline Work MovesOf(bench::TestId test) {
+inline Work MovesOf(core::TestId test) {
     namespace cpu = platform::cpu;
     const int width = 8 << ((test - 3) % 3);
     const uint32_t units = bench::MoveBlockSize / uint32_t(width / 8);
@@ -47,10 +47,10 @@ inline Work MovesOf(bench::TestId test) {
             add(block, platform::dos::ProgramDataSegment(), j);
         }
     } else if (test <= 8) {
-        ems = hwinfo::EmsPresent() && platform::ems::AllocatePages(1, &handle) == 0;
+        ems = core::EmsPresent() && platform::ems::AllocatePages(1, &handle) == 0;
         if (ems) {
             platform::ems::MapPage(0, 0, handle);
-            const uint16_t frame = hwinfo::EmsPageFrame();
+            const uint16_t frame = core::EmsPageFrame();
             for (int pass = 0; pass < 4; ++pass)
                 for (int j = 0; j < 25; ++j) {
                     add(frame, block, j);
@@ -85,7 +85,7 @@ inline Work MovesOf(bench::TestId test) {
 }
 
 // Tests 0 to 14.
-inline Work WorkOf(bench::TestId test) {
+inline Work WorkOf(core::TestId test) {
     namespace cpu = platform::cpu;
     if (test == 0)
         return {[] {
@@ -115,6 +115,6 @@ inline Work WorkOf(bench::TestId test) {
 
 // Hundredths of a microsecond, as the test stores them, for one pass taking `ns`:
 // ns x 2.38 counts per µs / 1000, / 119.
-inline double ScoreOfNs(double ns) { return ns * 2.38e-3 / bench::CountsPerHundredthUs; }
+inline double ScoreOfNs(double ns) { return ns * 2.38e-3 / core::CountsPerHundredthUs; }
 
 }  // namespace plainwork

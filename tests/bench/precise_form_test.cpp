@@ -24,13 +24,13 @@ namespace {
 
 // What each test "measures": its classic score and its precise value, and how often the
 // sequencer asked for a measurement.
-bench::ScoreSet Classic;
-bench::PreciseSet Exact;
+core::ScoreSet Classic;
+core::PreciseSet Exact;
 int Runs = 0;
 
 uint32_t Scripted(int t) {
     ++Runs;
-    if (bench::HasPrecise(Exact[size_t(t)])) bench::ReportPrecise(Exact[size_t(t)]);
+    if (core::HasPrecise(Exact[size_t(t)])) core::ReportPrecise(Exact[size_t(t)]);
     return Classic[size_t(t)];
 }
 
@@ -43,15 +43,15 @@ protected:
         std::copy(std::begin(bench::DispatchTable), std::end(bench::DispatchTable), Saved);
         Fresh();
     }
-    void TearDown() override { std::copy(Saved, Saved + bench::TestCount, bench::DispatchTable); }
+    void TearDown() override { std::copy(Saved, Saved + core::TestCount, bench::DispatchTable); }
 
     // A fresh machine whose tests give the scripted results.
     void Fresh() {
         tmach::BootScreen();
         Classic.fill(0);
-        Exact = bench::NoPreciseSet();
+        Exact = core::NoPreciseSet();
         Runs = 0;
-        for (int t = 0; t < bench::TestCount; ++t) bench::DispatchTable[t] = {Scripted, t};
+        for (int t = 0; t < core::TestCount; ++t) bench::DispatchTable[t] = {Scripted, t};
     }
 
     // A CLC loop a modern host runs at 0.02 µs, a score of 0.10 µs whose indexes are wider
@@ -66,7 +66,7 @@ protected:
         Exact[6] = 4321.7;
     }
 
-    bench::TestOperation Saved[bench::TestCount];
+    bench::TestOperation Saved[core::TestCount];
 };
 
 TEST_F(PreciseForm, F2OnThisComputersScreenShowsThePreciseRowsWithoutMeasuring) {
@@ -146,9 +146,9 @@ void TwoEntries(uint16_t twoForm) {
     results::SecondEntry = 1;
 }
 
-void Stored(int entry, bench::TestId t, uint32_t classic, double precise = bench::NoPrecise) {
+void Stored(int entry, core::TestId t, uint32_t classic, double precise = core::NoPrecise) {
     EntryTable.entries[entry].scores[t] = classic;
-    bench::PreciseSet p = results::PreciseOf(entry);
+    core::PreciseSet p = results::PreciseOf(entry);
     p[size_t(t)] = precise;
     results::SetPrecise(entry, p);
 }

@@ -23,7 +23,7 @@ platform::MachineConfig Scripted(uint32_t count, int bursts) {
 
 TEST(Precise, BurstTestsKeepTheFractionTheClassicScaleDrops) {
     struct Case {
-        bench::TestId test;
+        core::TestId test;
         uint32_t perBurst;
         int bursts;
         uint32_t classic;
@@ -39,7 +39,7 @@ TEST(Precise, BurstTestsKeepTheFractionTheClassicScaleDrops) {
         tmach::Boot(Scripted(k.perBurst, k.bursts));
         ui::InitScreen();
         EXPECT_EQ(bench::GetScore(k.test), k.classic) << k.test;
-        EXPECT_DOUBLE_EQ(app::PreciseScores[size_t(k.test)], k.precise) << k.test;
+        EXPECT_DOUBLE_EQ(core::PreciseScores[size_t(k.test)], k.precise) << k.test;
     }
 }
 
@@ -47,11 +47,11 @@ TEST(Precise, TickRunsTakeTheSpanFromTheClock) {
     tmach::Boot();
     double exact = -1;
     // 123 ms of work: 2 whole ticks of the fast clock, 2.46 exactly.
-    uint32_t ticks = bench::TickTimedRun([] { platform::clock::Advance(123000000u); }, &exact);
+    uint32_t ticks = core::TickTimedRun([] { platform::clock::Advance(123000000u); }, &exact);
     EXPECT_EQ(ticks, 2u);
     EXPECT_DOUBLE_EQ(exact, 2.46);
     // Work within one tick: no classic value, the time still there.
-    ticks = bench::TickTimedRun([] { platform::clock::Advance(7000000u); }, &exact);
+    ticks = core::TickTimedRun([] { platform::clock::Advance(7000000u); }, &exact);
     EXPECT_EQ(ticks, 0u);
     EXPECT_DOUBLE_EQ(exact, 0.14);
 }
@@ -62,9 +62,9 @@ TEST(Precise, TestsThatCannotRunHaveNone) {
     c.cpu.flagsHighBits = 0;                               // an 80286: no 32-bit moves
     tmach::Boot(c);
     ui::InitScreen();
-    for (bench::TestId t : {2, 5, 8, 11, 14, 15}) {
+    for (core::TestId t : {2, 5, 8, 11, 14, 15}) {
         EXPECT_EQ(bench::GetScore(t), 0u) << t;
-        EXPECT_FALSE(bench::HasPrecise(app::PreciseScores[size_t(t)])) << t;
+        EXPECT_FALSE(core::HasPrecise(core::PreciseScores[size_t(t)])) << t;
     }
 }
 
@@ -74,20 +74,20 @@ TEST(Precise, InflatedBurstIsMeasuredAgain) {
     auto c = tmach::TestConfig();
     c.timer.burstCounts = {100, 101, 99, 100, 100, 100, 2000, 100, 100, 390};
     tmach::Boot(c);
-    bench::BurstSeries series;
-    for (int i = 0; i < 8; ++i) bench::TimedBurst(series, [] {});
+    core::BurstSeries series;
+    for (int i = 0; i < 8; ++i) core::TimedBurst(series, [] {});
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 9);  // the 2000 was taken again
     EXPECT_EQ(series.counts, 800u);
     EXPECT_DOUBLE_EQ(series.exactCounts, 800.0);
     // Below four times the usual burst: kept as measured.
-    bench::TimedBurst(series, [] {});
+    core::TimedBurst(series, [] {});
     EXPECT_EQ(series.counts, 1190u);
     // Too few bursts to know what is usual: nothing is inflated yet.
     c.timer.burstCounts = {100, 5000};
     tmach::Boot(c);
-    bench::BurstSeries fresh;
-    bench::TimedBurst(fresh, [] {});
-    bench::TimedBurst(fresh, [] {});
+    core::BurstSeries fresh;
+    core::TimedBurst(fresh, [] {});
+    core::TimedBurst(fresh, [] {});
     EXPECT_EQ(fresh.counts, 5100u);
 }
 
@@ -98,12 +98,12 @@ TEST(Precise, ZeroBurstKeepsItsOwnSpanThroughTheTimerCheck) {
     c.timer.burstCounts = {0, 3};
     tmach::BootScreen(c);
     tmach::Keys({key::Char('y')});  // the stuck channel's dialog, answered on the way
-    bench::BurstSeries series;
+    core::BurstSeries series;
     ASSERT_TRUE(tmach::Run([&] {
-        bench::TimedBurst(series, [] {});
-        bench::TimedBurst(series, [] {});
+        core::TimedBurst(series, [] {});
+        core::TimedBurst(series, [] {});
     }));
-    EXPECT_EQ(bench::TimerErrorShown, 1);
+    EXPECT_EQ(core::TimerErrorShown, 1);
     EXPECT_EQ(series.counts, 3u);
     EXPECT_DOUBLE_EQ(series.exactCounts, 3.0);
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 2);
@@ -112,7 +112,7 @@ TEST(Precise, ZeroBurstKeepsItsOwnSpanThroughTheTimerCheck) {
 // The sequencer keeps the precise value of the run it stores, also where the classic
 // value is none, and clears it where the test did not measure.
 uint32_t Reporting(int argument) {
-    if (argument >= 0) bench::ReportPrecise(argument / 4.0);
+    if (argument >= 0) core::ReportPrecise(argument / 4.0);
     return argument == 5 || argument == 8000000 ? 2000000u : 0u;
 }
 
@@ -131,12 +131,12 @@ TEST(Precise, SequencerStoresTheExactTimeOfItsRun) {
     for (const Case& k : cases) {
         tmach::Boot();
         ui::InitScreen();
-        bench::ReportPrecise(42);  // left by the measurement before
+        core::ReportPrecise(42);  // left by the measurement before
         bench::DispatchTable[29] = {Reporting, k.argument};
         EXPECT_EQ(bench::GetScore(29), 0u);
-        EXPECT_EQ(bench::HasPrecise(app::PreciseScores[29]), k.has) << k.argument;
+        EXPECT_EQ(core::HasPrecise(core::PreciseScores[29]), k.has) << k.argument;
         if (k.has) {
-            EXPECT_DOUBLE_EQ(app::PreciseScores[29], k.precise);
+            EXPECT_DOUBLE_EQ(core::PreciseScores[29], k.precise);
         }
     }
     bench::DispatchTable[29] = saved;

@@ -134,7 +134,7 @@ TEST(ResultScreens, ProcessorMemoryRowsInTheCurrentForm) {
     machine.cpu.controlWordFeni = platform::CpuConfig::NoStore;  // no coprocessor answers
     tmach::Boot(machine);
     ui::InitScreen();
-    auto& s = app::CurrentScores;
+    auto& s = core::CurrentScores;
     s[0] = 1867;  // 18.67 µs
     s[1] = 10;    // PS 70 index 79.50, PC XT 2379.80: wider than its field
     s[2] = 0;     // no coprocessor
@@ -158,7 +158,7 @@ TEST(ResultScreens, ProcessorMemoryRowsInTheCurrentForm) {
             EXPECT_EQ(tmach::AttrAt(c, row), want) << row << " " << c;
         EXPECT_EQ(tmach::AttrAt(39, row), ui::ColourScheme.ScreenText);
     }
-    EXPECT_EQ(app::GroupsRun, app::GroupProcessorMemory);
+    EXPECT_EQ(core::GroupsRun, core::GroupProcessorMemory);
     EXPECT_EQ(ui::GetCursorPos(), ui::Position(0, 21));
 }
 
@@ -166,9 +166,9 @@ TEST(ResultScreens, FixedDiskLeavesARowBetweenTheDisks) {
     BootScreen();
     ui::ColourScheme.TableRowDim = 0x17;
     ui::ColourScheme.TableRowBright = 0x1E;
-    app::CurrentScores[15] = 1658;
-    app::CurrentScores[18] = 8520;
-    app::CurrentScores[21] = 829;
+    core::CurrentScores[15] = 1658;
+    core::CurrentScores[18] = 8520;
+    core::CurrentScores[21] = 829;
     bench::ShowFixedDiskResults(bench::Pause::None);
     EXPECT_EQ(tmach::RowText(6, 2, 49), Named("HDisk 0 Track To Track Seek") + "│   16.58 ms");
     EXPECT_EQ(tmach::RowText(6, 53, 5), " 1.00");
@@ -183,12 +183,12 @@ TEST(ResultScreens, FixedDiskLeavesARowBetweenTheDisks) {
     EXPECT_EQ(tmach::AttrAt(2, 13), 0x17);
     EXPECT_EQ(tmach::AttrAt(2, 18), 0x1E);
     EXPECT_EQ(tmach::RowText(19, 2, 20), std::string(20, ' '));
-    EXPECT_EQ(app::GroupsRun, app::GroupFixedDisk);
+    EXPECT_EQ(core::GroupsRun, core::GroupFixedDisk);
 }
 
 TEST(ResultScreens, BiosDosRowsAndThePause) {
     BootScreen();
-    app::CurrentScores[27] = 485;
+    core::CurrentScores[27] = 485;
     ui::CurrentHelpTopic = "";
     EXPECT_FALSE(tmach::Run([] { bench::ShowBiosDosResults(bench::Pause::ForSpace); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "BIOS AND DOS");
@@ -196,7 +196,7 @@ TEST(ResultScreens, BiosDosRowsAndThePause) {
     EXPECT_EQ(tmach::RowText(12, 2, 22), "ANSI Driver Speed Test");
     EXPECT_EQ(tmach::RowText(13, 2, 20), std::string(20, ' '));
     EXPECT_EQ(tmach::RowText(24, 23, 29), "╡Press Space Bar To Continue╞");
-    EXPECT_EQ(app::GroupsRun, app::GroupBiosDos);
+    EXPECT_EQ(core::GroupsRun, core::GroupBiosDos);
 
     BootScreen();
     tmach::Keys({key::Enter, key::Space});
@@ -222,7 +222,7 @@ TEST(ResultScreens, TwoComputerRows) {
     second[30] = 200;
     first[31] = 12345678;
     second[31] = 0;
-    app::CurrentScores[27] = 1;  // never shown in a comparison
+    core::CurrentScores[27] = 1;  // never shown in a comparison
     bench::ShowBiosDosResults(bench::Pause::None);
     EXPECT_EQ(tmach::RowText(6, 2, 78),
               Named("BIOS Scroll Up 256 Lines") + "│     4.85 s  │     9.70 s  │   2.00    ║");
@@ -230,8 +230,8 @@ TEST(ResultScreens, TwoComputerRows) {
     EXPECT_EQ(tmach::RowText(8, 39, 41), "│     1.00 s  │    --       │    --     ║");
     EXPECT_EQ(tmach::RowText(9, 39, 41), "│    --       │     2.00 s  │      --   ║");
     EXPECT_EQ(tmach::RowText(10, 39, 41), "│123456.78 s  │    --       │      --   ║");
-    EXPECT_EQ(app::GroupsRun, 0);
-    EXPECT_EQ(app::CurrentScores[27], 1u);
+    EXPECT_EQ(core::GroupsRun, 0);
+    EXPECT_EQ(core::CurrentScores[27], 1u);
 
     // An empty table shows nothing of a second computer.
     BootScreen();
@@ -278,7 +278,7 @@ TEST(ResultScreens, StoredEntryRowsAgainstTheIndexPcs) {
     bench::ShowProcessorMemoryResults(bench::Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│   18.67 µs │11.76 │ 2.67 │ 1.90 │ 1.00║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│     --     │  --  │  --  │  --  │  -- ║");
-    EXPECT_EQ(app::GroupsRun, 0);
+    EXPECT_EQ(core::GroupsRun, 0);
 }
 
 }  // namespace

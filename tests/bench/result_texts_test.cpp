@@ -87,11 +87,11 @@ TEST(ResultTexts, ClassicIndexesNeverWrapAndFitOrGiveWay) {
             << c.value << " " << c.base;
 
     uint32_t q = 0;
-    EXPECT_TRUE(bench::IndexOf(1233, 500000000, &q));
+    EXPECT_TRUE(core::IndexOf(1233, 500000000, &q));
     EXPECT_EQ(q, 40551500u);
-    EXPECT_TRUE(bench::IndexOf(100, 0xFFFFFFFE, &q));
+    EXPECT_TRUE(core::IndexOf(100, 0xFFFFFFFE, &q));
     EXPECT_EQ(q, 0xFFFFFFFEu);
-    EXPECT_FALSE(bench::IndexOf(99, 0xFFFFFFFE, &q));
+    EXPECT_FALSE(core::IndexOf(99, 0xFFFFFFFE, &q));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(RunMenu, TextsFollowTheGroupsRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.groups);
         BootScreen();
-        app::GroupsRun = c.groups;
+        core::GroupsRun = c.groups;
         results::ThisComputerAdded = 1;
         EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
         EXPECT_STREQ(ui::CurrentHelpTopic, "RUN BENCHMARKS");
@@ -58,10 +58,10 @@ TEST(RunMenu, TextsFollowTheGroupsRun) {
 
 TEST(RunMenu, RunAllThenThreeViewEntriesAndThisComputerAdded) {
     BootScreen();
-    app::CurrentScores[0] = 1867;
+    core::CurrentScores[0] = 1867;
     tmach::Keys({key::Enter});
     EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
-    EXPECT_EQ(app::GroupsRun, app::AllGroups);
+    EXPECT_EQ(core::GroupsRun, core::AllGroups);
     EXPECT_EQ(results::ThisComputerAdded, 1);
     ASSERT_EQ(EntryTable.count, 1);
     EXPECT_STREQ(EntryTable.entries[0].name, results::PlaceholderName);
@@ -76,7 +76,7 @@ TEST(RunMenu, RunAllThenThreeViewEntriesAndThisComputerAdded) {
 
 TEST(RunMenu, EntriesMapOntoTheScreensOnceAllGroupsRan) {
     BootScreen();
-    app::GroupsRun = app::AllGroups;
+    core::GroupsRun = core::AllGroups;
     tmach::Keys({key::Digit(3), key::Enter});
     EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "BIOS AND DOS");  // the screen pauses
@@ -90,18 +90,18 @@ TEST(RunMenu, EntriesMapOntoTheScreensOnceAllGroupsRan) {
     // The bar stays on the last entry from pass to pass, and a 4 from before the
     // last group ran becomes the third of three.
     BootScreen();
-    app::GroupsRun = 3;
+    core::GroupsRun = 3;
     results::ThisComputerAdded = 0;
     tmach::Keys({key::Digit(4), key::Enter, key::Space});
     EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
-    EXPECT_EQ(app::GroupsRun, app::AllGroups);
+    EXPECT_EQ(core::GroupsRun, core::AllGroups);
     EXPECT_TRUE(Selected(3));
     EXPECT_EQ(Entry(3, 31), "View BIOS/DOS Benchmark Results");
     EXPECT_EQ(EntryTable.count, 1);
 
     // Enter on the third of three, twice: the bar stays there.
     BootScreen();
-    app::GroupsRun = app::AllGroups;
+    core::GroupsRun = core::AllGroups;
     tmach::Keys({key::Digit(3), key::Enter, key::Space, key::Enter, key::Space});
     EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
     EXPECT_EQ(tmach::KeysLeft(), 0u);
@@ -119,7 +119,7 @@ TEST(RunMenu, SingleGroupPausesAndEscLeaves) {
     BootScreen();
     tmach::Keys({key::Digit(2), key::Enter, key::Space, key::Esc});
     EXPECT_TRUE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
-    EXPECT_EQ(app::GroupsRun, app::GroupProcessorMemory);
+    EXPECT_EQ(core::GroupsRun, core::GroupProcessorMemory);
     EXPECT_STREQ(ui::CurrentHelpTopic, "");
     EXPECT_EQ(EntryTable.count, 0);
 }
@@ -127,7 +127,7 @@ TEST(RunMenu, SingleGroupPausesAndEscLeaves) {
 TEST(RunMenu, FullTableRefusesThisRunButCountsItAsAdded) {
     BootScreen();
     EntryTable.count = results::EntryCapacity;
-    app::GroupsRun = app::AllGroups;
+    core::GroupsRun = core::AllGroups;
     EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
     EXPECT_EQ(tmach::RowText(11, 3, 38), "Resultfile IS FULL. No data was saved!");
     tmach::Keys({key::Space});
@@ -143,13 +143,13 @@ TEST(MainMenu, ExitEntryOffersToSaveOnceAllGroupsRan) {
     tmach::Keys({key::Enter, key::Digit(2), key::Enter, key::Space, key::Digit(3), key::Enter,
                  key::Space, key::Esc});
     EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
-    EXPECT_EQ(app::GroupsRun, 3);
+    EXPECT_EQ(core::GroupsRun, 3);
     EXPECT_EQ(tmach::RowText(13, 24, 13), "Exit Program ");
 
     // The third: the entry changes for the rest of the run.
     tmach::Keys({key::Enter, key::Digit(4), key::Enter, key::Space, key::Esc});
     EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
-    EXPECT_EQ(app::GroupsRun, app::AllGroups);
+    EXPECT_EQ(core::GroupsRun, core::AllGroups);
     EXPECT_EQ(tmach::RowText(13, 24, 29), "Exit Program And Save Results");
     EXPECT_EQ(EntryTable.count, 1);
 }

@@ -59,7 +59,7 @@ TEST_F(Sequencer, ShowsTheBlinkingLineBeforeMeasuring) {
     EXPECT_EQ(ScreenWhenCalled.substr(37, 3), "   ");
     EXPECT_EQ(tmach::AttrAt(2, 5), uint8_t(ui::ColourScheme.ScreenText | 0x80));
     EXPECT_GE(PresentsBeforeCall, 1);
-    EXPECT_EQ(app::CurrentScores[1], 2500u);
+    EXPECT_EQ(core::CurrentScores[1], 2500u);
 }
 
 TEST_F(Sequencer, LimitAndOneRetry) {
@@ -78,7 +78,7 @@ TEST_F(Sequencer, LimitAndOneRetry) {
         Results.assign(k.results.begin(), k.results.end());
         EXPECT_EQ(bench::GetScore(1), k.stored);
         EXPECT_EQ(Calls, k.calls);
-        EXPECT_EQ(app::CurrentScores[1], k.stored);
+        EXPECT_EQ(core::CurrentScores[1], k.stored);
         bool retried = k.calls == 2;
         EXPECT_EQ(tmach::RowText(5, 0, 26) == "  Problems.. Testing again", retried);
         if (retried) {
@@ -95,7 +95,7 @@ TEST_F(Sequencer, FailedTestIsMeasuredAgainNextTime) {
 }
 
 TEST_F(Sequencer, KeptValueReturnsAtOnce) {
-    app::CurrentScores[1] = 77;
+    core::CurrentScores[1] = 77;
     auto before = tmach::ScreenCells();
     EXPECT_EQ(bench::GetScore(1), 77u);
     EXPECT_EQ(Calls, 0);
@@ -108,11 +108,11 @@ TEST_F(Sequencer, ComparisonTakesTheFirstEntryAndMeasuresNothing) {
     results::EntryTable.entries[2].scores[0] = 1234;
     results::ComparisonActive = 1;
     results::FirstEntry = 2;
-    app::CurrentScores[0] = 99;
+    core::CurrentScores[0] = 99;
     EXPECT_EQ(bench::GetScore(1), 0u);
     EXPECT_EQ(bench::GetScore(0), 1234u);
     EXPECT_EQ(Calls, 0);
-    EXPECT_EQ(app::CurrentScores[1], 0u);
+    EXPECT_EQ(core::CurrentScores[1], 0u);
 }
 
 TEST(SequencerTable, LaterTestsHaveNoValueYetAndMeasuredOnesDo) {
@@ -120,11 +120,11 @@ TEST(SequencerTable, LaterTestsHaveNoValueYetAndMeasuredOnesDo) {
     c.ems.installed = true;
     tmach::Boot(c);
     ui::InitScreen();
-    for (bench::TestId t = 15; t < bench::TestCount; ++t) EXPECT_EQ(bench::GetScore(t), 0u) << t;
+    for (core::TestId t = 15; t < core::TestCount; ++t) EXPECT_EQ(bench::GetScore(t), 0u) << t;
     // The virtual clock gives each burst the same short time: every runnable test of
     // the first group gets a value on the test machine (an 80386 and 80387 with expanded
     // memory).
-    for (bench::TestId t = 0; t <= 14; ++t) EXPECT_GT(bench::GetScore(t), 0u) << t;
+    for (core::TestId t = 0; t <= 14; ++t) EXPECT_GT(bench::GetScore(t), 0u) << t;
 }
 
 }  // namespace

@@ -18,17 +18,17 @@ struct ProcessorCase {
     uint16_t code;
 };
 const ProcessorCase Processors[] = {
-    {" 8088", false, 0, 0, 1234, 0, false, bench::Cpu8088},
-    {" 8086", false, 0, 0, 1234, 1, false, bench::Cpu8086},
-    {" V 20", false, 0, 0, 0, 0, false, bench::CpuV20},
-    {" V 30", false, 0, 0, 0, 1, false, bench::CpuV30},
-    {"80188", false, 0, 0xFFFE, 1234, 0, false, bench::Cpu80188},
-    {"80186", false, 0, 0xFFFE, 0, 1, false, bench::Cpu80186},
+    {" 8088", false, 0, 0, 1234, 0, false, core::Cpu8088},
+    {" 8086", false, 0, 0, 1234, 1, false, core::Cpu8086},
+    {" V 20", false, 0, 0, 0, 0, false, core::CpuV20},
+    {" V 30", false, 0, 0, 0, 1, false, core::CpuV30},
+    {"80188", false, 0, 0xFFFE, 1234, 0, false, core::Cpu80188},
+    {"80186", false, 0, 0xFFFE, 0, 1, false, core::Cpu80186},
     // From the 80286 on the shift, string and queue probes are not asked: their
     // outcomes here would say 8088.
-    {"80286", true, 0, 0, 1, 0, true, bench::Cpu80286},
-    {"80386", true, 0x7000, 0, 1, 0, false, bench::Cpu80386},
-    {"80486", true, 0x4000, 0, 1, 0, true, bench::Cpu80486},
+    {"80286", true, 0, 0, 1, 0, true, core::Cpu80286},
+    {"80386", true, 0x7000, 0, 1, 0, false, core::Cpu80386},
+    {"80486", true, 0x4000, 0, 1, 0, true, core::Cpu80486},
 };
 
 platform::MachineConfig WithProcessor(const ProcessorCase& p) {
@@ -45,19 +45,19 @@ platform::MachineConfig WithProcessor(const ProcessorCase& p) {
 TEST(DetectProcessor, EveryClassFromItsProbes) {
     for (const ProcessorCase& p : Processors) {
         tmach::Boot(WithProcessor(p));
-        EXPECT_EQ(bench::DetectProcessor(), p.code) << p.name;
-        EXPECT_STREQ(bench::ProcessorNames[p.code], p.name);
+        EXPECT_EQ(core::DetectProcessor(), p.code) << p.name;
+        EXPECT_STREQ(core::ProcessorNames[p.code], p.name);
     }
 }
 
 TEST(DetectProcessor, SecondCallKeepsTheFirstAnswer) {
     tmach::Boot(WithProcessor(Processors[0]));
-    EXPECT_EQ(bench::DetectProcessor(), bench::Cpu8088);
+    EXPECT_EQ(core::DetectProcessor(), core::Cpu8088);
     // A new machine under the same program run: the cached 0 still stands.
     platform::Boot(WithProcessor(Processors[8]));
-    EXPECT_EQ(bench::DetectProcessor(), bench::Cpu8088);
-    bench::ResetProcessorCache();
-    EXPECT_EQ(bench::DetectProcessor(), bench::Cpu80486);
+    EXPECT_EQ(core::DetectProcessor(), core::Cpu8088);
+    core::ResetProcessorCache();
+    EXPECT_EQ(core::DetectProcessor(), core::Cpu80486);
 }
 
 TEST(DetectProcessor, HostIsAProcessorClass) {
@@ -65,10 +65,10 @@ TEST(DetectProcessor, HostIsAProcessorClass) {
     c.cpu = platform::cpu::HostCpuConfig();
     tmach::Boot(c);
 #if defined(__x86_64__)
-    EXPECT_EQ(bench::DetectProcessor(), bench::Cpu80486);
-    EXPECT_EQ(bench::DetectCoprocessor(), bench::Co80486);
+    EXPECT_EQ(core::DetectProcessor(), core::Cpu80486);
+    EXPECT_EQ(core::DetectCoprocessor(), core::Co80486);
 #else
-    EXPECT_LT(bench::DetectProcessor(), bench::ProcessorTypeCount);
+    EXPECT_LT(core::DetectProcessor(), core::ProcessorTypeCount);
 #endif
 }
 
@@ -82,18 +82,18 @@ struct CoprocessorCase {
 };
 constexpr int32_t None = platform::CpuConfig::NoStore;
 const CoprocessorCase Coprocessors[] = {
-    {"no coprocessor", 0xFC, None, None, None, false, false, bench::CoNone},
-    {"8087", 0xFE, 0x037F, 0x0000, 0x03FF, true, true, bench::Co8087},
-    {"80287", 0xFC, 0x037F, 0x0000, 0x037F, false, true, bench::Co80287},
-    {"80387", 0xFC, 0x037F, 0x0000, 0x037F, false, false, bench::Co80387},
+    {"no coprocessor", 0xFC, None, None, None, false, false, core::CoNone},
+    {"8087", 0xFE, 0x037F, 0x0000, 0x03FF, true, true, core::Co8087},
+    {"80287", 0xFC, 0x037F, 0x0000, 0x037F, false, true, core::Co80287},
+    {"80387", 0xFC, 0x037F, 0x0000, 0x037F, false, false, core::Co80387},
     // Masked by 1F3Fh the control word must be 033Fh: bits 6, 7 and 13-15 do not count.
-    {"80387, unused bits set", 0xFC, 0xE3FF, 0x0000, 0x037F, false, false, bench::Co80387},
-    {"other rounding", 0xFC, 0x0F7F, 0x0000, 0x037F, false, false, bench::CoNone},
-    {"stale control word on a PC", 0xFE, 0x0372, 0x0000, 0x037F, false, false, bench::CoNone},
-    {"busy", 0xFC, 0x037F, 0x8000, 0x037F, false, false, bench::CoNone},
-    {"stack top not 0", 0xFC, 0x037F, 0x0800, 0x037F, false, false, bench::CoNone},
-    {"condition codes are fine", 0xFC, 0x037F, 0x4700, 0x037F, false, false, bench::Co80387},
-    {"init leaves a wrong high byte", 0xFC, 0x037F, 0x0000, 0x127F, false, false, bench::CoNone},
+    {"80387, unused bits set", 0xFC, 0xE3FF, 0x0000, 0x037F, false, false, core::Co80387},
+    {"other rounding", 0xFC, 0x0F7F, 0x0000, 0x037F, false, false, core::CoNone},
+    {"stale control word on a PC", 0xFE, 0x0372, 0x0000, 0x037F, false, false, core::CoNone},
+    {"busy", 0xFC, 0x037F, 0x8000, 0x037F, false, false, core::CoNone},
+    {"stack top not 0", 0xFC, 0x037F, 0x0800, 0x037F, false, false, core::CoNone},
+    {"condition codes are fine", 0xFC, 0x037F, 0x4700, 0x037F, false, false, core::Co80387},
+    {"init leaves a wrong high byte", 0xFC, 0x037F, 0x0000, 0x127F, false, false, core::CoNone},
 };
 
 TEST(DetectCoprocessor, EveryAnswerFromItsProbes) {
@@ -106,8 +106,8 @@ TEST(DetectCoprocessor, EveryAnswerFromItsProbes) {
         c.cpu.fdisiSetsMask = k.disiSets;
         c.cpu.infinitiesEqual = k.infinitiesEqual;
         tmach::Boot(c);
-        app::ReadMachineFacts();
-        EXPECT_EQ(bench::DetectCoprocessor(), k.code) << k.what;
+        core::ReadMachineFacts();
+        EXPECT_EQ(core::DetectCoprocessor(), k.code) << k.what;
     }
 }
 
@@ -115,8 +115,8 @@ TEST(DetectCoprocessor, An80486AlwaysHasIts) {
     auto c = WithProcessor(Processors[8]);
     c.cpu.controlWordFeni = None;  // nothing would answer a probe
     tmach::Boot(c);
-    EXPECT_EQ(bench::DetectCoprocessor(), bench::Co80486);
-    EXPECT_STREQ(bench::CoprocessorNames[bench::Co80486], bench::ProcessorNames[bench::Cpu80486]);
+    EXPECT_EQ(core::DetectCoprocessor(), core::Co80486);
+    EXPECT_STREQ(core::CoprocessorNames[core::Co80486], core::ProcessorNames[core::Cpu80486]);
 }
 
 }  // namespace

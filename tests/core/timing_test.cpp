@@ -17,14 +17,14 @@ platform::MachineConfig WithBursts(std::vector<uint32_t> counts) {
     return c;
 }
 
-bench::BurstCount EmptyBurst() {
-    return bench::TimedBurst([] {});
+core::BurstCount EmptyBurst() {
+    return core::TimedBurst([] {});
 }
 
 TEST(Burst, CountIsTakenModulo65536) {
     struct Case {
         uint32_t stepped;
-        bench::BurstCount read;
+        core::BurstCount read;
     } cases[] = {{1, 1}, {32768, 32768}, {65535, 65535}, {65537, 1}, {70000, 4464}};
     for (const Case& k : cases) {
         tmach::Boot(WithBursts({k.stepped}));
@@ -48,7 +48,7 @@ TEST(Burst, ZeroBurstAsksOnceAndGoesOnWithY) {
     EXPECT_EQ(results[2], 5);
     EXPECT_EQ(results[3], 0);
     EXPECT_EQ(tmach::KeyReads(), 3);
-    EXPECT_EQ(bench::TimerErrorShown, 1);
+    EXPECT_EQ(core::TimerErrorShown, 1);
     // The window is gone again; only what the texts wrote past its shadow stays.
     auto after = tmach::ScreenCells();
     for (int r = 0; r < 25; ++r)
@@ -74,7 +74,7 @@ TEST(Burst, ZeroBurstOnAWorkingTimerPassesSilently) {
     platform::clock::UseVirtual(true);
     EXPECT_TRUE(returned);  // no dialog waited for a key
     EXPECT_GT(zeros, 0);
-    EXPECT_EQ(bench::TimerErrorShown, 0);
+    EXPECT_EQ(core::TimerErrorShown, 0);
 }
 
 TEST(Burst, DialogShowsItsTextsAndNEndsTheProgram) {
@@ -116,18 +116,18 @@ TEST(Burst, DisturbedBurstIsMeasuredAgainBounded) {
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 3);
 
     std::vector<uint32_t> counts;
-    for (int i = 1; i <= bench::MaxBurstRuns + 1; ++i) counts.push_back(uint32_t(i));
+    for (int i = 1; i <= core::MaxBurstRuns + 1; ++i) counts.push_back(uint32_t(i));
     c = WithBursts(counts);
     c.cpu.switchedAway = std::vector<bool>(counts.size(), true);
     tmach::Boot(c);
-    EXPECT_EQ(EmptyBurst(), bench::MaxBurstRuns);  // the last allowed run stands
+    EXPECT_EQ(EmptyBurst(), core::MaxBurstRuns);  // the last allowed run stands
 }
 
 TEST(Burst, GateOpensOnlyAroundTheWork) {
     tmach::Boot();
     int gateDuringPrepare = -1, gateDuringWork = -1;
-    bench::TimedBurst([&] { gateDuringPrepare = platform::ports::In(0x61) & 1; },
-                      [&] { gateDuringWork = platform::ports::In(0x61) & 1; });
+    core::TimedBurst([&] { gateDuringPrepare = platform::ports::In(0x61) & 1; },
+                     [&] { gateDuringWork = platform::ports::In(0x61) & 1; });
     EXPECT_EQ(gateDuringPrepare, 0);
     EXPECT_EQ(gateDuringWork, 1);
     EXPECT_EQ(platform::ports::In(0x61) & 3, 0);  // gate closed, speaker off afterwards
@@ -139,7 +139,7 @@ TEST(TickRun, SpanStartsOnAnEdgeWithTheFastTick) {
     tmach::Boot(c);
     uint16_t reloadDuringWork = 0;
     uint32_t ticks =
-        bench::TickTimedRun([&] { reloadDuringWork = platform::pit::Channel0Reload(); });
+        core::TickTimedRun([&] { reloadDuringWork = platform::pit::Channel0Reload(); });
     EXPECT_EQ(ticks, 8u);
     EXPECT_EQ(reloadDuringWork, 59500);
     EXPECT_EQ(platform::pit::Channel0Reload(), 0xFFFF);
@@ -149,14 +149,14 @@ TEST(TickRun, ShortRunAndWrapAround) {
     auto c = tmach::TestConfig();
     c.timer.tickReadings = {7, 8, 8, 0xFFFFFFF0u, 0xFFFFFFFEu, 1};
     tmach::Boot(c);
-    EXPECT_EQ(bench::TickTimedRun([] {}), 0u);
-    EXPECT_EQ(bench::TickTimedRun([] {}), 3u);
+    EXPECT_EQ(core::TickTimedRun([] {}), 0u);
+    EXPECT_EQ(core::TickTimedRun([] {}), 3u);
 }
 
 TEST(TickRun, FollowsTheClockWithoutScript) {
     tmach::Boot();
     // On the virtual clock only the work moves time: two seconds of it.
-    uint32_t ticks = bench::TickTimedRun([] { platform::clock::Advance(2000000000u); });
+    uint32_t ticks = core::TickTimedRun([] { platform::clock::Advance(2000000000u); });
     EXPECT_GE(ticks, 40u);  // 2 s at 20.05 ticks a second, less the polls' share of a tick
     EXPECT_LE(ticks, 41u);
 }

@@ -20,7 +20,7 @@ namespace {
 void BootWith(const platform::MachineConfig& cfg) {
     tmach::Boot(cfg);
     ui::InitScreen();
-    app::ReadMachineFacts();
+    core::ReadMachineFacts();
 }
 
 // Runs the page up to its pause, and checks that Space ends it.

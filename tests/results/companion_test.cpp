@@ -24,8 +24,8 @@ using results::EntryTable;
 
 namespace {
 
-bench::PreciseSet Precise(std::initializer_list<std::pair<int, double>> values) {
-    bench::PreciseSet p = bench::NoPreciseSet();
+core::PreciseSet Precise(std::initializer_list<std::pair<int, double>> values) {
+    core::PreciseSet p = core::NoPreciseSet();
     for (auto [t, v] : values) p[size_t(t)] = v;
     return p;
 }
@@ -167,8 +167,8 @@ TEST(Companion, DamagedRowsAttachNothing) {
         tmach::WriteFile("TESTRESU.CSV", c.rows);
         Load();
         ASSERT_EQ(EntryTable.count, 2);
-        EXPECT_EQ(bench::HasPrecise(results::PreciseOf(0)[0]), c.goodAttaches);
-        EXPECT_FALSE(bench::HasPrecise(results::PreciseOf(1)[0]));
+        EXPECT_EQ(core::HasPrecise(results::PreciseOf(0)[0]), c.goodAttaches);
+        EXPECT_FALSE(core::HasPrecise(results::PreciseOf(1)[0]));
     }
 }
 
@@ -210,8 +210,8 @@ TEST(Companion, ValuesSurviveRenameUndoAndTheNextStart) {
 
 TEST(Companion, ThisRunsValuesAreSavedWithTheNameGivenAtExit) {
     tmach::BootScreen();
-    app::GroupsRun = app::AllGroups;
-    app::KeepScore(0, 0, 0.875);  // below the classic scale
+    core::GroupsRun = core::AllGroups;
+    core::KeepScore(0, 0, 0.875);  // below the classic scale
     results::AddThisRun();
     std::vector<uint16_t> keys = {key::Enter};
     keys.insert(keys.end(), 15, key::Backspace);

@@ -97,7 +97,7 @@ TEST(Comparison, UpAndDownCycleTheScreens) {
 void WithPrecise(int type) {
     BootWith(0);
     results::CompareTwoEntries = uint16_t(type == 1 ? 1 : 0);
-    bench::PreciseSet p = bench::NoPreciseSet();
+    core::PreciseSet p = core::NoPreciseSet();
     p[0] = 4987.6;
     results::SetPrecise(0, p);
     p[0] = 2512.3;
@@ -151,8 +151,8 @@ TEST(Comparison, NothingRunsAndEverythingIsPutBack) {
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
         BootWith(2);
-        app::GroupsRun = 2;
-        app::CurrentScores[3] = 777;
+        core::GroupsRun = 2;
+        core::CurrentScores[3] = 777;
         std::vector<uint16_t> keys;
         if (type == 2) keys.push_back(key::Down);
         keys.insert(keys.end(), {key::Enter, key::Up, key::Enter});
@@ -163,9 +163,9 @@ TEST(Comparison, NothingRunsAndEverythingIsPutBack) {
         EXPECT_EQ(results::ComparisonActive, 0);
         EXPECT_EQ(results::CompareTwoEntries, 1);
         EXPECT_EQ(SelectedEntry, 2);
-        EXPECT_EQ(app::GroupsRun, 2);
-        EXPECT_EQ(app::CurrentScores[3], 777u);
-        EXPECT_EQ(app::CurrentScores[0], 0u);
+        EXPECT_EQ(core::GroupsRun, 2);
+        EXPECT_EQ(core::CurrentScores[3], 777u);
+        EXPECT_EQ(core::CurrentScores[0], 0u);
         EXPECT_EQ(EntryTable.count, 3);
     }
     // ESC in the type menu or in a picker shows nothing.

@@ -16,8 +16,8 @@ using results::EntryTable;
 namespace {
 
 // An entry's precise set, recognisable by its first value.
-bench::PreciseSet Marked(double v) {
-    bench::PreciseSet p = bench::NoPreciseSet();
+core::PreciseSet Marked(double v) {
+    core::PreciseSet p = core::NoPreciseSet();
     p[0] = v;
     return p;
 }
@@ -52,11 +52,11 @@ TEST(EntryPrecise, DeleteAndSortMoveThemWithTheirEntries) {
 
 TEST(EntryPrecise, ThisRunsEntryTakesThisRunsValues) {
     BootWith({{"Old", 7}});
-    app::KeepScore(0, 0, 0.875);
+    core::KeepScore(0, 0, 0.875);
     results::AddThisRun();
     ASSERT_EQ(EntryTable.count, 2);
     EXPECT_DOUBLE_EQ(results::PreciseOf(1)[0], 0.875);
-    EXPECT_FALSE(bench::HasPrecise(results::PreciseOf(1)[1]));
+    EXPECT_FALSE(core::HasPrecise(results::PreciseOf(1)[1]));
     EXPECT_DOUBLE_EQ(results::PreciseOf(0)[0], 7);
 }
 
@@ -77,13 +77,13 @@ TEST(EntryPrecise, ImportGivesTheTableBackWithThem) {
         tmach::Keys(keys);
         tmach::Run([] { results::ImportEntries(); });
         Rows expected = before;
-        if (last == key::Enter) expected.emplace_back("Theirs", bench::NoPrecise);
+        if (last == key::Enter) expected.emplace_back("Theirs", core::NoPrecise);
         const Rows after = Table();
         ASSERT_EQ(after.size(), expected.size());
         for (size_t i = 0; i < after.size(); ++i) {
             EXPECT_EQ(after[i].first, expected[i].first);
-            EXPECT_EQ(bench::HasPrecise(after[i].second), bench::HasPrecise(expected[i].second));
-            if (bench::HasPrecise(expected[i].second)) {
+            EXPECT_EQ(core::HasPrecise(after[i].second), core::HasPrecise(expected[i].second));
+            if (core::HasPrecise(expected[i].second)) {
                 EXPECT_DOUBLE_EQ(after[i].second, expected[i].second);
             }
         }

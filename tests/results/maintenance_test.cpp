@@ -201,8 +201,8 @@ TEST(Undo, ReadsTheFileAgainAndBringsThisRunBack) {
                      << c.fileThere << " " << c.groups << " " << char(c.answer));
         BootWith({fixture::Entry("Renamed"), fixture::Entry("Gamma")}, 1, 1);
         if (c.fileThere) tmach::WriteFile("TESTRESU.LTS", fixture::ResultFileBytes(fileEntries));
-        app::GroupsRun = c.groups;
-        app::CurrentScores[0] = 4242;
+        core::GroupsRun = c.groups;
+        core::CurrentScores[0] = 4242;
         tmach::Keys({key::Char(char(c.answer)), key::Space});
         EXPECT_TRUE(tmach::Run([] { results::UndoAllChanges(); }));
         EXPECT_EQ(fixture::Names(), c.names);

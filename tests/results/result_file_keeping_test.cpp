@@ -165,7 +165,7 @@ TEST(ResultFileKeeping, ALinkedResultFileIsUpdatedWhereItLinksTo) {
         Load();
         EXPECT_EQ(EntryTable.count, targetExists ? 2 : 0);
         EntryTable.count = 0;
-        results::AppendEntry(fixture::Entry("Mine"), bench::PreciseSet{1.5});
+        results::AppendEntry(fixture::Entry("Mine"), core::PreciseSet{1.5});
         results::TableChanged = 1;
         ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
         struct stat st {};

@@ -174,7 +174,7 @@ TEST(SaveOnExit, NothingChangedWritesNothing) {
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
     tmach::WriteFile("TESTRESU.BAK", "backup");
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    app::GroupsRun = 3;  // two groups only: no question either
+    core::GroupsRun = 3;  // two groups only: no question either
     EXPECT_TRUE(results::SaveOnExit());
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(2));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "backup");
@@ -241,7 +241,7 @@ TEST(AddThisRun, FillsTheNextSlotFromThisMachine) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    for (int t = 0; t < 34; ++t) app::CurrentScores[size_t(t)] = 100u + uint32_t(t);
+    for (int t = 0; t < 34; ++t) core::CurrentScores[size_t(t)] = 100u + uint32_t(t);
     results::AddThisRun();
     ASSERT_EQ(EntryTable.count, 3);
     EXPECT_EQ(results::SelectedEntry, 2);
@@ -357,8 +357,8 @@ TEST(SaveOnExit, AfterACompleteRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         BootScreen();
-        app::GroupsRun = app::AllGroups;
-        app::CurrentScores[0] = 7;
+        core::GroupsRun = core::AllGroups;
+        core::CurrentScores[0] = 7;
         results::AddThisRun();
         results::TableChanged = c.tableChanged;
         tmach::Keys(c.keys);
@@ -374,7 +374,7 @@ TEST(SaveOnExit, AfterACompleteRun) {
 
 TEST(SaveOnExit, TheQuestion) {
     BootScreen();
-    app::GroupsRun = app::AllGroups;
+    core::GroupsRun = core::AllGroups;
     EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "SAVE ENTRIES");
     EXPECT_NE(tmach::RowText(12).find("Save New Test Scores To Result File?"), std::string::npos);
@@ -389,7 +389,7 @@ TEST(SaveOnExit, AbandonedScoresKeepEntriesThatCameFromTheFile) {
     tmach::WriteFile("TESTRESU.LTS",
                      Header13 + Record("\xFEThis Computer\xFE", 4) + Record("X", 5));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    app::GroupsRun = app::AllGroups;
+    core::GroupsRun = core::AllGroups;
     results::AddThisRun();
     results::TableChanged = 1;
     tmach::Keys({key::Down, key::Enter});
@@ -402,7 +402,7 @@ TEST(SaveOnExit, AbandonedScoresStayOutEvenAfterTheEntryWasRenamed) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Record("Kept", 1));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    app::GroupsRun = app::AllGroups;
+    core::GroupsRun = core::AllGroups;
     results::AddThisRun();
     results::SelectEntry(1);
     tmach::Keys({key::Backspace, key::Char('X'), key::Enter});
@@ -421,7 +421,7 @@ TEST(SaveOnExit, ReadOnlyResultFileIsReadButNeverWrittenOver) {
     MakeReadOnly("TESTRESU.LTS");
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_EQ(EntryTable.count, 2);
-    app::GroupsRun = app::AllGroups;
+    core::GroupsRun = core::AllGroups;
     results::AddThisRun();
     tmach::Keys(YesAndName("New"));
     EXPECT_FALSE(tmach::Run([] { SaveExpectingEnd(); }));  // waits in the message box

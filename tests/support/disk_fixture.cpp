@@ -33,7 +33,7 @@ void BootWithDisks(platform::MachineConfig config, const std::vector<DiskImage>&
     }
     platform::Boot(config);
     ui::InitScreen();
-    app::ReadMachineFacts();
+    core::ReadMachineFacts();
 }
 
 }  // namespace testmachine

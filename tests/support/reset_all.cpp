@@ -22,17 +22,17 @@ namespace testmachine {
 void ResetProgramState() {
     ui::ResetScreenState();
     ui::CurrentHelpTopic = "";
-    app::ResetRunState();
+    core::ResetRunState();
     results::ResetEntryState();
     results::ResetComparisonState();
     results::ResetResultFileState();
     platform::dos::ResetFileFaults();
     results::ResetPickerState();
     results::ResetSheetState();
-    bench::ResetProcessorCache();
+    core::ResetProcessorCache();
     bench::ResetResultForm();
-    bench::ResetTimerState();
-    hwinfo::ResetEmsCache();
+    core::ResetTimerState();
+    core::ResetEmsCache();
     bench::ResetDiskTestState();
     hwinfo::ResetDiskControllerCache();
 }
