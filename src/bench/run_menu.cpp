@@ -1,8 +1,8 @@
 #include "bench/run_menu.h"
 
-#include "bench/result_screens.h"
 #include "core/run_state.h"
 #include "results/result_file.h"
+#include "results/result_screens.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 

@@ -1,8 +1,8 @@
 #include "results/comparison.h"
 
-#include "bench/result_screens.h"
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
+#include "results/result_screens.h"
 #include "results/result_sheet.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/result_screens.h"
 #include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "core/timing.h"
 #include "platform/pit.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"
+#include "results/result_screens.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

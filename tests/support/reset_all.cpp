@@ -2,7 +2,6 @@
 #include "tests/support/reset_all.h"
 
 #include "bench/disk_tests.h"
-#include "bench/result_screens.h"
 #include "core/cpu_ident.h"
 #include "core/ems_query.h"
 #include "core/run_state.h"
@@ -13,6 +12,7 @@
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"
+#include "results/result_screens.h"
 #include "results/result_sheet.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "bench/result_texts.h"
 #include "core/catalogue.h"
+#include "results/result_texts.h"
 
 namespace {
 

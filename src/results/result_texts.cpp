@@ -1,4 +1,4 @@
-#include "bench/result_texts.h"
+#include "results/result_texts.h"
 
 #include <cmath>
 #include <cstdio>

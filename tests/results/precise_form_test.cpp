@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "bench/result_screens.h"
 #include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "core/timing.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
+#include "results/result_screens.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

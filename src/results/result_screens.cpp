@@ -1,15 +1,15 @@
-#include "bench/result_screens.h"
+#include "results/result_screens.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <string>
 
-#include "bench/result_texts.h"
 #include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "platform/machine.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
+#include "results/result_texts.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"

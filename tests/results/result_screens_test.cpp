@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "bench/result_screens.h"
 #include "core/run_state.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
+#include "results/result_screens.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
