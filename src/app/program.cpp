@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "bench/run_menu.h"
+#include "app/run_menu.h"
 #include "core/run_state.h"
 #include "hwinfo/hardware_menu.h"
 #include "results/examine_menu.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "bench/run_menu.h"
+#include "app/run_menu.h"
 #include "core/run_state.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"

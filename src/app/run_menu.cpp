@@ -1,4 +1,4 @@
-#include "bench/run_menu.h"
+#include "app/run_menu.h"
 
 #include "core/run_state.h"
 #include "results/result_file.h"
