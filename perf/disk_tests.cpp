@@ -64,14 +64,13 @@ double Median(std::vector<double> v) {
 // from one second to the next on a busy machine). Medians as counters; false when the
 // test measured nothing or the reference could not be taken.
 template <typename Reference>
-bool Compare(benchmark::State& state, uint32_t (*test)(int), const char* name, double toReference,
-             Reference reference) {
+bool Compare(benchmark::State& state, core::TestResult (*test)(int), const char* name,
+             double toReference, Reference reference) {
     std::vector<double> precise, classic, references;
     for (auto _ : state) {
-        core::ClearPreciseResult();
-        classic.push_back(test(0));
-        double v = 0;
-        if (core::LastPreciseResult(&v)) precise.push_back(v);
+        const core::TestResult r = test(0);
+        classic.push_back(r.score);
+        if (core::HasPrecise(r.precise)) precise.push_back(r.precise);
         state.PauseTiming();
         references.push_back(reference());
         state.ResumeTiming();
@@ -109,7 +108,8 @@ double IopingMs(const std::string& workSet, int count) {
     return in ? field[5] / 1e6 : -1;
 }
 
-void CompareWithIoping(benchmark::State& state, uint32_t (*test)(int), const std::string& workSet) {
+void CompareWithIoping(benchmark::State& state, core::TestResult (*test)(int),
+                       const std::string& workSet) {
     if (!Compare(state, test, "ioping_ms", 0.01, [&] { return IopingMs(workSet, 1000); }))
         if (!state.error_occurred())
             state.SkipWithError("ioping is not installed (Debian package ioping)");
@@ -155,9 +155,9 @@ void BM_Transfer(benchmark::State& state) {
     if (!BootHost()) return state.SkipWithError("no fixed disk");
     const int test = int(state.range(0));
     bench::TrackToTrackSeekTest(0);  // sets L for the inner tracks
-    uint32_t (*run)(int) = test == 18   ? bench::DmaSpeedTest
-                           : test == 19 ? bench::OuterTracksReadTest
-                                        : bench::InnerTracksReadTest;
+    core::TestResult (*run)(int) = test == 18   ? bench::DmaSpeedTest
+                                   : test == 19 ? bench::OuterTracksReadTest
+                                                : bench::InnerTracksReadTest;
     const int reads = test == 18 ? 33 : 20;
     const size_t bytes = (test == 18 ? 125 : 120) * platform::disk::SectorBytes;
     uint64_t offset = 0;

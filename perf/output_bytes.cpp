@@ -345,7 +345,7 @@ void DrawResultScreen() {
     ui::HideCursor();
 }
 
-uint32_t RunTest(int test) {
+core::TestResult RunTest(int test) {
     switch (test) {
         case 27: return bench::BiosScrollTest(bench::ScrollDirectionUp);
         case 28: return bench::BiosScrollTest(bench::ScrollDirectionDown);
@@ -457,10 +457,9 @@ void BM_OutputTest(benchmark::State& state) {
         term::Redraw();
         Quiet();
         uint64_t before = Received.load();
-        RunTest(test);
-        double precise = 0;
-        core::LastPreciseResult(&precise);
-        const double took = precise * 10;  // hundredths of a second to ms
+        const core::TestResult r = RunTest(test);
+        // Hundredths of a second to ms; nothing for a test that timed nothing.
+        const double took = core::HasPrecise(r.precise) ? r.precise * 10 : 0;
         bytes += double(Quiet() - before);
         ms += took;
         state.SetIterationTime(took / 1000);

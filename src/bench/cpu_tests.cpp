@@ -8,7 +8,7 @@ namespace {
 constexpr int Bursts = 99;
 }  // namespace
 
-uint32_t CpuLoopTest(int kind) {
+core::TestResult CpuLoopTest(int kind) {
     core::BurstSeries series;
     // The multiply factors are whatever the registers hold: after the first burst the
     // high half of the count just added, which is 0.
@@ -24,8 +24,8 @@ uint32_t CpuLoopTest(int kind) {
     return core::BurstScore(series);
 }
 
-uint32_t CoprocessorTest() {
-    if (core::DetectCoprocessor() == core::CoNone) return 0;
+core::TestResult CoprocessorTest() {
+    if (core::DetectCoprocessor() == core::CoNone) return {};
     core::BurstSeries series;
     for (int i = 1; i < Bursts + 1; ++i) {
         core::TimedBurst(

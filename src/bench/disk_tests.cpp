@@ -32,11 +32,11 @@ void TimedSeeks(uint8_t drive, uint32_t& sum, double& exact, Work work) {
 }
 
 // The timed part of a transfer test: `reads` reads of `sectors` sectors from head 0,
-// sector 1 of the cylinder into the block. False after a read error; the DMA test
-// looks at the status in AH, the track tests at the carry flag. A transfer too fast
-// for the tick gives FFFFFFFFh, which the sequencer measures again.
+// sector 1 of the cylinder into the block. False after a read error (no result); the
+// DMA test looks at the status in AH, the track tests at the carry flag. A transfer too
+// fast for the tick gives FFFFFFFFh, which the sequencer measures again.
 bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool byStatus, uint16_t block,
-                uint32_t* v) {
+                core::TestResult* v) {
     const uint8_t drive = BiosDrive(n);
     const uint16_t cx = platform::bios::PackCylinderSector(cylinder, 1);
     bool failed = false;
@@ -50,9 +50,9 @@ bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool bySta
         },
         &ticks);
     if (failed) return false;
-    core::ReportPrecise(ticks * 5.0);
-    *v = elapsed * 5;
-    if (*v == 0) *v = NoMeasurableTime;
+    v->score = elapsed * 5;
+    if (v->score == 0) v->score = NoMeasurableTime;
+    v->precise = ticks * 5.0;
     return true;
 }
 
@@ -67,29 +67,28 @@ void SeekCylinder(uint8_t drive, uint16_t cylinder) {
     platform::bios::Seek(drive, 0, platform::bios::PackCylinderSector(cylinder, 1));
 }
 
-uint32_t TrackToTrackSeekTest(int n) {
-    if (!FixedDiskPresent(n)) return 0;
+core::TestResult TrackToTrackSeekTest(int n) {
+    if (!FixedDiskPresent(n)) return {};
     const uint8_t drive = BiosDrive(n);
     const uint16_t highest =
         platform::bios::CylinderOf(platform::bios::GetDriveParameters(drive).cx);
     TestCylinders[n] = uint16_t(highest - 1);
     const uint16_t l = TestCylinders[n];
-    if (!SeekableCylinders(l)) return 0;
+    if (!SeekableCylinders(l)) return {};
     uint32_t sum = 0;
     double exact = 0;
     for (int run = 0; run < 2; ++run)
         TimedSeeks(drive, sum, exact, [&] {
             for (uint16_t c = 1; c < l; ++c) SeekCylinder(drive, c);
         });
-    core::ReportPrecise(exact * 2500.0 / l);
-    return sum * 2500 / l;
+    return {sum * 2500 / l, exact * 2500.0 / l};
 }
 
-uint32_t AverageSeekTest(int n) {
-    if (!FixedDiskPresent(n)) return 0;
+core::TestResult AverageSeekTest(int n) {
+    if (!FixedDiskPresent(n)) return {};
     const uint8_t drive = BiosDrive(n);
     const uint16_t l = TestCylinders[n];
-    if (!SeekableCylinders(l)) return 0;
+    if (!SeekableCylinders(l)) return {};
     uint32_t sum = 0;
     double exact = 0;
     for (int run = 0; run < 2; ++run)
@@ -99,15 +98,14 @@ uint32_t AverageSeekTest(int n) {
                 SeekCylinder(drive, 0);
             }
         });
-    core::ReportPrecise(exact * 6250.0 / l);
-    return sum * 6250 / l;
+    return {sum * 6250 / l, exact * 6250.0 / l};
 }
 
-uint32_t FullStrokeSeekTest(int n) {
-    if (!FixedDiskPresent(n)) return 0;
+core::TestResult FullStrokeSeekTest(int n) {
+    if (!FixedDiskPresent(n)) return {};
     const uint8_t drive = BiosDrive(n);
     const uint16_t l = TestCylinders[n];
-    if (!SeekableCylinders(l)) return 0;
+    if (!SeekableCylinders(l)) return {};
     uint32_t sum = 0;
     double exact = 0;
     for (int run = 0; run < 2; ++run)
@@ -117,34 +115,33 @@ uint32_t FullStrokeSeekTest(int n) {
                 SeekCylinder(drive, 0);
             }
         });
-    core::ReportPrecise(exact * 125.0);
-    return sum * 125;
+    return {sum * 125, exact * 125.0};
 }
 
-uint32_t DmaSpeedTest(int n) {
-    if (!FixedDiskPresent(n)) return 0;
+core::TestResult DmaSpeedTest(int n) {
+    if (!FixedDiskPresent(n)) return {};
     uint16_t block;
-    if (platform::dos::Allocate(TransferParagraphs, &block) != 0) return 0;
+    if (platform::dos::Allocate(TransferParagraphs, &block) != 0) return {};
     SeekCylinder(BiosDrive(n), 0);
-    uint32_t v = 0;
+    core::TestResult v;
     TimedReads(n, 33, 125, 0, true, block, &v);
     platform::dos::Free(block);
     return v;
 }
 
-uint32_t OuterTracksReadTest(int n) {
-    if (!FixedDiskPresent(n)) return 0;
+core::TestResult OuterTracksReadTest(int n) {
+    if (!FixedDiskPresent(n)) return {};
     uint16_t block;
-    if (platform::dos::Allocate(TransferParagraphs, &block) != 0) return 0;
+    if (platform::dos::Allocate(TransferParagraphs, &block) != 0) return {};
     SeekCylinder(BiosDrive(n), 0);
-    uint32_t v = 0;
+    core::TestResult v;
     TimedReads(n, 20, 120, 0, false, block, &v);
     platform::dos::Free(block);
     return v;
 }
 
-uint32_t InnerTracksReadTest(int n) {
-    if (!FixedDiskPresent(n)) return 0;
+core::TestResult InnerTracksReadTest(int n) {
+    if (!FixedDiskPresent(n)) return {};
     const uint8_t drive = BiosDrive(n);
     const uint16_t l = TestCylinders[n];
     // The tracks read lie 20 cylinders before L, the heads coming from 10 cylinders
@@ -156,8 +153,8 @@ uint32_t InnerTracksReadTest(int n) {
     const uint16_t c = small ? highest : uint16_t(l - 20);
     SeekCylinder(drive, small ? 0 : uint16_t(l - 10));
     uint16_t block;
-    if (platform::dos::Allocate(TransferParagraphs, &block) != 0) return 0;
-    uint32_t v = 0;
+    if (platform::dos::Allocate(TransferParagraphs, &block) != 0) return {};
+    core::TestResult v;
     const bool read = TimedReads(n, 20, 120, c, false, block, &v);
     platform::dos::Free(block);
     if (read) SeekCylinder(drive, 0);

@@ -3,6 +3,8 @@
 // through the BIOS disk service, each timed with tick-timed runs. Nothing is written.
 #include <cstdint>
 
+#include "core/catalogue.h"
+
 namespace bench {
 
 // Per drive: the highest cylinder INT 13h 08h reported, less one. The drive's
@@ -13,12 +15,12 @@ uint16_t FixedDiskPresent(int n);  // 1 when n < FixedDiskCount
 // INT 13h 0Ch to head 0 of the cylinder of BIOS drive `drive`; the status is ignored.
 void SeekCylinder(uint8_t drive, uint16_t cylinder);
 
-uint32_t TrackToTrackSeekTest(int n);  // hundredths of ms per seek
-uint32_t AverageSeekTest(int n);       // hundredths of ms
-uint32_t FullStrokeSeekTest(int n);    // hundredths of ms per out-and-back pair
-uint32_t DmaSpeedTest(int n);          // hundredths of s for 33 x 125 sectors
-uint32_t OuterTracksReadTest(int n);   // hundredths of s for 20 x 120 sectors at cylinder 0
-uint32_t InnerTracksReadTest(int n);   // the same near the last cylinder
+core::TestResult TrackToTrackSeekTest(int n);  // hundredths of ms per seek
+core::TestResult AverageSeekTest(int n);       // hundredths of ms
+core::TestResult FullStrokeSeekTest(int n);    // hundredths of ms per out-and-back pair
+core::TestResult DmaSpeedTest(int n);          // hundredths of s for 33 x 125 sectors
+core::TestResult OuterTracksReadTest(int n);   // hundredths of s for 20 x 120 sectors at cylinder 0
+core::TestResult InnerTracksReadTest(int n);   // the same near the last cylinder
 
 void ResetDiskTestState();
 

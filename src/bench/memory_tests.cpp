@@ -43,9 +43,9 @@ core::BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uin
     return TimedMove(alone, width, destination, source, offset);
 }
 
-uint32_t RamAccessTest(core::TestId test) {
+core::TestResult RamAccessTest(core::TestId test) {
     uint16_t block;
-    if (!GetWorkBlock(&block)) return 0;
+    if (!GetWorkBlock(&block)) return {};
     core::BurstSeries series;
     if (CanRun(test)) {
         const uint16_t data = platform::dos::ProgramDataSegment();
@@ -60,16 +60,16 @@ uint32_t RamAccessTest(core::TestId test) {
     return core::BurstScore(series);
 }
 
-uint32_t EmsAccessTest(core::TestId test) {
-    if (!core::EmsPresent()) return 0;
+core::TestResult EmsAccessTest(core::TestId test) {
+    if (!core::EmsPresent()) return {};
     uint16_t block;
-    if (!GetWorkBlock(&block)) return 0;
+    if (!GetWorkBlock(&block)) return {};
     uint16_t handle;
     if (platform::ems::AllocatePages(1, &handle) != 0) {
         // The manager has no page for us: this test has no value, like any other test
         // whose memory is refused, and the run goes on.
         platform::dos::Free(block);
-        return 0;
+        return {};
     }
     platform::ems::MapPage(0, 0, handle);  // the status is of no interest
     const uint16_t frame = core::EmsPageFrame();
@@ -93,9 +93,9 @@ uint32_t EmsAccessTest(core::TestId test) {
     return core::BurstScore(series);
 }
 
-uint32_t VideoRamWriteTest(core::TestId test) {
+core::TestResult VideoRamWriteTest(core::TestId test) {
     uint16_t block;
-    if (!GetWorkBlock(&block)) return 0;
+    if (!GetWorkBlock(&block)) return {};
     // The block gets the screen first, so writing it back leaves the screen as it was.
     uint8_t cells[4000];
     platform::mem::CopyOut(ui::ScreenSegment, 0, cells, sizeof cells);
@@ -115,9 +115,9 @@ uint32_t VideoRamWriteTest(core::TestId test) {
     return core::BurstScore(series);
 }
 
-uint32_t RomReadTest(core::TestId test) {
+core::TestResult RomReadTest(core::TestId test) {
     uint16_t block;
-    if (!GetWorkBlock(&block)) return 0;
+    if (!GetWorkBlock(&block)) return {};
     core::BurstSeries series;
     if (CanRun(test)) {
         const int width = WidthOf(test);

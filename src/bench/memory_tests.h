@@ -19,10 +19,10 @@ core::BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uin
 core::BurstCount TimedMove(core::BurstSeries& series, int width, uint16_t destination,
                            uint16_t source, uint16_t offset);
 
-// Each takes the TestIds of its three widths; 0 when the test cannot run.
-uint32_t RamAccessTest(core::TestId test);
-uint32_t EmsAccessTest(core::TestId test);
-uint32_t VideoRamWriteTest(core::TestId test);
-uint32_t RomReadTest(core::TestId test);
+// Each takes the TestIds of its three widths; no result when the test cannot run.
+core::TestResult RamAccessTest(core::TestId test);
+core::TestResult EmsAccessTest(core::TestId test);
+core::TestResult VideoRamWriteTest(core::TestId test);
+core::TestResult RomReadTest(core::TestId test);
 
 }  // namespace bench

@@ -38,9 +38,9 @@ constexpr uint32_t TicksToHundredths = 5;
 
 // The work of one test as one tick-timed run, with every change sent to the terminal as
 // it is made and the output drained before the run ends. Elapsed ticks x 5; the exact
-// span through the same formula is the precise result.
+// span through the same formula is the precise value.
 template <typename Work>
-uint32_t TimedOutput(Work work) {
+core::TestResult TimedOutput(Work work) {
     double exactTicks = 0;
     platform::BeginUnpacedOutput();
     const uint32_t ticks = core::TickTimedRun(
@@ -50,8 +50,7 @@ uint32_t TimedOutput(Work work) {
         },
         &exactTicks);
     platform::EndUnpacedOutput();
-    core::ReportPrecise(exactTicks * TicksToHundredths);
-    return ticks * TicksToHundredths;
+    return {ticks * TicksToHundredths, exactTicks * TicksToHundredths};
 }
 
 // Cursor kept, screen kept, cursor at the top left; afterwards both back.
@@ -80,10 +79,10 @@ void RestoreTestScreen() {
     platform::mem::CopyIn(ui::ScreenSegment, 0, screen, sizeof screen);
 }
 
-uint32_t BiosScrollTest(int direction) {
+core::TestResult BiosScrollTest(int direction) {
     BeginTest();
     // The window reaches one row and one column beyond the screen, as it always did.
-    const uint32_t score = TimedOutput([direction] {
+    const core::TestResult score = TimedOutput([direction] {
         for (int i = 0; i <= 255; ++i) {
             if (direction == ScrollDirectionUp) {
                 platform::bios::ScrollUp(1, uint8_t(i), 0, 0, 25, 80);
@@ -96,11 +95,11 @@ uint32_t BiosScrollTest(int direction) {
     return score;
 }
 
-uint32_t BiosOutputTest() {
+core::TestResult BiosOutputTest() {
     BeginTest();
     const uint8_t attr = uint8_t(ui::ColourScheme.WindowFrame);
     // Row 25, below the screen, is part of the work: what the BIOS does with it counts.
-    const uint32_t score = TimedOutput([attr] {
+    const core::TestResult score = TimedOutput([attr] {
         for (int pass = 0; pass < 5; ++pass)
             for (int row = 25; row >= 0; --row)
                 for (int column = 79; column >= 0; --column) {
@@ -112,9 +111,9 @@ uint32_t BiosOutputTest() {
     return score;
 }
 
-uint32_t BiosTeletypeTest() {
+core::TestResult BiosTeletypeTest() {
     BeginTest();
-    const uint32_t score = TimedOutput([] {
+    const core::TestResult score = TimedOutput([] {
         ui::SetCursorPos(0, 24);
         for (int i = 0; i < 10000; ++i) platform::bios::Teletype(Page0, Star, 0);
     });
@@ -122,9 +121,9 @@ uint32_t BiosTeletypeTest() {
     return score;
 }
 
-uint32_t DosOutputScrollTest() {
+core::TestResult DosOutputScrollTest() {
     BeginTest();
-    const uint32_t score = TimedOutput([] {
+    const core::TestResult score = TimedOutput([] {
         ui::SetCursorPos(0, 24);
         for (int i = 0; i < 10000; ++i) platform::dos::CharOutput(Star);
     });
@@ -132,10 +131,10 @@ uint32_t DosOutputScrollTest() {
     return score;
 }
 
-uint32_t DosOutputNoScrollTest() {
+core::TestResult DosOutputNoScrollTest() {
     BeginTest();
     // One cell fewer than the screen holds: the last star never makes it scroll.
-    const uint32_t score = TimedOutput([] {
+    const core::TestResult score = TimedOutput([] {
         for (int pass = 0; pass < 5; ++pass) {
             ui::SetCursorPos(0, 0);
             for (int i = 0; i < 1999; ++i) platform::dos::CharOutput(Star);
@@ -166,7 +165,7 @@ void AnsiLogoStep(int step) {
         }
 }
 
-uint32_t AnsiDriverTest() {
+core::TestResult AnsiDriverTest() {
     BeginTest();
     // A driver takes the sequence and leaves the cursor at the top left; DOS alone
     // prints it and the cursor moves on.
@@ -176,9 +175,9 @@ uint32_t AnsiDriverTest() {
     if (cursor != 0) {
         RestoreTestScreen();
         ui::PopCursor();
-        return 0;
+        return {};
     }
-    const uint32_t score = TimedOutput([] {
+    const core::TestResult score = TimedOutput([] {
         for (int s = 0; s <= 99; ++s) AnsiLogoStep(s);
     });
     EndTest();

@@ -3,6 +3,8 @@
 // the ANSI driver, each one tick-timed run of screen output. Hundredths of a second.
 #include <cstdint>
 
+#include "core/catalogue.h"
+
 namespace bench {
 
 // Two block letters drawn by the ANSI driver test, in code page 437; AnsiLogoSkip marks
@@ -18,12 +20,12 @@ void SaveTestScreen();
 void RestoreTestScreen();
 
 constexpr int ScrollDirectionUp = 0, ScrollDirectionDown = 1;
-uint32_t BiosScrollTest(int direction);  // 256 scrolls of one line, one per attribute
-uint32_t BiosOutputTest();               // 10,400 cells with cursor moves
-uint32_t BiosTeletypeTest();             // 10,000 teletype stars from the bottom line
-uint32_t DosOutputScrollTest();          // 10,000 DOS stars from the bottom line
-uint32_t DosOutputNoScrollTest();        // 5 times 1,999 DOS stars from the top
-uint32_t AnsiDriverTest();               // 100 logo steps; 0 without an ANSI driver
+core::TestResult BiosScrollTest(int direction);  // 256 scrolls of one line, one per attribute
+core::TestResult BiosOutputTest();               // 10,400 cells with cursor moves
+core::TestResult BiosTeletypeTest();             // 10,000 teletype stars from the bottom line
+core::TestResult DosOutputScrollTest();          // 10,000 DOS stars from the bottom line
+core::TestResult DosOutputNoScrollTest();        // 5 times 1,999 DOS stars from the top
+core::TestResult AnsiDriverTest();               // 100 logo steps; 0 without an ANSI driver
 
 // ESC [ row ; column f through DOS string output: 1-based, row first.
 void AnsiMoveCursor(int column, int row);

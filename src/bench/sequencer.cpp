@@ -17,20 +17,20 @@
 namespace bench {
 namespace {
 
-uint16_t RetryPending = 0;
+bool RetryPending = false;
 
-uint32_t ClcLoop(int) { return CpuLoopTest(1); }
-uint32_t ImulLoop(int) { return CpuLoopTest(2); }
-uint32_t Coprocessor(int) { return CoprocessorTest(); }
-uint32_t BiosOutput(int) { return BiosOutputTest(); }
-uint32_t BiosTeletype(int) { return BiosTeletypeTest(); }
-uint32_t DosOutputScroll(int) { return DosOutputScrollTest(); }
-uint32_t DosOutputNoScroll(int) { return DosOutputNoScrollTest(); }
-uint32_t AnsiDriver(int) { return AnsiDriverTest(); }
+core::TestResult ClcLoop(int) { return CpuLoopTest(1); }
+core::TestResult ImulLoop(int) { return CpuLoopTest(2); }
+core::TestResult Coprocessor(int) { return CoprocessorTest(); }
+core::TestResult BiosOutput(int) { return BiosOutputTest(); }
+core::TestResult BiosTeletype(int) { return BiosTeletypeTest(); }
+core::TestResult DosOutputScroll(int) { return DosOutputScrollTest(); }
+core::TestResult DosOutputNoScroll(int) { return DosOutputNoScrollTest(); }
+core::TestResult AnsiDriver(int) { return AnsiDriverTest(); }
 
 }  // namespace
 
-TestOperation DispatchTable[core::TestCount] = {
+const OperationTable DispatchTable = {
     {ClcLoop, 0},
     {ImulLoop, 0},
     {Coprocessor, 0},
@@ -71,13 +71,24 @@ TestOperation DispatchTable[core::TestCount] = {
     {AnsiDriver, 0},
 };
 
+namespace {
+const TestOperation* Operations = DispatchTable;
+}  // namespace
+
+void MeasureWith(const OperationTable& table) { Operations = table; }
+
+void ResetSequencer() {
+    Operations = DispatchTable;
+    RetryPending = false;
+}
+
 bool MeasuredThisRun(core::TestId test) {
     return core::CurrentScores[std::size_t(test)] != 0 ||
            core::HasPrecise(core::PreciseScores[std::size_t(test)]);
 }
 
 uint32_t GetScore(core::TestId test) {
-    RetryPending = 0;
+    RetryPending = false;
     if (results::ComparisonActive)
         return results::EntryTable.entries[results::FirstEntry].scores[test];
     // Measured once is measured: a view shows the same figures, also where the classic
@@ -88,34 +99,32 @@ uint32_t GetScore(core::TestId test) {
     ui::PrintAttr(attr, "Testing %-.27s", core::TestCatalogue[test].name);
     // The user sees what is being measured before the measurement holds everything up.
     platform::ShowScreen(true);
-    uint32_t v;
-    double precise = core::NoPrecise;
+    core::TestResult r;
     for (;;) {
-        if (RetryPending == 1) {
+        if (RetryPending) {
             ui::ToColumn(2);
             ui::PrintAttr(attr, "Problems.. Testing again");
             platform::ShowScreen(true);
         }
-        core::ClearPreciseResult();
-        v = DispatchTable[test].run(DispatchTable[test].argument);
-        if (!core::LastPreciseResult(&precise)) precise = core::NoPrecise;
-        if (v <= ScoreLimit) break;
-        if (RetryPending == 0) {
-            RetryPending = 1;
+        r = Operations[test].run(Operations[test].argument);
+        if (r.score <= ScoreLimit) break;
+        if (!RetryPending) {
+            RetryPending = true;
             continue;
         }
-        v = 0;
+        r.score = 0;
         // Its exact time stays where it is within the limit (a transfer too fast for
         // the tick); above it the measurement failed in both scales, and the next view
         // tries again.
-        if (core::HasPrecise(precise) && precise > double(ScoreLimit)) precise = core::NoPrecise;
+        if (core::HasPrecise(r.precise) && r.precise > double(ScoreLimit))
+            r.precise = core::NoPrecise;
         break;
     }
     // The exact time stays also where the classic scale has no value for it (a run
     // shorter than its tick, a transfer too fast to count).
-    core::KeepScore(test, v, precise);
+    core::KeepScore(test, r.score, r.precise);
     results::KeepLateResult(test);
-    return v;
+    return r.score;
 }
 
 }  // namespace bench

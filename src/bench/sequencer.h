@@ -16,9 +16,15 @@ bool MeasuredThisRun(core::TestId test);
 // What measures each test: one row per TestId, the operation and its argument (the
 // TestId, a kind or a drive).
 struct TestOperation {
-    uint32_t (*run)(int argument);
+    core::TestResult (*run)(int argument);
     int argument;
 };
-extern TestOperation DispatchTable[core::TestCount];
+using OperationTable = TestOperation[core::TestCount];
+extern const OperationTable DispatchTable;
+
+// The table GetScore measures with: DispatchTable, until another is given. The table
+// given must stay until ResetSequencer, which gives DispatchTable back.
+void MeasureWith(const OperationTable& table);
+void ResetSequencer();
 
 }  // namespace bench

@@ -26,6 +26,13 @@ inline PreciseSet NoPreciseSet() {
     return s;
 }
 
+// What one measurement gives: the classic score and, beside it, the same result at full
+// resolution (none when the test timed nothing: it could not run).
+struct TestResult {
+    uint32_t score = 0;
+    double precise = NoPrecise;
+};
+
 enum class TestGroup { ProcessorMemory, FixedDisk, BiosDos };
 enum class TestUnit { Seconds, Milliseconds, Microseconds };
 

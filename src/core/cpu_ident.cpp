@@ -32,7 +32,7 @@ uint16_t ProcessorCache = 0xFFFF;
 // Whether a coprocessor answers at all; only then may anything wait for it.
 uint16_t CoprocessorPresent() {
     namespace cpu = platform::cpu;
-    if (core::IsAtClass()) cpu::FpuWaitInit();
+    if (IsAtClass()) cpu::FpuWaitInit();
     uint16_t slot = 0;
     slot = cpu::FpuEniStoreControl(slot);
     cpu::DelayLoop(5);

@@ -5,16 +5,16 @@
 namespace core {
 
 MachineFactsData MachineFacts{};
-core::ScoreSet CurrentScores{};
-core::PreciseSet PreciseScores = core::NoPreciseSet();
+ScoreSet CurrentScores{};
+PreciseSet PreciseScores = NoPreciseSet();
 uint16_t GroupsRun = 0;
 
 void ClearCurrentScores() {
     CurrentScores.fill(0);
-    PreciseScores.fill(core::NoPrecise);
+    PreciseScores.fill(NoPrecise);
 }
 
-void KeepScore(core::TestId test, uint32_t value, double precise) {
+void KeepScore(TestId test, uint32_t value, double precise) {
     CurrentScores[size_t(test)] = value;
     PreciseScores[size_t(test)] = precise;
 }
@@ -37,7 +37,7 @@ void ReadMachineFacts() {
 void ResetRunState() {
     MachineFacts = {};
     CurrentScores.fill(0);
-    PreciseScores.fill(core::NoPrecise);
+    PreciseScores.fill(NoPrecise);
     GroupsRun = 0;
 }
 

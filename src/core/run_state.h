@@ -19,10 +19,10 @@ bool IsAtClass();
 
 // This computer's results, filled as tests run, and the same at full resolution test
 // by test (none where a test did not measure). Written here only.
-extern core::ScoreSet CurrentScores;
-extern core::PreciseSet PreciseScores;
+extern ScoreSet CurrentScores;
+extern PreciseSet PreciseScores;
 void ClearCurrentScores();
-void KeepScore(core::TestId test, uint32_t value, double precise = core::NoPrecise);
+void KeepScore(TestId test, uint32_t value, double precise = NoPrecise);
 
 // Groups whose result screen was drawn completely for this computer; a group never
 // loses its bit. Written here only.

@@ -123,31 +123,12 @@ void Accept(BurstSeries& series, BurstCount counts, double exactCounts) {
     ++series.seen;
 }
 
-uint32_t BurstScore(const BurstSeries& series) {
-    if (series.seen > 0) ReportPrecise(series.exactCounts / CountsPerHundredthUs);
-    return series.counts / CountsPerHundredthUs;
+TestResult BurstScore(const BurstSeries& series) {
+    TestResult r{series.counts / CountsPerHundredthUs};
+    if (series.seen > 0) r.precise = series.exactCounts / CountsPerHundredthUs;
+    return r;
 }
 
-namespace {
-bool PreciseSet = false;
-double PreciseValue = 0;
-}  // namespace
-
-void ClearPreciseResult() { PreciseSet = false; }
-
-void ReportPrecise(double value) {
-    PreciseSet = true;
-    PreciseValue = value;
-}
-
-bool LastPreciseResult(double* value) {
-    if (PreciseSet && value) *value = PreciseValue;
-    return PreciseSet;
-}
-
-void ResetTimerState() {
-    TimerErrorShown = 0;
-    PreciseSet = false;
-}
+void ResetTimerState() { TimerErrorShown = 0; }
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/catalogue.h"
 #include "platform/clock.h"
 #include "platform/cpu.h"
 #include "platform/pit.h"
@@ -104,12 +105,12 @@ BurstCount TimedBurst(BurstSeries& series, Work work) {
         series, [] {}, work);
 }
 
-// The score of a burst test: its counts summed / 119, hundredths of a microsecond (the
-// divisor that gives the scores their scale; stored results and references use it). The
-// exact sum through the same formula is reported as its precise result, when the test
-// timed anything at all.
+// The result of a burst test: its counts summed / 119, hundredths of a microsecond (the
+// divisor that gives the scores their scale; stored results and references use it), and
+// the exact sum through the same formula as its precise value, when the test timed
+// anything at all.
 constexpr uint32_t CountsPerHundredthUs = 119;
-uint32_t BurstScore(const BurstSeries& series);
+TestResult BurstScore(const BurstSeries& series);
 
 // One tick-timed run: the span starts on a tick edge; the result is in ticks of the
 // fast clock (taken as 50 ms each). `exactTicks`, when given, receives the same span as
@@ -131,12 +132,5 @@ uint32_t TickTimedRun(Work work, double* exactTicks = nullptr) {
     if (exactTicks) *exactTicks = double(to - from) / TickNs;
     return end - edge;
 }
-
-// The precise result of the measurement that ran last: the test's own formula applied
-// to the exact time, in the same hundredths of its unit as the classic score. A test
-// that measured reports it; one that could not run leaves it unset.
-void ClearPreciseResult();
-void ReportPrecise(double value);
-bool LastPreciseResult(double* value);
 
 }  // namespace core

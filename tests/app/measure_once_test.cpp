@@ -25,19 +25,15 @@ namespace {
 
 // Every test runs its real operation; the dispatches are counted. Test 33 (no ANSI
 // driver on the test machine: no result) can be made to answer later.
-bench::TestOperation Real[core::TestCount];
 int Dispatched[core::TestCount];
 bool AnsiAnswersNow = false;
 bool Watching = false;  // looking for the measuring line at every showing of the screen
 bool SawTestingLine = false;
 
-uint32_t Counted(int t) {
+core::TestResult Counted(int t) {
     ++Dispatched[t];
-    if (t == 33 && AnsiAnswersNow) {
-        core::ReportPrecise(12.5);
-        return 15;
-    }
-    return Real[t].run(Real[t].argument);
+    if (t == 33 && AnsiAnswersNow) return {15, 12.5};
+    return bench::DispatchTable[t].run(bench::DispatchTable[t].argument);
 }
 
 // The bursts of the first group: 99 each for tests 0-2, 200 each for 3-14. One count
@@ -48,15 +44,11 @@ constexpr int GroupBursts = 3 * 99 + 12 * 200;
 class MeasureOnce : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::copy(std::begin(bench::DispatchTable), std::end(bench::DispatchTable), Real);
         auto c = tmach::TestConfig();
         c.ems.installed = true;
         c.timer.burstCounts.assign(GroupBursts, 1);
-        tmach::BootScreen(c);
-        for (int t = 0; t < core::TestCount; ++t) {
-            bench::DispatchTable[t] = {Counted, t};
-            Dispatched[t] = 0;
-        }
+        tmach::BootScreen(c, tmach::MeasureAllWith(Counted));
+        for (int& d : Dispatched) d = 0;
         AnsiAnswersNow = false;
         auto around = platform::GetSurroundings();
         around.present = [](bool) {
@@ -64,7 +56,6 @@ protected:
         };
         platform::SetSurroundings(around);
     }
-    void TearDown() override { std::copy(Real, Real + core::TestCount, bench::DispatchTable); }
 };
 
 // The rows of a screen as they stand, after one view with the Space bar, and whether the

@@ -27,19 +27,20 @@ TEST(CpuTests, SumOf99BurstsOver119Truncated) {
     for (auto kind : {1, 2}) {
         for (const Case& k : cases) {
             tmach::Boot(WithEveryBurst(k.perBurst));
-            EXPECT_EQ(bench::CpuLoopTest(kind), k.score) << kind << " " << k.perBurst;
+            EXPECT_EQ(bench::CpuLoopTest(kind).score, k.score) << kind << " " << k.perBurst;
             EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 99);
         }
     }
     tmach::Boot(WithEveryBurst(500));
-    EXPECT_EQ(bench::CoprocessorTest(), 99u * 500 / 119);
+    EXPECT_EQ(bench::CoprocessorTest().score, 99u * 500 / 119);
 }
 
 TEST(CpuTests, NoCoprocessorTimesNothing) {
     auto c = WithEveryBurst(500);
     c.cpu.controlWordFeni = platform::CpuConfig::NoStore;  // an 80386 alone
     tmach::Boot(c);
-    EXPECT_EQ(bench::CoprocessorTest(), 0u);
+    EXPECT_EQ(bench::CoprocessorTest().score, 0u);
+    EXPECT_FALSE(core::HasPrecise(bench::CoprocessorTest().precise));
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 0);
 }
 

@@ -135,8 +135,8 @@ TEST(DiskTests, DriveWithFewerThanThreeCylinders) {
 
 TEST(DiskTests, TransferWithinOneTickIsMeasuredAgainThenHasNoValue) {
     BootDisks({{platform::FixedDiskConfig{}, 2048}});
-    EXPECT_EQ(bench::DmaSpeedTest(0), 0xFFFFFFFFu);
-    EXPECT_EQ(bench::OuterTracksReadTest(0), 0xFFFFFFFFu);
+    EXPECT_EQ(bench::DmaSpeedTest(0).score, 0xFFFFFFFFu);
+    EXPECT_EQ(bench::OuterTracksReadTest(0).score, 0xFFFFFFFFu);
     EXPECT_EQ(bench::GetScore(18), 0u);
     // The exact time is kept: no time at all on a clock only the scripted costs move.
     EXPECT_TRUE(core::HasPrecise(Precise(18)));

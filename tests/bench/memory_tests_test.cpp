@@ -14,7 +14,7 @@ namespace tmach = testmachine;
 
 namespace {
 
-using Test = uint32_t (*)(core::TestId);
+using Test = core::TestResult (*)(core::TestId);
 struct Kind {
     const char* name;
     Test run;
@@ -65,7 +65,7 @@ TEST(MemoryTests, Sum200BurstsOver119AndGiveEverythingBack) {
             tmach::Boot(c);
             ui::InitScreen();
             auto chain = McbChain();
-            EXPECT_EQ(k.run(k.first + w), 2000u) << k.name << " " << w;
+            EXPECT_EQ(k.run(k.first + w).score, 2000u) << k.name << " " << w;
             EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 200) << k.name << " " << w;
             EXPECT_EQ(McbChain(), chain) << k.name << " " << w;
             EXPECT_EQ(OpenEmsHandles(), 0) << k.name;
@@ -78,11 +78,11 @@ TEST(MemoryTests, ThirtyTwoBitsNeedAn80386) {
         tmach::Boot(Machine(true, false));
         ui::InitScreen();
         auto chain = McbChain();
-        EXPECT_EQ(k.run(k.first + 2), 0u) << k.name;
+        EXPECT_EQ(k.run(k.first + 2).score, 0u) << k.name;
         EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 0);
         EXPECT_EQ(McbChain(), chain) << k.name;
         EXPECT_EQ(OpenEmsHandles(), 0) << k.name;
-        EXPECT_GT(k.run(k.first + 1), 0u) << k.name;  // 16 bits run on it
+        EXPECT_GT(k.run(k.first + 1).score, 0u) << k.name;  // 16 bits run on it
     }
 }
 
@@ -95,28 +95,28 @@ TEST(MemoryTests, NoTestWithoutA64KbBlock) {
     ASSERT_EQ(platform::dos::Allocate(uint16_t(largest - 4095), &seg), 0);
     auto chain = McbChain();
     for (const Kind& k : Kinds)
-        for (int w = 0; w < 3; ++w) EXPECT_EQ(k.run(k.first + w), 0u) << k.name << " " << w;
+        for (int w = 0; w < 3; ++w) EXPECT_EQ(k.run(k.first + w).score, 0u) << k.name << " " << w;
     EXPECT_EQ(McbChain(), chain);
     EXPECT_EQ(OpenEmsHandles(), 0);
 }
 
 TEST(MemoryTests, ExpandedMemoryAbsentOrRefused) {
     tmach::Boot(Machine(false));
-    for (int w = 0; w < 3; ++w) EXPECT_EQ(bench::EmsAccessTest(6 + w), 0u);
+    for (int w = 0; w < 3; ++w) EXPECT_EQ(bench::EmsAccessTest(6 + w).score, 0u);
 
     // A manager that has no page to give: the test has no value and the run goes on.
     auto c = Machine();
     c.ems.allocateError = 0x88;
     tmach::Boot(c);
     auto chain = McbChain();
-    EXPECT_EQ(bench::EmsAccessTest(6), 0u);
+    EXPECT_EQ(bench::EmsAccessTest(6).score, 0u);
     EXPECT_EQ(McbChain(), chain);
-    EXPECT_EQ(bench::RamAccessTest(3) > 0, true);
+    EXPECT_EQ(bench::RamAccessTest(3).score > 0, true);
 
     c = Machine();
     c.ems.status = 0x80;  // installed but not working
     tmach::Boot(c);
-    EXPECT_EQ(bench::EmsAccessTest(7), 0u);
+    EXPECT_EQ(bench::EmsAccessTest(7).score, 0u);
 }
 
 TEST(MemoryTests, VideoTestLeavesTheScreenAsItWas) {
@@ -131,7 +131,7 @@ TEST(MemoryTests, VideoTestLeavesTheScreenAsItWas) {
         }
         auto before = tmach::ScreenCells();
         for (core::TestId t : {9, 10, 11}) {
-            EXPECT_GT(bench::VideoRamWriteTest(t), 0u);
+            EXPECT_GT(bench::VideoRamWriteTest(t).score, 0u);
             EXPECT_EQ(before, tmach::ScreenCells()) << int(mode) << " " << t;
         }
     }

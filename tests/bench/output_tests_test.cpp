@@ -55,10 +55,10 @@ bool TickRead(const MachineEvent& e) {
     return e.kind == MachineEvent::Service && e.call.interrupt == 0x1A;
 }
 
-TimedWork RunTimed(const std::function<uint32_t()>& test) {
+TimedWork RunTimed(const std::function<core::TestResult()>& test) {
     tmach::ClearEvents();
     TimedWork run;
-    run.score = test();
+    run.score = test().score;
     const auto& log = tmach::Events();
     int end = -1, edge = -1;
     for (int i = int(log.size()) - 1; i >= 0 && edge < 0; --i)
@@ -144,7 +144,7 @@ TEST(OutputTests, BiosOutputWritesEveryCellOfTwentySixRowsFiveTimes) {
 TEST(OutputTests, StarsGoOutTenThousandTimesFromTheBottomLine) {
     struct Case {
         const char* name;
-        uint32_t (*test)();
+        core::TestResult (*test)();
         Call star;
     } cases[] = {
         {"teletype", bench::BiosTeletypeTest, {0x10, 0x0E, 0x0E2A, 0x0000, 0, 0}},
@@ -300,11 +300,9 @@ TEST(OutputTests, ScoreIsFiveTimesTheTicksAndNoneWithinOne) {
         auto c = WithDriver(true);
         c.timer.tickReadings = k.readings;
         ResultScreen(c);
-        core::ClearPreciseResult();
-        EXPECT_EQ(bench::DosOutputNoScrollTest(), k.score) << k.readings[2];
-        double precise = -1;
-        EXPECT_TRUE(core::LastPreciseResult(&precise));
-        EXPECT_EQ(precise, 0.0);
+        const core::TestResult r = bench::DosOutputNoScrollTest();
+        EXPECT_EQ(r.score, k.score) << k.readings[2];
+        EXPECT_EQ(r.precise, 0.0);
     }
 }
 

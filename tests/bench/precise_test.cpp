@@ -111,13 +111,12 @@ TEST(Precise, ZeroBurstKeepsItsOwnSpanThroughTheTimerCheck) {
 
 // The sequencer keeps the precise value of the run it stores, also where the classic
 // value is none, and clears it where the test did not measure.
-uint32_t Reporting(int argument) {
-    if (argument >= 0) core::ReportPrecise(argument / 4.0);
-    return argument == 5 || argument == 8000000 ? 2000000u : 0u;
+core::TestResult Reporting(int argument) {
+    const uint32_t score = argument == 5 || argument == 8000000 ? 2000000u : 0u;
+    return {score, argument >= 0 ? argument / 4.0 : core::NoPrecise};
 }
 
 TEST(Precise, SequencerStoresTheExactTimeOfItsRun) {
-    const bench::TestOperation saved = bench::DispatchTable[29];
     struct Case {
         int argument;
         bool has;
@@ -129,17 +128,13 @@ TEST(Precise, SequencerStoresTheExactTimeOfItsRun) {
         {-1, false, 0},       // could not run
     };
     for (const Case& k : cases) {
-        tmach::Boot();
-        ui::InitScreen();
-        core::ReportPrecise(42);  // left by the measurement before
-        bench::DispatchTable[29] = {Reporting, k.argument};
+        tmach::BootScreen(tmach::TestConfig(), {{29, {Reporting, k.argument}}});
         EXPECT_EQ(bench::GetScore(29), 0u);
         EXPECT_EQ(core::HasPrecise(core::PreciseScores[29]), k.has) << k.argument;
         if (k.has) {
             EXPECT_DOUBLE_EQ(core::PreciseScores[29], k.precise);
         }
     }
-    bench::DispatchTable[29] = saved;
 }
 
 }  // namespace

@@ -20,25 +20,20 @@ std::string ScreenWhenCalled;
 int PresentsBeforeCall = 0;
 int Presents = 0;
 
-uint32_t Scripted(int) {
+core::TestResult Scripted(int) {
     ++Calls;
     ScreenWhenCalled = tmach::RowText(5);
     PresentsBeforeCall = Presents;
     uint32_t v = Results.front();
     Results.pop_front();
-    return v;
+    return {v};
 }
 
 class Sequencer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved = bench::DispatchTable[1];
-        bench::DispatchTable[1] = {Scripted, 0};
-        Fresh();
-    }
+    void SetUp() override { Fresh(); }
     void Fresh() {
-        tmach::Boot();
-        ui::InitScreen();
+        tmach::BootScreen(tmach::TestConfig(), {{1, {Scripted, 0}}});
         Results.clear();
         Calls = 0;
         Presents = 0;
@@ -47,8 +42,6 @@ protected:
         platform::SetSurroundings(around);
         ui::SetCursorPos(40, 5);
     }
-    void TearDown() override { bench::DispatchTable[1] = saved; }
-    bench::TestOperation saved{};
 };
 
 TEST_F(Sequencer, ShowsTheBlinkingLineBeforeMeasuring) {

@@ -28,10 +28,9 @@ core::ScoreSet Classic;
 core::PreciseSet Exact;
 int Runs = 0;
 
-uint32_t Scripted(int t) {
+core::TestResult Scripted(int t) {
     ++Runs;
-    if (core::HasPrecise(Exact[size_t(t)])) core::ReportPrecise(Exact[size_t(t)]);
-    return Classic[size_t(t)];
+    return {Classic[size_t(t)], Exact[size_t(t)]};
 }
 
 std::string Padded(const char* text) { return text + std::string(36 - std::strlen(text), ' '); }
@@ -39,19 +38,14 @@ std::string FormLine() { return tmach::RowText(23, 2, 36); }
 
 class PreciseForm : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::copy(std::begin(bench::DispatchTable), std::end(bench::DispatchTable), Saved);
-        Fresh();
-    }
-    void TearDown() override { std::copy(Saved, Saved + core::TestCount, bench::DispatchTable); }
+    void SetUp() override { Fresh(); }
 
     // A fresh machine whose tests give the scripted results.
     void Fresh() {
-        tmach::BootScreen();
+        tmach::BootScreen(tmach::TestConfig(), tmach::MeasureAllWith(Scripted));
         Classic.fill(0);
         Exact = core::NoPreciseSet();
         Runs = 0;
-        for (int t = 0; t < core::TestCount; ++t) bench::DispatchTable[t] = {Scripted, t};
     }
 
     // A CLC loop a modern host runs at 0.02 µs, a score of 0.10 µs whose indexes are wider
@@ -65,8 +59,6 @@ protected:
         Classic[6] = 4321;
         Exact[6] = 4321.7;
     }
-
-    bench::TestOperation Saved[core::TestCount];
 };
 
 TEST_F(PreciseForm, F2OnThisComputersScreenShowsThePreciseRowsWithoutMeasuring) {

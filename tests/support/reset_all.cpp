@@ -2,6 +2,7 @@
 #include "tests/support/reset_all.h"
 
 #include "bench/disk_tests.h"
+#include "bench/sequencer.h"
 #include "core/cpu_ident.h"
 #include "core/ems_query.h"
 #include "core/run_state.h"
@@ -34,6 +35,7 @@ void ResetProgramState() {
     core::ResetTimerState();
     core::ResetEmsCache();
     bench::ResetDiskTestState();
+    bench::ResetSequencer();
     hwinfo::ResetDiskControllerCache();
 }
 

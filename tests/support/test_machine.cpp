@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -75,6 +76,10 @@ void ServiceCalled(const platform::ServiceCall& call) {
     Log.push_back(std::move(e));
 }
 
+// The operations of a Boot given some of the test's own: the sequencer measures with
+// them until the next Boot.
+bench::OperationTable Operations;
+
 uint16_t Segment() {
     return platform::bda::GetByte(platform::bda::VideoMode) == 7 ? 0xB000 : 0xB800;
 }
@@ -87,7 +92,13 @@ platform::MachineConfig TestConfig() {
     return c;
 }
 
-void Boot(const platform::MachineConfig& config) {
+Measures MeasureAllWith(core::TestResult (*run)(int test)) {
+    Measures all;
+    for (core::TestId t = 0; t < core::TestCount; ++t) all.push_back({t, {run, t}});
+    return all;
+}
+
+void Boot(const platform::MachineConfig& config, const Measures& measures) {
     namespace fs = std::filesystem;
     Script.clear();
     Buffer.clear();
@@ -118,10 +129,15 @@ void Boot(const platform::MachineConfig& config) {
     fs::current_path(Dir);
     platform::Boot(config);
     ResetProgramState();
+    if (!measures.empty()) {
+        std::copy(std::begin(bench::DispatchTable), std::end(bench::DispatchTable), Operations);
+        for (const Measure& m : measures) Operations[m.test] = m.operation;
+        bench::MeasureWith(Operations);
+    }
 }
 
-void BootScreen(const platform::MachineConfig& config) {
-    testmachine::Boot(config);
+void BootScreen(const platform::MachineConfig& config, const Measures& measures) {
+    testmachine::Boot(config, measures);
     ui::InitScreen();
 }
 

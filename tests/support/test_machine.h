@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/sequencer.h"
 #include "platform/key_codes.h"
 #include "platform/machine.h"
 
@@ -22,12 +23,23 @@ struct ProgramEnded {
 // A colour PC/AT with 640 KB, no fixed disks, DOS 5.
 platform::MachineConfig TestConfig();
 
+// Tests that the machine measures with an operation of the test's own instead of the
+// program's (bench::DispatchTable), from its Boot to the next.
+struct Measure {
+    core::TestId test;
+    bench::TestOperation operation;
+};
+using Measures = std::vector<Measure>;
+// Every test measured by `run`, with its TestId as the argument.
+Measures MeasureAllWith(core::TestResult (*run)(int test));
+
 // Boots a fresh machine and resets the program's global state; the current directory
 // becomes a new empty temporary directory.
-void Boot(const platform::MachineConfig& config = TestConfig());
+void Boot(const platform::MachineConfig& config = TestConfig(), const Measures& measures = {});
 // Boot, then the screen set up as start-up sets it (InitScreen): where a test of a page,
 // a menu or a dialogue begins.
-void BootScreen(const platform::MachineConfig& config = TestConfig());
+void BootScreen(const platform::MachineConfig& config = TestConfig(),
+                const Measures& measures = {});
 const std::string& TempDir();
 void CopyHelpFiles();  // ZEMTOVA.HLP and ZEMTOVA.IND from the build into TempDir()
 void WriteFile(const std::string& name, const std::string& bytes);
