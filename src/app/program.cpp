@@ -32,7 +32,7 @@ void MainMenuLoop() {
         bool leave = false;
         switch (choice) {
             case 0: selected = 4; break;  // ESC only moves the bar to the exit entry
-            case 1: bench::RunBenchmarksMenu(); break;
+            case 1: RunBenchmarksMenu(); break;
             case 2: hwinfo::HardwareMenu(); break;
             case 3: results::ExamineResultsMenu(); break;
             case 4: leave = results::SaveOnExit(); break;

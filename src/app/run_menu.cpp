@@ -1,12 +1,51 @@
 #include "app/run_menu.h"
 
+#include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "results/result_file.h"
-#include "results/result_screens.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 
-namespace bench {
+namespace app {
+namespace {
+
+using results::Pause;
+
+// A test this computer has no result for, measured for the row that asks. This run's
+// entry, appended before the test had a result, takes it too: what is saved is what the
+// screens show.
+core::TestResult MeasureForRow(core::TestId test) {
+    const uint32_t score = bench::GetScore(test);
+    results::KeepLateResult(test);
+    return {score, core::PreciseScores[size_t(test)]};
+}
+
+void MarkFilled(core::TestGroup group) {
+    switch (group) {
+        case core::TestGroup::ProcessorMemory:
+            core::MarkGroupRun(core::GroupProcessorMemory);
+            break;
+        case core::TestGroup::FixedDisk: core::MarkGroupRun(core::GroupFixedDisk); break;
+        case core::TestGroup::BiosDos: core::MarkGroupRun(core::GroupBiosDos); break;
+    }
+}
+
+}  // namespace
+
+results::ResultView ThisComputer() {
+    results::ResultView view;
+    view.first.scores = core::CurrentScores;
+    view.first.precise = core::PreciseScores;
+    view.measure = MeasureForRow;
+    view.filled = MarkFilled;
+    return view;
+}
+
+void RunAllBenchmarks() {
+    results::ShowProcessorMemoryResults(ThisComputer(), Pause::None);
+    results::ShowFixedDiskResults(ThisComputer(), Pause::None);
+    results::ShowBiosDosResults(ThisComputer(), Pause::None);
+}
 
 void RunBenchmarksMenu() {
     int selected = 1;
@@ -36,11 +75,11 @@ void RunBenchmarksMenu() {
         switch (entry) {
             case 0: return;
             case 1: RunAllBenchmarks(); break;
-            case 2: ShowProcessorMemoryResults(Pause::ForSpace); break;
-            case 3: ShowFixedDiskResults(Pause::ForSpace); break;
-            case 4: ShowBiosDosResults(Pause::ForSpace); break;
+            case 2: results::ShowProcessorMemoryResults(ThisComputer(), Pause::ForSpace); break;
+            case 3: results::ShowFixedDiskResults(ThisComputer(), Pause::ForSpace); break;
+            case 4: results::ShowBiosDosResults(ThisComputer(), Pause::ForSpace); break;
         }
     }
 }
 
-}  // namespace bench
+}  // namespace app

@@ -9,9 +9,6 @@
 #include "core/run_state.h"
 #include "core/timing.h"
 #include "platform/machine.h"
-#include "results/comparison.h"
-#include "results/entry_table.h"
-#include "results/result_file.h"
 #include "ui/screen.h"
 
 namespace bench {
@@ -83,14 +80,12 @@ void ResetSequencer() {
 }
 
 bool MeasuredThisRun(core::TestId test) {
-    return core::CurrentScores[std::size_t(test)] != 0 ||
-           core::HasPrecise(core::PreciseScores[std::size_t(test)]);
+    const std::size_t t = std::size_t(test);
+    return core::HasResult(core::CurrentScores[t], core::PreciseScores[t]);
 }
 
 uint32_t GetScore(core::TestId test) {
     RetryPending = false;
-    if (results::ComparisonActive)
-        return results::EntryTable.entries[results::FirstEntry].scores[test];
     // Measured once is measured: a view shows the same figures, also where the classic
     // scale has no value for them (0) but the exact time has.
     if (MeasuredThisRun(test)) return core::CurrentScores[std::size_t(test)];
@@ -123,7 +118,6 @@ uint32_t GetScore(core::TestId test) {
     // The exact time stays also where the classic scale has no value for it (a run
     // shorter than its tick, a transfer too fast to count).
     core::KeepScore(test, r.score, r.precise);
-    results::KeepLateResult(test);
     return r.score;
 }
 

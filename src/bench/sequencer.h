@@ -1,6 +1,6 @@
 #pragma once
-// The one way to a test's value: measured now, kept from earlier in this run, or taken
-// from the first entry of a comparison.
+// The one way to a test's value in this run: measured now, or kept from earlier in the
+// run.
 #include <cstdint>
 
 #include "core/catalogue.h"
@@ -8,9 +8,11 @@
 namespace bench {
 
 constexpr uint32_t ScoreLimit = 1000000;  // a result above it is a failed measurement
+// The classic score of the test. One without a result in this run is measured now: the
+// blinking "Testing" line on the cursor's row, its operation (once more when it comes
+// out above ScoreLimit), and both of its values kept in the run state.
 uint32_t GetScore(core::TestId test);
-// The test has its result of this run: a classic value, or at least its exact time. Only
-// a test without one (it could not run, or failed) is measured when a screen asks again.
+// The test has its result of this run (core::HasResult).
 bool MeasuredThisRun(core::TestId test);
 
 // What measures each test: one row per TestId, the operation and its argument (the

@@ -20,6 +20,11 @@ inline bool HasValue(uint32_t v) { return v != 0 && v != NoResult; }
 using PreciseSet = std::array<double, TestCount>;
 constexpr double NoPrecise = std::numeric_limits<double>::quiet_NaN();
 inline bool HasPrecise(double v) { return !std::isnan(v); }
+// A test with a classic value or at least its exact time has its result; only one
+// without either (it could not run, or failed) is measured when a screen asks again.
+inline bool HasResult(uint32_t classic, double precise) {
+    return classic != 0 || HasPrecise(precise);
+}
 inline PreciseSet NoPreciseSet() {
     PreciseSet s;
     s.fill(NoPrecise);

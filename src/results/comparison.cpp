@@ -1,8 +1,10 @@
 #include "results/comparison.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
-#include "results/result_screens.h"
 #include "results/result_sheet.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
@@ -12,11 +14,6 @@
 
 namespace results {
 
-uint16_t ComparisonActive = 0;
-uint16_t CompareTwoEntries = 1;
-uint16_t FirstEntry = 0;
-uint16_t SecondEntry = 0;
-
 namespace {
 
 const char* const TypeMenu[] = {
@@ -25,13 +22,22 @@ const char* const TypeMenu[] = {
     "Compare Database With Index-PC's",
 };
 
-// Screen 1 to 3 of the view: the three result screens, with stored entries.
-void ShowResultScreen(int screen) {
+// Screen 1 to 3 of the view: the three result screens, with the entries as they stand.
+void ShowResultScreen(int screen, const ResultView& view) {
     switch (screen) {
-        case 1: bench::ShowProcessorMemoryResults(bench::Pause::None); break;
-        case 2: bench::ShowFixedDiskResults(bench::Pause::None); break;
-        case 3: bench::ShowBiosDosResults(bench::Pause::None); break;
+        case 1: ShowProcessorMemoryResults(view, Pause::None); break;
+        case 2: ShowFixedDiskResults(view, Pause::None); break;
+        case 3: ShowBiosDosResults(view, Pause::None); break;
     }
+}
+
+ShownComputer StoredComputer(uint16_t entry) {
+    const ResultEntry& e = EntryTable.entries[entry];
+    ShownComputer c;
+    c.name = e.name;
+    std::copy(std::begin(e.scores), std::end(e.scores), c.scores.begin());
+    c.precise = PreciseOf(entry);
+    return c;
 }
 
 void HelpOn(const char* topic) {
@@ -47,10 +53,20 @@ int AskComparisonType() {
 
 }  // namespace
 
+ResultView ComparedEntries(ComparisonMode mode, uint16_t first, uint16_t second) {
+    ResultView view;
+    view.mode = mode;
+    view.first = StoredComputer(first);
+    if (mode == ComparisonMode::TwoEntries && EntryTable.count != 0)
+        view.second = StoredComputer(second);
+    return view;
+}
+
 void SelectComparison() {
     const int type = AskComparisonType();
     if (type == 0) return;
-    CompareTwoEntries = type == 1 ? 1 : 0;
+    const ComparisonMode mode =
+        type == 1 ? ComparisonMode::TwoEntries : ComparisonMode::AgainstIndexPcs;
 
     const KeepSelection keep;  // the pickers move it; the comparison gives it back
     ui::OpenWindow(6, 5, 69, 21, "Select FIRST Computer For Comparison",
@@ -58,25 +74,22 @@ void SelectComparison() {
     bool chosen = PickEntry(PickFirst);
     const uint16_t first = SelectedEntry;
     uint16_t second = first;
-    if (chosen && CompareTwoEntries == 1) {
+    if (chosen && mode == ComparisonMode::TwoEntries) {
         // The second picker starts on the first computer; choosing it again is allowed.
         ui::OpenWindow(6, 5, 69, 21, "Select SECOND Computer For Comparison",
                        uint8_t(ui::ColourScheme.WindowFrame));
         chosen = PickEntry(PickSecond);
         second = SelectedEntry;
     }
-    if (chosen) CompareView(first, second);
-    CompareTwoEntries = 1;
+    if (chosen) CompareView(mode, first, second);
 }
 
-void CompareView(uint16_t first, uint16_t second) {
-    FirstEntry = first;
-    SecondEntry = second;
-    ComparisonActive = 1;
+void CompareView(ComparisonMode mode, uint16_t first, uint16_t second) {
     int screen = 1;
     bool done = false;
     while (!done) {
-        ShowResultScreen(screen);
+        // Taken anew for every screen: the print menu may have named this run's entry.
+        ShowResultScreen(screen, ComparedEntries(mode, first, second));
         ui::SetCursorPos(7, 24);
         ui::Print("Use %c %c to change screens. F10 to print results. ESC to go back", 0x19, 0x18);
         const int shown = screen;
@@ -87,25 +100,17 @@ void CompareView(uint16_t first, uint16_t second) {
             switch (ui::ScanOf(k)) {
                 case ui::scan::Esc: done = true; break;
                 // The other form of the same rows; the key hint on row 24 stays.
-                case ui::scan::F2: bench::SwitchResultForm(); break;
+                case ui::scan::F2: SwitchResultForm(); break;
                 case ui::scan::F5: HelpOn("PROC AND MEM"); break;
                 case ui::scan::F6: HelpOn("FIXED DISK"); break;
                 case ui::scan::F7: HelpOn("BIOS AND DOS"); break;
-                case ui::scan::F10: PrintChoices(first, second); break;
+                case ui::scan::F10: PrintChoices(mode, first, second); break;
                 case ui::scan::Up: screen = screen == 1 ? 3 : screen - 1; break;
                 case ui::scan::Down: screen = screen == 3 ? 1 : screen + 1; break;
                 default: break;
             }
         }
     }
-    ComparisonActive = 0;
-}
-
-void ResetComparisonState() {
-    ComparisonActive = 0;
-    CompareTwoEntries = 1;
-    FirstEntry = 0;
-    SecondEntry = 0;
 }
 
 }  // namespace results

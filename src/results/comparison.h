@@ -2,20 +2,16 @@
 // Two stored entries side by side, or one against the index PCs, on the result screens.
 #include <cstdint>
 
-namespace results {
+#include "results/result_screens.h"
 
-// Comparison state, written here only; the sequencer, the result screens and the
-// result sheet read it.
-extern uint16_t ComparisonActive;   // 1 while CompareView shows stored entries
-extern uint16_t CompareTwoEntries;  // 1: two entries side by side; 0: one against the index PCs
-extern uint16_t FirstEntry;         // the first computer while CompareView runs
-extern uint16_t SecondEntry;        // the second computer while CompareView runs (two entries)
+namespace results {
 
 // The comparison type menu and its pickers, then the view.
 void SelectComparison();
+// What the result screens show of stored entries: `first` and `second` side by side
+// (TwoEntries), or `first` against the index PCs (AgainstIndexPcs).
+ResultView ComparedEntries(ComparisonMode mode, uint16_t first, uint16_t second);
 // The three result screens for stored entries until ESC; F10 prints.
-void CompareView(uint16_t first, uint16_t second);
-
-void ResetComparisonState();
+void CompareView(ComparisonMode mode, uint16_t first, uint16_t second);
 
 }  // namespace results

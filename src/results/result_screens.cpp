@@ -4,24 +4,18 @@
 #include <initializer_list>
 #include <string>
 
-#include "bench/sequencer.h"
-#include "core/run_state.h"
 #include "platform/machine.h"
-#include "results/comparison.h"
-#include "results/entry_table.h"
 #include "results/result_texts.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
-namespace bench {
+namespace results {
 
 ResultForm ShownForm = ResultForm::Classic;
 
 namespace {
-
-using results::EntryTable;
 
 // The heading and rule texts of the three forms, in code page 437. Row 5 carries the
 // tops of the column rules; rows 6 to 23 get the rules from column 39, and row 24 joins
@@ -52,11 +46,6 @@ constexpr const char* CurrentFormHeadingRule =
 constexpr const char* IndexFormColumnRules = "\xB3            \xB3      \xB3      \xB3      \xB3";
 constexpr const char* RuleJoin = "\xCF";
 
-bool TwoComputerForm() { return results::ComparisonActive == 1 && results::CompareTwoEntries == 1; }
-bool StoredEntryForm() { return results::ComparisonActive == 1 && results::CompareTwoEntries == 0; }
-
-const char* NameOf(int entry) { return EntryTable.entries[entry].name; }
-
 void AtRow(int column, int row, const char* text) {
     ui::SetCursorPos(column, row);
     ui::PutString(text, uint8_t(ui::ColourScheme.ScreenText));
@@ -78,13 +67,28 @@ constexpr int FormLineRow = 23;
 
 bool Precise() { return ShownForm == ResultForm::Precise; }
 
-// The precise values beside the row's classic ones: this computer's while it is measured,
-// the compared entries' in a comparison.
-double FirstPrecise(core::TestId t) {
-    return results::ComparisonActive == 1 ? results::PreciseOf(results::FirstEntry)[size_t(t)]
-                                          : core::PreciseScores[size_t(t)];
+// The screen shown last: its group, the view with the values its rows show (this
+// computer's as they were measured), and whether it waits for keys of its own, so that
+// the form key works there. A change of form draws the same rows again from it without
+// measuring anything.
+struct ShownScreen {
+    core::TestGroup group;
+    ResultView view;
+    bool keys;
+};
+ShownScreen Screen{core::TestGroup::ProcessorMemory, {}, false};
+
+bool TwoComputerForm() { return Screen.view.mode == ComparisonMode::TwoEntries; }
+// A two-computer form with a second computer to show.
+bool HasSecond() { return Screen.view.second.name != nullptr; }
+
+uint32_t FirstValue(core::TestId t) { return Screen.view.first.scores[size_t(t)]; }
+// The second computer's value in the two-computer form; the other forms have none.
+uint32_t SecondValue(core::TestId t) {
+    return TwoComputerForm() ? Screen.view.second.scores[size_t(t)] : 0;
 }
-double SecondPrecise(core::TestId t) { return results::PreciseOf(results::SecondEntry)[size_t(t)]; }
+double FirstPrecise(core::TestId t) { return Screen.view.first.precise[size_t(t)]; }
+double SecondPrecise(core::TestId t) { return Screen.view.second.precise[size_t(t)]; }
 
 // The text of a precise value where the precise form can show one; empty where the
 // classic value stands in.
@@ -142,7 +146,7 @@ void PrintClassicRatio(uint32_t value, uint32_t second, uint8_t attr) {
 }
 
 void TwoFormRow(core::TestId t, uint32_t v, uint32_t w, const char* unit, uint8_t attr) {
-    const bool entries = EntryTable.count != 0;
+    const bool entries = HasSecond();
     const Shown first = ShownValue(v, FirstPrecise(t), TwoFormNumber);
     const Shown second =
         ShownValue(entries ? w : 0, entries ? SecondPrecise(t) : core::NoPrecise, TwoFormNumber);
@@ -191,7 +195,7 @@ void IndexFormRow(core::TestId t, uint32_t v, const char* unit, uint8_t attr) {
 bool BelowClassicScale(core::TestId t, uint32_t v, uint32_t w) {
     if (!core::HasValue(v) && !PreciseNumber(FirstPrecise(t), IndexFormNumber).empty()) return true;
     if (TwoComputerForm()) {
-        if (EntryTable.count == 0) return false;
+        if (!HasSecond()) return false;
         if (!core::HasValue(w) && !PreciseNumber(SecondPrecise(t), TwoFormNumber).empty())
             return true;
         return core::HasValue(v) && core::HasValue(w) && FittingIndexText(v, w, RatioWidth).empty();
@@ -204,16 +208,6 @@ bool BelowClassicScale(core::TestId t, uint32_t v, uint32_t w) {
     }
     return false;
 }
-
-// The screen shown last, with the values its rows show, so that a change of form draws
-// the same rows again without asking GetScore (which would measure a test without
-// result once more).
-struct ShownScreen {
-    core::TestGroup group;
-    core::ScoreSet values, seconds;
-    bool keys;  // the screen waits for keys of its own, so the form key works there
-};
-ShownScreen Screen{core::TestGroup::ProcessorMemory, {}, {}, false};
 
 int RowOf(core::TestId t) {
     const core::GroupInfo& group = core::GroupOf(Screen.group);
@@ -238,8 +232,7 @@ void ShowFormLine() {
     } else if (Screen.keys) {
         const core::GroupInfo& group = core::GroupOf(Screen.group);
         for (core::TestId t = group.first; t <= group.last; ++t)
-            if (BelowClassicScale(t, Screen.values[size_t(t)], Screen.seconds[size_t(t)]))
-                text = ClassicFormHint;
+            if (BelowClassicScale(t, FirstValue(t), SecondValue(t))) text = ClassicFormHint;
     }
     ui::PushCursor();
     ui::SetCursorPos(2, FormLineRow);
@@ -251,36 +244,14 @@ void OnResultKey(ui::KeyCode k) {
     if (ui::ScanOf(k) == ui::scan::F2) SwitchResultForm();
 }
 
-struct ScreenInfo {
-    core::TestGroup group;  // title and tests come from the catalogue
-    const char* topic;
-    uint16_t bit;
-};
-
-void ShowResults(const ScreenInfo& s, Pause pause) {
-    const core::GroupInfo& group = core::GroupOf(s.group);
-    DrawResultScreen(group.title);
-    ui::SetCursorPos(0, 6);
-    const bool twoForm = TwoComputerForm();
-    const bool measuring = results::ComparisonActive == 0;
-    // The comparison view waits for its keys after drawing; this computer's screens only
-    // when they pause.
-    Screen = {s.group, {}, {}, pause == Pause::ForSpace || !measuring};
-    for (core::TestId t = group.first; t <= group.last; ++t) {
-        const uint32_t v = GetScore(t);
-        const uint32_t w = twoForm ? EntryTable.entries[results::SecondEntry].scores[t] : 0;
-        Screen.values[size_t(t)] = v;
-        Screen.seconds[size_t(t)] = w;
-        ShowResultRow(t, v, w, core::UnitText(core::TestCatalogue[t].unit));
-        // The row shows at once: the next test may take a while.
-        if (measuring) platform::ShowScreen(true);
-        if (t == 20) ui::NextLine(0);  // an empty row between the two fixed disks
+// The help topic of each group's screen while it pauses.
+const char* TopicOf(core::TestGroup group) {
+    switch (group) {
+        case core::TestGroup::ProcessorMemory: return "PROC AND MEM";
+        case core::TestGroup::FixedDisk: return "FIXED DISK";
+        case core::TestGroup::BiosDos: return "BIOS AND DOS";
     }
-    ShowFormLine();
-    if (measuring) core::MarkGroupRun(s.bit);
-    ui::CurrentHelpTopic = s.topic;
-    if (pause == Pause::ForSpace) ui::StatusLinePause(OnResultKey);
-    ui::CurrentHelpTopic = "";
+    return "";
 }
 
 }  // namespace
@@ -290,25 +261,25 @@ void FormatIndex(uint32_t value, uint32_t base, uint8_t attr) {
     ui::PrintAttr(attr, "%s", core::IndexText(value, base, text));
 }
 
-void DrawResultScreen(const char* title) {
+void DrawResultScreen(const char* title, const ResultView& view) {
     const uint8_t text = uint8_t(ui::ColourScheme.ScreenText);
     ui::PushCursor();
     ui::ClearScreen(text);
     ui::DrawFrame(0, 0, 79, 24, title, text);
-    if (TwoComputerForm()) {
-        if (EntryTable.count != 0) {
+    if (view.mode == ComparisonMode::TwoEntries) {
+        if (view.second.name) {
             ui::SetCursorPos(8, 2);
-            ui::PrintAttr(text, "%37s%s", NameOf(results::SecondEntry), SecondNameBracket);
+            ui::PrintAttr(text, "%37s%s", view.second.name, SecondNameBracket);
         }
         AtRow(60, 3, "\xBA");
         ui::SetCursorPos(8, 4);
-        ui::PrintAttr(text, "%30s%s", NameOf(results::FirstEntry), FirstNameBracket);
+        ui::PrintAttr(text, "%30s%s", view.first.name, FirstNameBracket);
         AtRow(0, 5, TwoFormHeadingRule);
         ColumnRules(TwoFormColumnRules, {39, 53, 67});
     } else {
-        if (StoredEntryForm()) {
+        if (view.mode == ComparisonMode::AgainstIndexPcs) {
             ui::SetCursorPos(8, 4);
-            ui::PrintAttr(text, "%30s%s", NameOf(results::FirstEntry), StoredNameBracket);
+            ui::PrintAttr(text, "%30s%s", view.first.name, StoredNameBracket);
             AtRow(53, 2, "Index relative to IBM");
             AtRow(53, 3, "PC XT  PS 30  PS 80  PS 70");
             AtRow(53, 4, "8088   80286  80386  80486");
@@ -324,6 +295,10 @@ void DrawResultScreen(const char* title) {
     ui::PopCursor();
 }
 
+namespace {
+
+// One row of the screen being drawn, at the cursor's row: the test's name, then the
+// value columns of the screen's form.
 void ShowResultRow(core::TestId test, uint32_t value, uint32_t second, const char* unit) {
     const int row = ui::GetCursorPos() >> 8;
     const uint8_t attr =
@@ -338,6 +313,8 @@ void ShowResultRow(core::TestId test, uint32_t value, uint32_t second, const cha
     ui::SetCursorPos(0, row + 1);
 }
 
+}  // namespace
+
 void SwitchResultForm() {
     ShownForm = Precise() ? ResultForm::Classic : ResultForm::Precise;
     ui::PushCursor();
@@ -347,7 +324,7 @@ void SwitchResultForm() {
     const core::GroupInfo& group = core::GroupOf(Screen.group);
     for (core::TestId t = group.first; t <= group.last; ++t) {
         ui::SetCursorPos(0, RowOf(t));
-        ShowResultRow(t, Screen.values[size_t(t)], Screen.seconds[size_t(t)],
+        ShowResultRow(t, FirstValue(t), SecondValue(t),
                       core::UnitText(core::TestCatalogue[t].unit));
     }
     ShowFormLine();
@@ -356,26 +333,49 @@ void SwitchResultForm() {
 
 void ResetResultForm() {
     ShownForm = ResultForm::Classic;
-    Screen = {core::TestGroup::ProcessorMemory, {}, {}, false};
+    Screen = {core::TestGroup::ProcessorMemory, {}, false};
 }
 
-void ShowProcessorMemoryResults(Pause pause) {
-    ShowResults({core::TestGroup::ProcessorMemory, "PROC AND MEM", core::GroupProcessorMemory},
-                pause);
+void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
+    const core::GroupInfo& tests = core::GroupOf(group);
+    DrawResultScreen(tests.title, view);
+    ui::SetCursorPos(0, 6);
+    const bool measuring = view.mode == ComparisonMode::None;
+    // The comparison view waits for its keys after drawing; this computer's screens only
+    // when they pause.
+    Screen = {group, view, pause == Pause::ForSpace || !measuring};
+    ShownComputer& first = Screen.view.first;
+    for (core::TestId t = tests.first; t <= tests.last; ++t) {
+        const size_t i = size_t(t);
+        if (view.measure && !core::HasResult(first.scores[i], first.precise[i])) {
+            const core::TestResult r = view.measure(t);
+            first.scores[i] = r.score;
+            first.precise[i] = r.precise;
+        }
+        ShowResultRow(t, FirstValue(t), SecondValue(t),
+                      core::UnitText(core::TestCatalogue[t].unit));
+        // The row shows at once: the next test may take a while.
+        if (measuring) platform::ShowScreen(true);
+        if (t == 20) ui::NextLine(0);  // an empty row between the two fixed disks
+    }
+    ShowFormLine();
+    if (view.filled) view.filled(group);
+    if (pause == Pause::ForSpace) {
+        const ui::ScopedHelpTopic topic(TopicOf(group));
+        ui::StatusLinePause(OnResultKey);
+    }
 }
 
-void ShowFixedDiskResults(Pause pause) {
-    ShowResults({core::TestGroup::FixedDisk, "FIXED DISK", core::GroupFixedDisk}, pause);
+void ShowProcessorMemoryResults(const ResultView& view, Pause pause) {
+    ShowResults(core::TestGroup::ProcessorMemory, view, pause);
 }
 
-void ShowBiosDosResults(Pause pause) {
-    ShowResults({core::TestGroup::BiosDos, "BIOS AND DOS", core::GroupBiosDos}, pause);
+void ShowFixedDiskResults(const ResultView& view, Pause pause) {
+    ShowResults(core::TestGroup::FixedDisk, view, pause);
 }
 
-void RunAllBenchmarks() {
-    ShowProcessorMemoryResults(Pause::None);
-    ShowFixedDiskResults(Pause::None);
-    ShowBiosDosResults(Pause::None);
+void ShowBiosDosResults(const ResultView& view, Pause pause) {
+    ShowResults(core::TestGroup::BiosDos, view, pause);
 }
 
-}  // namespace bench
+}  // namespace results

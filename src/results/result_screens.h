@@ -1,11 +1,41 @@
 #pragma once
-// The three result screens in their three forms (this computer, two stored computers,
-// one stored computer against the index PCs).
+// The three result screens (processor and memory, fixed disk, BIOS and DOS) in the forms
+// of the three comparison modes. A screen shows the scores it is given; for this computer
+// it is also told how to measure a test that has no result yet.
 #include <cstdint>
 
 #include "core/catalogue.h"
 
-namespace bench {
+namespace results {
+
+// What the result screens compare.
+enum class ComparisonMode {
+    None,             // this computer against the index PCs, measured as the rows need
+    TwoEntries,       // two stored entries side by side, and their ratio
+    AgainstIndexPcs,  // one stored entry against the index PCs
+};
+
+// One computer's figures on a result screen.
+struct ShownComputer {
+    const char* name = nullptr;  // a stored entry's; none for this computer
+    core::ScoreSet scores{};
+    core::PreciseSet precise = core::NoPreciseSet();
+};
+
+// Everything a result screen shows, and what its caller does on the way.
+struct ResultView {
+    ComparisonMode mode = ComparisonMode::None;
+    ShownComputer first;
+    // The second computer of TwoEntries; without a name there is none (an empty table),
+    // and its columns show dashes.
+    ShownComputer second;
+    // Measures a test the first computer has no result for (mode None): it shows the
+    // blinking measuring line on the cursor's row and returns the result. Without it the
+    // row shows what the first computer has.
+    core::TestResult (*measure)(core::TestId test) = nullptr;
+    // Called once every row of the group's screen is drawn, before it pauses.
+    void (*filled)(core::TestGroup group) = nullptr;
+};
 
 // The classic form shows the values as they are stored; the precise form shows each
 // test's exact time and the indexes and ratios from it, in the same columns. The form
@@ -23,16 +53,18 @@ constexpr const char* PreciseFormNote = "Precise form: F2 shows classic";
 void SwitchResultForm();
 void ResetResultForm();
 
-void RunAllBenchmarks();
-
 // What a result screen does once its rows are filled: wait for Space on the status
 // line, or return at once.
 enum class Pause { None, ForSpace };
-void ShowProcessorMemoryResults(Pause pause);
-void ShowFixedDiskResults(Pause pause);
-void ShowBiosDosResults(Pause pause);
-void DrawResultScreen(const char* title);
-void ShowResultRow(core::TestId test, uint32_t value, uint32_t second, const char* unit);
+void ShowResults(core::TestGroup group, const ResultView& view, Pause pause);
+void ShowProcessorMemoryResults(const ResultView& view, Pause pause);
+void ShowFixedDiskResults(const ResultView& view, Pause pause);
+void ShowBiosDosResults(const ResultView& view, Pause pause);
+
+// The frame and headings of the view's form (the names of stored entries); the cursor
+// stays where it was.
+void DrawResultScreen(const char* title, const ResultView& view);
+// The index of value against base at the cursor, "%2lu.%02lu" or "  --".
 void FormatIndex(uint32_t value, uint32_t base, uint8_t attr);
 
-}  // namespace bench
+}  // namespace results

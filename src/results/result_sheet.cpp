@@ -6,7 +6,6 @@
 #include "core/catalogue.h"
 #include "platform/dos_paths.h"
 #include "platform/dos_streams.h"
-#include "results/comparison.h"
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"
@@ -187,8 +186,7 @@ void IndexPcRow(Stream* s, int t, uint32_t v) {
     }
 }
 
-void GraphicsSheet(Stream* s, const ResultEntry& first, const ResultEntry& second) {
-    const bool two = CompareTwoEntries == 1;
+void GraphicsSheet(Stream* s, bool two, const ResultEntry& first, const ResultEntry& second) {
     const Layout& l = two ? TwoComputers : AgainstIndexPcs;
     char firstName[31], secondName[31];
     EntryName(first, firstName);
@@ -265,7 +263,7 @@ void AsciiSheet(Stream* s, const ResultEntry& first) {
 
 }  // namespace
 
-void PrintResultSheet(SheetStyle style, uint16_t first, uint16_t second) {
+void PrintResultSheet(SheetStyle style, ComparisonMode mode, uint16_t first, uint16_t second) {
     if (first >= EntryTable.count) return;
     if (second >= EntryTable.count) second = first;
     // The sheet never goes over the result file or its backup: that would destroy
@@ -282,7 +280,8 @@ void PrintResultSheet(SheetStyle style, uint16_t first, uint16_t second) {
     if (style == SheetAscii) {
         AsciiSheet(s, EntryTable.entries[first]);
     } else {
-        GraphicsSheet(s, EntryTable.entries[first], EntryTable.entries[second]);
+        GraphicsSheet(s, mode == ComparisonMode::TwoEntries, EntryTable.entries[first],
+                      EntryTable.entries[second]);
     }
     StreamPrintf(s, "\f");
     // A full disk or a printer that refused the job must not read as printed.
@@ -314,12 +313,12 @@ void AskOutputDevice() {
     ui::PopCursor();
 }
 
-void PrintChoices(uint16_t first, uint16_t second) {
+void PrintChoices(ComparisonMode mode, uint16_t first, uint16_t second) {
     // The sheet never shows the placeholder of this run's entry: it gets its name first.
     // (An entry of the file saved under the placeholder is printed as it stands.)
     const auto waitsForName = [](uint16_t e) { return IsPlaceholder(e) && IsThisRunEntry(e); };
     if (ThisComputerAdded == 1 &&
-        (waitsForName(first) || (CompareTwoEntries == 1 && waitsForName(second))))
+        (waitsForName(first) || (mode == ComparisonMode::TwoEntries && waitsForName(second))))
         AskComputerName();
     int item = 1;
     for (;;) {
@@ -332,8 +331,8 @@ void PrintChoices(uint16_t first, uint16_t second) {
         ui::CurrentHelpTopic = "";
         if (choice == 0) break;
         item = choice;
-        if (choice == 1) PrintResultSheet(SheetGraphics, first, second);
-        if (choice == 2) PrintResultSheet(SheetAscii, first, second);
+        if (choice == 1) PrintResultSheet(SheetGraphics, mode, first, second);
+        if (choice == 2) PrintResultSheet(SheetAscii, mode, first, second);
         if (choice == 3) AskOutputDevice();
     }
 }

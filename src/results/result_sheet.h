@@ -2,6 +2,8 @@
 // The printed result sheet of a comparison: to PRN or to a file.
 #include <cstdint>
 
+#include "results/result_screens.h"
+
 namespace results {
 
 enum SheetStyle : int {
@@ -12,10 +14,11 @@ enum SheetStyle : int {
 constexpr int OutputDeviceLength = 50;
 extern char OutputDevice[OutputDeviceLength + 1];  // "PRN" at start, kept until the end
 
-// The print menu of the comparison (F10); the computers are entry indices.
-void PrintChoices(uint16_t first, uint16_t second);
+// The print menu of the comparison (F10); the computers are entry indices, and the
+// mode the comparison's (two entries side by side, or the first against the index PCs).
+void PrintChoices(ComparisonMode mode, uint16_t first, uint16_t second);
 void AskOutputDevice();
-void PrintResultSheet(SheetStyle style, uint16_t first, uint16_t second);
+void PrintResultSheet(SheetStyle style, ComparisonMode mode, uint16_t first, uint16_t second);
 
 void ResetSheetState();
 

@@ -6,7 +6,7 @@
 
 #include "core/catalogue.h"
 
-namespace bench {
+namespace results {
 namespace {
 
 std::string Format(const char* format, double v) {
@@ -83,4 +83,4 @@ std::string FittingIndexText(uint32_t value, uint32_t base, int width) {
     return int(std::strlen(text)) <= width ? text : "";
 }
 
-}  // namespace bench
+}  // namespace results

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace bench {
+namespace results {
 
 // A precise value (hundredths of the row's unit, as the scores) in the row's unit with 4
 // significant digits ("0.02233", "18.67", "1234"; "1.500e-5" for the very small), right
@@ -22,4 +22,4 @@ std::string ScaledIndexText(double index);
 // where there is no index or it would be wider (the caller shows its dashes).
 std::string FittingIndexText(uint32_t value, uint32_t base, int width);
 
-}  // namespace bench
+}  // namespace results

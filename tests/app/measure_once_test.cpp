@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_menu.h"
 #include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "core/timing.h"
@@ -61,11 +62,12 @@ protected:
 // The rows of a screen as they stand, after one view with the Space bar, and whether the
 // blinking measuring line showed on the way (not looked for on the output screen: its
 // tests show the screen at every call).
-std::vector<std::string> View(void (*screen)(bench::Pause), int rows) {
+std::vector<std::string> View(core::TestGroup group, int rows) {
     SawTestingLine = false;
-    Watching = screen != bench::ShowBiosDosResults;
+    Watching = group != core::TestGroup::BiosDos;
     tmach::Keys({key::Space});
-    EXPECT_TRUE(tmach::Run([screen] { screen(bench::Pause::ForSpace); }));
+    EXPECT_TRUE(tmach::Run(
+        [group] { results::ShowResults(group, app::ThisComputer(), results::Pause::ForSpace); }));
     Watching = false;
     std::vector<std::string> shown;
     for (int r = 6; r < 6 + rows; ++r) shown.push_back(tmach::RowText(r));
@@ -85,26 +87,26 @@ void ExpectSameScores(int entry) {
 }
 
 TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
-    const auto first = View(bench::ShowProcessorMemoryResults, 15);
+    const auto first = View(core::TestGroup::ProcessorMemory, 15);
     EXPECT_TRUE(SawTestingLine);
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), GroupBursts);
     EXPECT_EQ(core::CurrentScores[0], 0u);  // below the scale, and measured
     EXPECT_DOUBLE_EQ(core::PreciseScores[0], 99.0 / 119);
     for (int view = 0; view < 2; ++view) {
-        EXPECT_EQ(View(bench::ShowProcessorMemoryResults, 15), first) << view;
+        EXPECT_EQ(View(core::TestGroup::ProcessorMemory, 15), first) << view;
         EXPECT_FALSE(SawTestingLine) << view;
     }
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), GroupBursts);
     for (int t = 0; t <= 14; ++t) EXPECT_EQ(Dispatched[t], 1) << t;
 
     // No fixed disk: those tests never get a result, and every view tries them again.
-    View(bench::ShowFixedDiskResults, 14);
-    View(bench::ShowFixedDiskResults, 14);
+    View(core::TestGroup::FixedDisk, 14);
+    View(core::TestGroup::FixedDisk, 14);
     EXPECT_TRUE(SawTestingLine);
     EXPECT_EQ(Dispatched[15], 2);
     // The output tests measure once; the ANSI test (no driver) on every view.
-    const auto output = View(bench::ShowBiosDosResults, 7);
-    EXPECT_EQ(View(bench::ShowBiosDosResults, 7), output);
+    const auto output = View(core::TestGroup::BiosDos, 7);
+    EXPECT_EQ(View(core::TestGroup::BiosDos, 7), output);
     for (int t = 27; t <= 32; ++t) EXPECT_EQ(Dispatched[t], 1) << t;
     EXPECT_EQ(Dispatched[33], 2);
 
@@ -116,9 +118,9 @@ TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
 
     // A later view gives the ANSI test its result: the entry takes it.
     AnsiAnswersNow = true;
-    View(bench::ShowBiosDosResults, 7);
+    View(core::TestGroup::BiosDos, 7);
     EXPECT_EQ(core::CurrentScores[33], 15u);
-    EXPECT_EQ(View(bench::ShowProcessorMemoryResults, 15), first);
+    EXPECT_EQ(View(core::TestGroup::ProcessorMemory, 15), first);
     ExpectSameScores(0);
     EXPECT_EQ(Dispatched[33], 3);
 

@@ -44,7 +44,7 @@ TEST(RunMenu, TextsFollowTheGroupsRun) {
         BootScreen();
         core::GroupsRun = c.groups;
         results::ThisComputerAdded = 1;
-        EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
+        EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
         EXPECT_STREQ(ui::CurrentHelpTopic, "RUN BENCHMARKS");
         EXPECT_NE(tmach::RowText(10).find("Run Benchmarks Menu"), std::string::npos);
         for (int i = 0; i < 4 && c.entries[i]; ++i) {
@@ -60,7 +60,7 @@ TEST(RunMenu, RunAllThenThreeViewEntriesAndThisComputerAdded) {
     BootScreen();
     core::CurrentScores[0] = 1867;
     tmach::Keys({key::Enter});
-    EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
+    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
     EXPECT_EQ(core::GroupsRun, core::AllGroups);
     EXPECT_EQ(results::ThisComputerAdded, 1);
     ASSERT_EQ(EntryTable.count, 1);
@@ -78,13 +78,13 @@ TEST(RunMenu, EntriesMapOntoTheScreensOnceAllGroupsRan) {
     BootScreen();
     core::GroupsRun = core::AllGroups;
     tmach::Keys({key::Digit(3), key::Enter});
-    EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
+    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "BIOS AND DOS");  // the screen pauses
     EXPECT_NE(tmach::RowText(0).find("BIOS And DOS Benchmarks"), std::string::npos);
     EXPECT_EQ(EntryTable.count, 1);
 
     tmach::Keys({key::Space});
-    EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
+    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
     EXPECT_TRUE(Selected(1));  // a fresh start of the menu: entry 1
 
     // The bar stays on the last entry from pass to pass, and a 4 from before the
@@ -93,7 +93,7 @@ TEST(RunMenu, EntriesMapOntoTheScreensOnceAllGroupsRan) {
     core::GroupsRun = 3;
     results::ThisComputerAdded = 0;
     tmach::Keys({key::Digit(4), key::Enter, key::Space});
-    EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
+    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
     EXPECT_EQ(core::GroupsRun, core::AllGroups);
     EXPECT_TRUE(Selected(3));
     EXPECT_EQ(Entry(3, 31), "View BIOS/DOS Benchmark Results");
@@ -103,7 +103,7 @@ TEST(RunMenu, EntriesMapOntoTheScreensOnceAllGroupsRan) {
     BootScreen();
     core::GroupsRun = core::AllGroups;
     tmach::Keys({key::Digit(3), key::Enter, key::Space, key::Enter, key::Space});
-    EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
+    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
     EXPECT_EQ(tmach::KeysLeft(), 0u);
     EXPECT_TRUE(Selected(3));
     EXPECT_NE(tmach::RowText(0).find("BIOS And DOS Benchmarks"), std::string::npos);
@@ -112,13 +112,13 @@ TEST(RunMenu, EntriesMapOntoTheScreensOnceAllGroupsRan) {
 TEST(RunMenu, SingleGroupPausesAndEscLeaves) {
     BootScreen();
     tmach::Keys({key::Digit(2), key::Enter});
-    EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
+    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
     EXPECT_EQ(tmach::RowText(24, 23, 29), "╡Press Space Bar To Continue╞");
     EXPECT_NE(tmach::RowText(0).find("Processor And Memory Benchmarks"), std::string::npos);
 
     BootScreen();
     tmach::Keys({key::Digit(2), key::Enter, key::Space, key::Esc});
-    EXPECT_TRUE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
+    EXPECT_TRUE(tmach::Run([] { app::RunBenchmarksMenu(); }));
     EXPECT_EQ(core::GroupsRun, core::GroupProcessorMemory);
     EXPECT_STREQ(ui::CurrentHelpTopic, "");
     EXPECT_EQ(EntryTable.count, 0);
@@ -128,10 +128,10 @@ TEST(RunMenu, FullTableRefusesThisRunButCountsItAsAdded) {
     BootScreen();
     EntryTable.count = results::EntryCapacity;
     core::GroupsRun = core::AllGroups;
-    EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
+    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
     EXPECT_EQ(tmach::RowText(11, 3, 38), "Resultfile IS FULL. No data was saved!");
     tmach::Keys({key::Space});
-    EXPECT_FALSE(tmach::Run([] { bench::RunBenchmarksMenu(); }));
+    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
     EXPECT_EQ(results::ThisComputerAdded, 1);
     EXPECT_EQ(EntryTable.count, results::EntryCapacity);
     EXPECT_EQ(Entry(1, 39), "View Processor/Memory Benchmark Results");

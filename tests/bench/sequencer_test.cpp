@@ -4,8 +4,6 @@
 
 #include "bench/sequencer.h"
 #include "core/run_state.h"
-#include "results/comparison.h"
-#include "results/entry_table.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"
 
@@ -93,19 +91,6 @@ TEST_F(Sequencer, KeptValueReturnsAtOnce) {
     EXPECT_EQ(bench::GetScore(1), 77u);
     EXPECT_EQ(Calls, 0);
     EXPECT_EQ(before, tmach::ScreenCells());
-}
-
-TEST_F(Sequencer, ComparisonTakesTheFirstEntryAndMeasuresNothing) {
-    results::EntryTable.count = 3;
-    results::EntryTable.entries[2].scores[1] = 0;
-    results::EntryTable.entries[2].scores[0] = 1234;
-    results::ComparisonActive = 1;
-    results::FirstEntry = 2;
-    core::CurrentScores[0] = 99;
-    EXPECT_EQ(bench::GetScore(1), 0u);
-    EXPECT_EQ(bench::GetScore(0), 1234u);
-    EXPECT_EQ(Calls, 0);
-    EXPECT_EQ(core::CurrentScores[1], 0u);
 }
 
 TEST(SequencerTable, LaterTestsHaveNoValueYetAndMeasuredOnesDo) {

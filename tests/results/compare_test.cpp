@@ -11,6 +11,7 @@
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
+using results::ComparisonMode;
 using results::EntryTable;
 using results::SelectedEntry;
 
@@ -36,19 +37,24 @@ std::string ShownScreen() {
     return "";
 }
 
+// The names the two-computer form shows: the second computer's on row 2, the first's
+// on row 4.
+std::string SecondShown() { return tmach::RowText(2, 8, 37); }
+std::string FirstShown() { return tmach::RowText(4, 8, 30); }
+std::string RightAligned(const std::string& name, size_t width) {
+    return std::string(width - name.size(), ' ') + name;
+}
+
 TEST(Comparison, TwoEntriesPickedThenViewed) {
     BootWith(2);
     // Type 1; first computer: entry 1 (Up from 2); second: entry 0 (Up from the first).
     tmach::Keys({key::Enter, key::Up, key::Enter, key::Up, key::Enter});
     EXPECT_FALSE(tmach::Run([] { results::SelectComparison(); }));
-    EXPECT_EQ(results::ComparisonActive, 1);
-    EXPECT_EQ(results::CompareTwoEntries, 1);
-    EXPECT_EQ(results::FirstEntry, 1);
-    EXPECT_EQ(results::SecondEntry, 0);
     EXPECT_EQ(SelectedEntry, 0);  // where the second picker left its bar
     EXPECT_EQ(ShownScreen(), Titles[0]);
-    EXPECT_TRUE(tmach::ScreenContains("Tower 386"));
-    EXPECT_TRUE(tmach::ScreenContains("Desk 286"));
+    EXPECT_EQ(FirstShown(), RightAligned("Tower 386", 30));
+    EXPECT_EQ(SecondShown(), RightAligned("Desk 286", 37));
+    EXPECT_NE(tmach::RowText(5).find("Ratio"), std::string::npos);
     EXPECT_EQ(tmach::RowText(24, 7, 63),
               "Use ↓ ↑ to change screens. F10 to print results. ESC to go back");
     EXPECT_EQ(tmach::AttrAt(7, 24), ui::ColourScheme.ScreenText);
@@ -65,8 +71,8 @@ TEST(Comparison, SecondPickerNamesTheFirstAndMayTakeItAgain) {
     BootWith(0);
     tmach::Keys({key::Enter, key::Down, key::Enter, key::Enter});
     EXPECT_FALSE(tmach::Run([] { results::SelectComparison(); }));
-    EXPECT_EQ(results::FirstEntry, 1);
-    EXPECT_EQ(results::SecondEntry, 1);
+    EXPECT_EQ(FirstShown(), RightAligned("Tower 386", 30));
+    EXPECT_EQ(SecondShown(), RightAligned("Tower 386", 37));
     EXPECT_EQ(SelectedEntry, 1);
 }
 
@@ -87,16 +93,17 @@ TEST(Comparison, UpAndDownCycleTheScreens) {
         SCOPED_TRACE(c.keys.size());
         BootWith(0);
         tmach::Keys(c.keys);
-        EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+        EXPECT_FALSE(tmach::Run([] { results::CompareView(ComparisonMode::TwoEntries, 0, 1); }));
         EXPECT_EQ(ShownScreen(), Titles[c.screen]);
         EXPECT_TRUE(tmach::ScreenContains("F10 to print results"));
     }
 }
 
 // Both entries with a precise CLC loop; the disk rows have classic values only.
+ComparisonMode Mode = ComparisonMode::TwoEntries;
 void WithPrecise(int type) {
     BootWith(0);
-    results::CompareTwoEntries = uint16_t(type == 1 ? 1 : 0);
+    Mode = type == 1 ? ComparisonMode::TwoEntries : ComparisonMode::AgainstIndexPcs;
     core::PreciseSet p = core::NoPreciseSet();
     p[0] = 4987.6;
     results::SetPrecise(0, p);
@@ -119,13 +126,13 @@ TEST(Comparison, F2SwitchesTheFormOfBothKindsAndTheNextScreenKeepsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         WithPrecise(c.type);
-        EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+        EXPECT_FALSE(tmach::Run([] { results::CompareView(Mode, 0, 1); }));
         const std::vector<uint8_t> classic = tmach::ScreenCells();
         EXPECT_EQ(tmach::RowText(6, 39, 41), c.classic);
 
         WithPrecise(c.type);
         tmach::Keys({key::F2});
-        EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+        EXPECT_FALSE(tmach::Run([] { results::CompareView(Mode, 0, 1); }));
         EXPECT_EQ(ShownScreen(), Titles[0]);
         EXPECT_EQ(tmach::RowText(6, 39, 41), c.precise);
         EXPECT_EQ(tmach::RowText(23, 2, 30), "Precise form: F2 shows classic");
@@ -135,14 +142,14 @@ TEST(Comparison, F2SwitchesTheFormOfBothKindsAndTheNextScreenKeepsIt) {
 
         WithPrecise(c.type);
         tmach::Keys({key::F2, key::Down});
-        EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+        EXPECT_FALSE(tmach::Run([] { results::CompareView(Mode, 0, 1); }));
         EXPECT_EQ(ShownScreen(), Titles[1]);
         EXPECT_EQ(tmach::RowText(6, 39, 41), c.disk);
         EXPECT_EQ(tmach::RowText(23, 2, 30), "Precise form: F2 shows classic");
 
         WithPrecise(c.type);
         tmach::Keys({key::F2, key::F2});
-        EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+        EXPECT_FALSE(tmach::Run([] { results::CompareView(Mode, 0, 1); }));
         EXPECT_EQ(tmach::ScreenCells(), classic);
     }
 }
@@ -160,8 +167,6 @@ TEST(Comparison, NothingRunsAndEverythingIsPutBack) {
         keys.insert(keys.end(), {key::Down, key::Down, key::Up, key::Esc});
         tmach::Keys(keys);
         EXPECT_TRUE(tmach::Run([] { results::SelectComparison(); }));
-        EXPECT_EQ(results::ComparisonActive, 0);
-        EXPECT_EQ(results::CompareTwoEntries, 1);
         EXPECT_EQ(SelectedEntry, 2);
         EXPECT_EQ(core::GroupsRun, 2);
         EXPECT_EQ(core::CurrentScores[3], 777u);
@@ -178,7 +183,6 @@ TEST(Comparison, NothingRunsAndEverythingIsPutBack) {
         EXPECT_TRUE(tmach::Run([] { results::SelectComparison(); }));
         EXPECT_EQ(ShownScreen(), "");
         EXPECT_EQ(SelectedEntry, 1);
-        EXPECT_EQ(results::CompareTwoEntries, 1);
     }
 }
 
@@ -186,10 +190,36 @@ TEST(Comparison, IndexPcTypeHasOnePickerAndTheIndexForm) {
     BootWith(0);
     tmach::Keys({key::Down, key::Enter, key::Enter});
     EXPECT_FALSE(tmach::Run([] { results::SelectComparison(); }));
-    EXPECT_EQ(results::CompareTwoEntries, 0);
-    EXPECT_EQ(results::FirstEntry, 0);
     EXPECT_TRUE(tmach::ScreenContains("Index relative to IBM"));
-    EXPECT_TRUE(tmach::ScreenContains("Desk 286"));
+    EXPECT_EQ(FirstShown(), RightAligned("Desk 286", 30));
+    EXPECT_FALSE(tmach::ScreenContains("Select SECOND Computer For Comparison"));
+}
+
+// A comparison shows the stored scores, also where an entry has none, and measures
+// nothing: this run's scores and groups stay as they are.
+int Measured = 0;
+core::TestResult Counted(int) {
+    ++Measured;
+    return {7, 7.0};
+}
+
+TEST(Comparison, ShowsTheStoredScoresAndMeasuresNothing) {
+    for (ComparisonMode mode : {ComparisonMode::TwoEntries, ComparisonMode::AgainstIndexPcs}) {
+        tmach::BootScreen(tmach::TestConfig(), tmach::MeasureAllWith(Counted));
+        fixture::SetTable({fixture::Entry("Desk 286", 2, 0, 0xFC, {{0, 1234}}),
+                           fixture::Entry("Tower 386", 3, 3, 0xFC, {{0, 2500}})});
+        core::CurrentScores[0] = 99;
+        Measured = 0;
+        results::ShowProcessorMemoryResults(results::ComparedEntries(mode, 0, 1),
+                                            results::Pause::None);
+        EXPECT_NE(tmach::RowText(6, 39, 41).find("12.34 µs"), std::string::npos);
+        EXPECT_NE(tmach::RowText(7, 39, 12).find("--"), std::string::npos);
+        EXPECT_EQ(Measured, 0);
+        EXPECT_EQ(core::CurrentScores[0], 99u);
+        EXPECT_EQ(core::CurrentScores[1], 0u);
+        EXPECT_FALSE(core::HasPrecise(core::PreciseScores[1]));
+        EXPECT_EQ(core::GroupsRun, 0);
+    }
 }
 
 TEST(Comparison, HelpKeysOpenTheirTopics) {
@@ -205,7 +235,7 @@ TEST(Comparison, HelpKeysOpenTheirTopics) {
         BootWith(0);
         tmach::CopyHelpFiles();
         tmach::Keys({key::Down, c.key});
-        EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+        EXPECT_FALSE(tmach::Run([] { results::CompareView(ComparisonMode::TwoEntries, 0, 1); }));
         EXPECT_STREQ(ui::CurrentHelpTopic, c.topic);
         EXPECT_TRUE(tmach::ScreenContains("Press Space Bar To Continue"));
     }
@@ -213,7 +243,7 @@ TEST(Comparison, HelpKeysOpenTheirTopics) {
     BootWith(0);
     tmach::CopyHelpFiles();
     tmach::Keys({key::Down, key::F7, key::Space});
-    EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+    EXPECT_FALSE(tmach::Run([] { results::CompareView(ComparisonMode::TwoEntries, 0, 1); }));
     EXPECT_EQ(ShownScreen(), Titles[1]);
     EXPECT_STREQ(ui::CurrentHelpTopic, "COMPARE ENTRIES");
 }
@@ -222,7 +252,7 @@ TEST(Comparison, F10PrintsTheComparedComputers) {
     BootWith(0);
     std::strcpy(results::OutputDevice, "CMP.TXT");
     tmach::Keys({key::Down, key::F10, key::Down, key::Enter, key::Space});
-    EXPECT_FALSE(tmach::Run([] { results::CompareView(2, 1); }));
+    EXPECT_FALSE(tmach::Run([] { results::CompareView(ComparisonMode::TwoEntries, 2, 1); }));
     EXPECT_TRUE(tmach::ScreenContains("Select Output Menu"));
     const std::string sheet = tmach::ReadFile("CMP.TXT");
     EXPECT_EQ(sheet.rfind("ZEMTOVA V 1.3 BENCHMARK RESULT SHEET\r\n", 0), 0u);
@@ -233,7 +263,7 @@ TEST(Comparison, F10PrintsTheComparedComputers) {
     BootWith(0);
     std::strcpy(results::OutputDevice, "CMP.TXT");
     tmach::Keys({key::Down, key::F10, key::Esc, key::Up});
-    EXPECT_FALSE(tmach::Run([] { results::CompareView(0, 1); }));
+    EXPECT_FALSE(tmach::Run([] { results::CompareView(ComparisonMode::TwoEntries, 0, 1); }));
     EXPECT_EQ(ShownScreen(), Titles[0]);
     EXPECT_FALSE(tmach::FileExists("CMP.TXT"));
 }
@@ -243,7 +273,7 @@ TEST(PrintChoices, MenuItemsAndTheOutputDevice) {
     const std::string device = "C:\\SHEETS\\FROM\\THE\\COMPARISON\\OF\\TWO\\COMPUTERS.TXT";
     ASSERT_GT(device.size(), 42u);
     std::strcpy(results::OutputDevice, device.c_str());
-    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(0, 1); }));
+    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(ComparisonMode::TwoEntries, 0, 1); }));
     EXPECT_TRUE(tmach::ScreenContains("Output Device - " + device.substr(0, 42) + " "));
     EXPECT_FALSE(tmach::ScreenContains(device.substr(0, 43)));
     EXPECT_STREQ(results::OutputDevice, device.c_str());  // used whole
@@ -257,14 +287,14 @@ TEST(PrintChoices, MenuItemsAndTheOutputDevice) {
     for (uint16_t k : key::Text("OUT.TXT  ")) keys.push_back(k);
     keys.insert(keys.end(), {key::Enter, key::Up, key::Up, key::Enter});
     tmach::Keys(keys);
-    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(0, 1); }));
+    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(ComparisonMode::TwoEntries, 0, 1); }));
     EXPECT_STREQ(results::OutputDevice, "OUT.TXT");
     EXPECT_TRUE(tmach::ScreenContains("Results Are Printed."));
     EXPECT_TRUE(tmach::FileExists("OUT.TXT"));
 
     BootWith(0);
     tmach::Keys({key::Down, key::Down, key::Enter});
-    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(0, 1); }));
+    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(ComparisonMode::TwoEntries, 0, 1); }));
     EXPECT_TRUE(tmach::ScreenContains("Where Should Information Be Printed"));
     EXPECT_TRUE(tmach::ScreenContains("Select destination device for the printable sheet."));
     EXPECT_TRUE(tmach::ScreenContains("A filename can be specified. Existing files will be"));
@@ -283,7 +313,7 @@ TEST(PrintChoices, ThisRunsEntryGetsItsNameBeforeTheSheet) {
     keys.insert(keys.end(), {key::Enter, key::Enter, key::Space, key::Esc});
     tmach::Keys(keys);
     const uint16_t selected = SelectedEntry;
-    EXPECT_TRUE(tmach::Run([] { results::PrintChoices(0, 1); }));
+    EXPECT_TRUE(tmach::Run([] { results::PrintChoices(ComparisonMode::TwoEntries, 0, 1); }));
     EXPECT_STREQ(EntryTable.entries[1].name, "My PC");
     EXPECT_NE(tmach::ReadFile("NAMED.TXT").find("My PC"), std::string::npos);
     EXPECT_EQ(SelectedEntry, selected);
@@ -295,8 +325,8 @@ TEST(PrintChoices, ThisRunsEntryGetsItsNameBeforeTheSheet) {
         std::strcpy(EntryTable.entries[1].name, results::PlaceholderName);
         if (thisRun) results::MarkThisRun(1);
         results::ThisComputerAdded = 1;
-        results::CompareTwoEntries = thisRun ? 0 : 1;
-        EXPECT_FALSE(tmach::Run([] { results::PrintChoices(0, 1); }));
+        Mode = thisRun ? ComparisonMode::AgainstIndexPcs : ComparisonMode::TwoEntries;
+        EXPECT_FALSE(tmach::Run([] { results::PrintChoices(Mode, 0, 1); }));
         EXPECT_FALSE(tmach::ScreenContains("What Is The Name Of This Computer?"));
         EXPECT_TRUE(tmach::ScreenContains("Select Output Menu"));
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/run_menu.h"
 #include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "core/timing.h"
@@ -18,7 +19,9 @@
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
+using results::ComparisonMode;
 using results::EntryTable;
+using results::Pause;
 
 namespace {
 
@@ -31,6 +34,14 @@ int Runs = 0;
 core::TestResult Scripted(int t) {
     ++Runs;
     return {Classic[size_t(t)], Exact[size_t(t)]};
+}
+
+// What the screens show: this computer, measured with the scripted results, or the
+// entries 0 and 1 of a comparison.
+ComparisonMode Mode = ComparisonMode::None;
+results::ResultView Shown() {
+    return Mode == ComparisonMode::None ? app::ThisComputer()
+                                        : results::ComparedEntries(Mode, 0, 1);
 }
 
 std::string Padded(const char* text) { return text + std::string(36 - std::strlen(text), ' '); }
@@ -46,6 +57,7 @@ protected:
         Classic.fill(0);
         Exact = core::NoPreciseSet();
         Runs = 0;
+        Mode = ComparisonMode::None;
     }
 
     // A CLC loop a modern host runs at 0.02 µs, a score of 0.10 µs whose indexes are wider
@@ -64,9 +76,9 @@ protected:
 TEST_F(PreciseForm, F2OnThisComputersScreenShowsThePreciseRowsWithoutMeasuring) {
     ModernHost();
     tmach::Keys({key::F2});
-    EXPECT_FALSE(tmach::Run([] { bench::ShowProcessorMemoryResults(bench::Pause::ForSpace); }));
+    EXPECT_FALSE(tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); }));
     EXPECT_EQ(Runs, 15);  // each test once: F2 measures nothing, not even the rows without a value
-    EXPECT_EQ(bench::ShownForm, bench::ResultForm::Precise);
+    EXPECT_EQ(results::ShownForm, results::ResultForm::Precise);
     EXPECT_EQ(tmach::RowText(6),
               "║ Processor Loop With CLC-commands     │ 0.02122 µs │10.4k │2.35k │1.67k │  880║");
     // Classic only: its value, and its indexes so that they fit (the classic form ran over
@@ -75,7 +87,7 @@ TEST_F(PreciseForm, F2OnThisComputersScreenShowsThePreciseRowsWithoutMeasuring) 
     EXPECT_EQ(tmach::RowText(8, 39, 41), "│     --     │  --  │  --  │  --  │  -- ║");
     EXPECT_EQ(tmach::RowText(9, 39, 41), "│0.009800 µs │10.1k │1.69k │1.11k │  721║");
     EXPECT_EQ(tmach::RowText(12, 39, 41), "│   43.22 µs │  --  │  --  │  --  │  -- ║");
-    EXPECT_EQ(FormLine(), Padded(bench::PreciseFormNote));
+    EXPECT_EQ(FormLine(), Padded(results::PreciseFormNote));
     EXPECT_EQ(tmach::AttrAt(2, 23), ui::ColourScheme.ScreenText);
     EXPECT_EQ(tmach::AttrAt(40, 9), ui::ColourScheme.TableRowDim);
     EXPECT_EQ(tmach::RowText(24, 23, 29), "╡Press Space Bar To Continue╞");
@@ -89,22 +101,22 @@ TEST_F(PreciseForm, F2TwiceGivesTheClassicScreenBackByteForByte) {
         Classic[0] = 1;
     };
     host();
-    EXPECT_FALSE(tmach::Run([] { bench::ShowProcessorMemoryResults(bench::Pause::ForSpace); }));
+    EXPECT_FALSE(tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); }));
     const std::vector<uint8_t> classic = tmach::ScreenCells();
-    EXPECT_EQ(FormLine(), Padded(bench::ClassicFormHint));
+    EXPECT_EQ(FormLine(), Padded(results::ClassicFormHint));
     EXPECT_EQ(tmach::RowText(7, 0, 1), "0");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│    0.10 µs │2379.80341.30│123.30│79.50║");
 
     Fresh();
     host();
     tmach::Keys({key::F2});
-    EXPECT_FALSE(tmach::Run([] { bench::ShowProcessorMemoryResults(bench::Pause::ForSpace); }));
+    EXPECT_FALSE(tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); }));
     EXPECT_EQ(tmach::RowText(7, 0, 2), "║ ");
 
     Fresh();
     host();
     tmach::Keys({key::F2, key::F2});
-    EXPECT_FALSE(tmach::Run([] { bench::ShowProcessorMemoryResults(bench::Pause::ForSpace); }));
+    EXPECT_FALSE(tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); }));
     EXPECT_EQ(tmach::ScreenCells(), classic);
     EXPECT_EQ(Runs, 15);
 }
@@ -114,16 +126,16 @@ TEST_F(PreciseForm, TheChosenFormStaysForTheNextScreens) {
     Classic[15] = 1658;
     Exact[15] = 1657.25;
     tmach::Keys({key::F2, key::Space});
-    EXPECT_TRUE(tmach::Run([] { bench::ShowProcessorMemoryResults(bench::Pause::ForSpace); }));
-    bench::ShowFixedDiskResults(bench::Pause::None);
+    EXPECT_TRUE(tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); }));
+    results::ShowFixedDiskResults(Shown(), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│   16.57 ms │ 1.00 │ 0.62 │ 0.75 │ 0.69║");
-    EXPECT_EQ(FormLine(), Padded(bench::PreciseFormNote));
+    EXPECT_EQ(FormLine(), Padded(results::PreciseFormNote));
 
     // Back to classic on the next screen that waits; the one after opens classic.
     tmach::Keys({key::F2, key::Space});
-    EXPECT_TRUE(tmach::Run([] { bench::ShowBiosDosResults(bench::Pause::ForSpace); }));
-    EXPECT_EQ(bench::ShownForm, bench::ResultForm::Classic);
-    bench::ShowFixedDiskResults(bench::Pause::None);
+    EXPECT_TRUE(tmach::Run([] { results::ShowBiosDosResults(Shown(), Pause::ForSpace); }));
+    EXPECT_EQ(results::ShownForm, results::ResultForm::Classic);
+    results::ShowFixedDiskResults(Shown(), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 40, 11), "   16.58 ms");
     EXPECT_EQ(FormLine(), std::string(36, ' '));
 }
@@ -132,10 +144,7 @@ void TwoEntries(uint16_t twoForm) {
     EntryTable.count = 2;
     std::strcpy(EntryTable.entries[0].name, "First");
     std::strcpy(EntryTable.entries[1].name, "Second");
-    results::ComparisonActive = 1;
-    results::CompareTwoEntries = twoForm;
-    results::FirstEntry = 0;
-    results::SecondEntry = 1;
+    Mode = twoForm ? ComparisonMode::TwoEntries : ComparisonMode::AgainstIndexPcs;
 }
 
 void Stored(int entry, core::TestId t, uint32_t classic, double precise = core::NoPrecise) {
@@ -149,7 +158,7 @@ TEST_F(PreciseForm, TheHintAppearsOnlyWhereARowIsBeyondTheClassicScale) {
     struct Case {
         const char* what;
         std::function<void()> setup;
-        bench::Pause pause;
+        Pause pause;
         bool hint;
     } cases[] = {
         {"fits",
@@ -157,59 +166,59 @@ TEST_F(PreciseForm, TheHintAppearsOnlyWhereARowIsBeyondTheClassicScale) {
              Classic[0] = 1867;
              Exact[0] = 1867.3;
          },
-         bench::Pause::ForSpace, false},
-        {"ran below the scale", [] { Exact[3] = 0.98; }, bench::Pause::ForSpace, true},
-        {"index wider than its column", [] { Classic[1] = 10; }, bench::Pause::ForSpace, true},
-        {"six wide where six fit", [] { Classic[0] = 100; }, bench::Pause::ForSpace, false},
-        {"no value, no precise value", [] {}, bench::Pause::ForSpace, false},
-        {"no key to press", [] { Exact[3] = 0.98; }, bench::Pause::None, false},
+         Pause::ForSpace, false},
+        {"ran below the scale", [] { Exact[3] = 0.98; }, Pause::ForSpace, true},
+        {"index wider than its column", [] { Classic[1] = 10; }, Pause::ForSpace, true},
+        {"six wide where six fit", [] { Classic[0] = 100; }, Pause::ForSpace, false},
+        {"no value, no precise value", [] {}, Pause::ForSpace, false},
+        {"no key to press", [] { Exact[3] = 0.98; }, Pause::None, false},
         {"two entries that fit",
          [] {
              TwoEntries(1);
              Stored(0, 0, 5000, 4987.6);
              Stored(1, 0, 2500);
          },
-         bench::Pause::None, false},
+         Pause::None, false},
         {"second entry below the scale",
          [] {
              TwoEntries(1);
              Stored(0, 3, 900);
              Stored(1, 3, 0, 0.5);
          },
-         bench::Pause::None, true},
+         Pause::None, true},
         {"ratio wider than its column",
          [] {
              TwoEntries(1);
              Stored(0, 0, 1);
              Stored(1, 0, 500000000);
          },
-         bench::Pause::None, true},
+         Pause::None, true},
         {"stored entry below the scale",
          [] {
              TwoEntries(0);
              Stored(0, 4, 0, 0.7);
          },
-         bench::Pause::None, true},
+         Pause::None, true},
         {"stored entry of a classic file",
          [] {
              TwoEntries(0);
              Stored(0, 0, 1867);
          },
-         bench::Pause::None, false},
+         Pause::None, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Fresh();
         c.setup();
-        const bench::Pause pause = c.pause;
-        tmach::Run([pause] { bench::ShowProcessorMemoryResults(pause); });
-        EXPECT_EQ(FormLine(), c.hint ? Padded(bench::ClassicFormHint) : std::string(36, ' '));
+        const Pause pause = c.pause;
+        tmach::Run([pause] { results::ShowProcessorMemoryResults(Shown(), pause); });
+        EXPECT_EQ(FormLine(), c.hint ? Padded(results::ClassicFormHint) : std::string(36, ' '));
     }
 }
 
 TEST_F(PreciseForm, ComparisonRowsInThePreciseForm) {
     TwoEntries(1);
-    bench::ShownForm = bench::ResultForm::Precise;
+    results::ShownForm = results::ResultForm::Precise;
     Stored(0, 0, 5000, 4987.6);
     Stored(1, 0, 2500, 2512.3);
     Stored(0, 1, 1, 1.004);  // a ratio of 498M
@@ -220,21 +229,21 @@ TEST_F(PreciseForm, ComparisonRowsInThePreciseForm) {
     Stored(1, 4, 0, 0.7);  // nothing to relate it to
     Stored(0, 12, 0xFFFFFFFF);
     Stored(1, 12, 1000);
-    bench::ShowProcessorMemoryResults(bench::Pause::None);
+    results::ShowProcessorMemoryResults(Shown(), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│    49.88 µs │    25.12 µs │   0.50    ║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│  0.01004 µs │5000000.00 µs│   498M    ║");
     EXPECT_EQ(tmach::RowText(9, 39, 41), "│ 0.001500 µs │     9.00 µs │  6.00k    ║");
     EXPECT_EQ(tmach::RowText(10, 39, 41), "│    --       │ 0.007000 µs │      --   ║");
     EXPECT_EQ(tmach::RowText(18, 39, 41), "│    --       │    10.00 µs │    --     ║");
-    EXPECT_EQ(FormLine(), Padded(bench::PreciseFormNote));
+    EXPECT_EQ(FormLine(), Padded(results::PreciseFormNote));
 
     // One entry against the index PCs.
     Fresh();
     TwoEntries(0);
-    bench::ShownForm = bench::ResultForm::Precise;
+    results::ShownForm = results::ResultForm::Precise;
     Stored(0, 0, 5000, 4987.6);
     Stored(0, 3, 0, 0.15);
-    bench::ShowProcessorMemoryResults(bench::Pause::None);
+    results::ShowProcessorMemoryResults(Shown(), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│   49.88 µs │ 4.40 │ 1.00 │ 0.71 │ 0.37║");
     EXPECT_EQ(tmach::RowText(9, 39, 41), "│0.001500 µs │65.9k │11.1k │7.27k │4.71k║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│     --     │  --  │  --  │  --  │  -- ║");

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/run_menu.h"
 #include "core/run_state.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
@@ -12,7 +13,9 @@
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
+using results::ComparisonMode;
 using results::EntryTable;
+using results::Pause;
 
 namespace {
 
@@ -24,7 +27,7 @@ std::string Named(const char* name) { return name + std::string(37 - std::strlen
 std::string PrintedIndex(uint32_t value, uint32_t base) {
     ui::SetCursorPos(0, 0);
     ui::ClearScreen(0x07);
-    bench::FormatIndex(value, base, 0x1F);
+    results::FormatIndex(value, base, 0x1F);
     std::string s = tmach::RowText(0, 0, 10);
     return s.substr(0, s.find_last_not_of(' ') + 1);
 }
@@ -44,7 +47,7 @@ TEST(FormatIndex, QuotientAndNoValue) {
     for (const auto& c : cases)
         EXPECT_EQ(PrintedIndex(c.value, c.base), c.shown) << c.value << " " << c.base;
     ui::SetCursorPos(5, 3);
-    bench::FormatIndex(1867, 21966, 0x17);
+    results::FormatIndex(1867, 21966, 0x17);
     EXPECT_EQ(tmach::AttrAt(5, 3), 0x17);
     EXPECT_EQ(ui::GetCursorPos(), ui::Position(10, 3));
 }
@@ -67,7 +70,7 @@ void ExpectRules(std::initializer_list<int> columns) {
 TEST(DrawResultScreen, CurrentComputerForm) {
     BootScreen();
     ui::SetCursorPos(4, 9);
-    bench::DrawResultScreen("Fixed Disk Benchmarks");
+    results::DrawResultScreen("Fixed Disk Benchmarks", results::ResultView{});
     EXPECT_EQ(ui::GetCursorPos(), ui::Position(4, 9));
     EXPECT_NE(tmach::RowText(0).find("Fixed Disk Benchmarks"), std::string::npos);
     EXPECT_EQ(tmach::RowText(2, 41, 29), "Result      Index relative to");
@@ -86,16 +89,15 @@ void TwoStoredEntries() {
     EntryTable.count = 2;
     std::strcpy(EntryTable.entries[0].name, "Office AT");
     std::strcpy(EntryTable.entries[1].name, "Lab 386");
-    results::ComparisonActive = 1;
-    results::FirstEntry = 0;
-    results::SecondEntry = 1;
 }
+
+// Entry 0 against entry 1, or against the index PCs.
+results::ResultView Compared(ComparisonMode mode) { return results::ComparedEntries(mode, 0, 1); }
 
 TEST(DrawResultScreen, TwoComputerForm) {
     BootScreen();
     TwoStoredEntries();
-    results::CompareTwoEntries = 1;
-    bench::DrawResultScreen("BIOS And DOS Benchmarks");
+    results::DrawResultScreen("BIOS And DOS Benchmarks", Compared(ComparisonMode::TwoEntries));
     EXPECT_EQ(tmach::RowText(2, 8, 53), std::string(30, ' ') + "Lab 386╞══════════════╗");
     EXPECT_EQ(tmach::RowText(3, 59, 3), " ║ ");
     EXPECT_EQ(tmach::RowText(4, 8, 53), std::string(21, ' ') + "Office AT╞═══════╗             ║");
@@ -109,7 +111,7 @@ TEST(DrawResultScreen, TwoComputerForm) {
     BootScreen();
     TwoStoredEntries();
     EntryTable.count = 0;
-    bench::DrawResultScreen("BIOS And DOS Benchmarks");
+    results::DrawResultScreen("BIOS And DOS Benchmarks", Compared(ComparisonMode::TwoEntries));
     EXPECT_EQ(tmach::RowText(2, 1, 78), std::string(78, ' '));
     EXPECT_EQ(tmach::RowText(3, 60, 1), "║");
 }
@@ -117,8 +119,8 @@ TEST(DrawResultScreen, TwoComputerForm) {
 TEST(DrawResultScreen, StoredEntryAgainstTheIndexPcs) {
     BootScreen();
     TwoStoredEntries();
-    results::CompareTwoEntries = 0;
-    bench::DrawResultScreen("Processor And Memory Benchmarks");
+    results::DrawResultScreen("Processor And Memory Benchmarks",
+                              Compared(ComparisonMode::AgainstIndexPcs));
     EXPECT_EQ(tmach::RowText(2, 8, 45), std::string(45, ' '));
     EXPECT_EQ(tmach::RowText(2, 53, 21), "Index relative to IBM");
     EXPECT_EQ(tmach::RowText(3, 53, 26), "PC XT  PS 30  PS 80  PS 70");
@@ -141,7 +143,7 @@ TEST(ResultScreens, ProcessorMemoryRowsInTheCurrentForm) {
     s[6] = 4321;  // expanded memory: a value, never an index
     s[12] = 0xFFFFFFFF;
     s[14] = 1;  // the last index covers the frame
-    bench::ShowProcessorMemoryResults(bench::Pause::None);
+    results::ShowProcessorMemoryResults(app::ThisComputer(), Pause::None);
     EXPECT_EQ(tmach::RowText(6),
               "║ Processor Loop With CLC-commands     │   18.67 µs │11.76 │ 2.67 │ 1.90 │ 1.00║");
     EXPECT_EQ(tmach::RowText(8),
@@ -169,7 +171,7 @@ TEST(ResultScreens, FixedDiskLeavesARowBetweenTheDisks) {
     core::CurrentScores[15] = 1658;
     core::CurrentScores[18] = 8520;
     core::CurrentScores[21] = 829;
-    bench::ShowFixedDiskResults(bench::Pause::None);
+    results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 2, 49), Named("HDisk 0 Track To Track Seek") + "│   16.58 ms");
     EXPECT_EQ(tmach::RowText(6, 53, 5), " 1.00");
     EXPECT_EQ(tmach::RowText(9, 2, 70),
@@ -190,7 +192,8 @@ TEST(ResultScreens, BiosDosRowsAndThePause) {
     BootScreen();
     core::CurrentScores[27] = 485;
     ui::CurrentHelpTopic = "";
-    EXPECT_FALSE(tmach::Run([] { bench::ShowBiosDosResults(bench::Pause::ForSpace); }));
+    EXPECT_FALSE(
+        tmach::Run([] { results::ShowBiosDosResults(app::ThisComputer(), Pause::ForSpace); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "BIOS AND DOS");
     EXPECT_EQ(tmach::RowText(6, 2, 49), Named("BIOS Scroll Up 256 Lines") + "│    4.85 s ");
     EXPECT_EQ(tmach::RowText(12, 2, 22), "ANSI Driver Speed Test");
@@ -200,7 +203,8 @@ TEST(ResultScreens, BiosDosRowsAndThePause) {
 
     BootScreen();
     tmach::Keys({key::Enter, key::Space});
-    EXPECT_TRUE(tmach::Run([] { bench::ShowProcessorMemoryResults(bench::Pause::ForSpace); }));
+    EXPECT_TRUE(tmach::Run(
+        [] { results::ShowProcessorMemoryResults(app::ThisComputer(), Pause::ForSpace); }));
     EXPECT_EQ(tmach::KeysLeft(), 0u);
     EXPECT_STREQ(ui::CurrentHelpTopic, "");
     EXPECT_EQ(tmach::CharAt(52, 24), 0xCF);  // the frame line is back
@@ -209,7 +213,6 @@ TEST(ResultScreens, BiosDosRowsAndThePause) {
 TEST(ResultScreens, TwoComputerRows) {
     BootScreen();
     TwoStoredEntries();
-    results::CompareTwoEntries = 1;
     auto& first = EntryTable.entries[0].scores;
     auto& second = EntryTable.entries[1].scores;
     first[27] = 485;
@@ -223,7 +226,7 @@ TEST(ResultScreens, TwoComputerRows) {
     first[31] = 12345678;
     second[31] = 0;
     core::CurrentScores[27] = 1;  // never shown in a comparison
-    bench::ShowBiosDosResults(bench::Pause::None);
+    results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 2, 78),
               Named("BIOS Scroll Up 256 Lines") + "│     4.85 s  │     9.70 s  │   2.00    ║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│    --       │     1.00 s  │    --     ║");
@@ -239,7 +242,7 @@ TEST(ResultScreens, TwoComputerRows) {
     EntryTable.entries[0].scores[27] = 485;
     EntryTable.entries[1].scores[27] = 970;
     EntryTable.count = 0;
-    bench::ShowBiosDosResults(bench::Pause::None);
+    results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│     4.85 s  │    --       │      --   ║");
 }
 
@@ -261,10 +264,9 @@ TEST(ResultScreens, TwoComputerRatiosNeverWrapAround) {
         SCOPED_TRACE(c.second);
         BootScreen();
         TwoStoredEntries();
-        results::CompareTwoEntries = 1;
         EntryTable.entries[0].scores[27] = c.first;
         EntryTable.entries[1].scores[27] = c.second;
-        bench::ShowBiosDosResults(bench::Pause::None);
+        results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None);
         EXPECT_EQ(tmach::RowText(6, 68, 12), c.ratio);
     }
 }
@@ -272,10 +274,9 @@ TEST(ResultScreens, TwoComputerRatiosNeverWrapAround) {
 TEST(ResultScreens, StoredEntryRowsAgainstTheIndexPcs) {
     BootScreen();
     TwoStoredEntries();
-    results::CompareTwoEntries = 0;
     EntryTable.entries[0].scores[0] = 1867;
     EntryTable.entries[1].scores[0] = 5;
-    bench::ShowProcessorMemoryResults(bench::Pause::None);
+    results::ShowProcessorMemoryResults(Compared(ComparisonMode::AgainstIndexPcs), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│   18.67 µs │11.76 │ 2.67 │ 1.90 │ 1.00║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│     --     │  --  │  --  │  --  │  -- ║");
     EXPECT_EQ(core::GroupsRun, 0);

@@ -56,20 +56,20 @@ void BootForSheet(platform::MachineConfig cfg = tmach::TestConfig()) {
 TEST(ResultSheet, EachLayoutMatchesTheExpectedBytes) {
     struct Case {
         results::SheetStyle style;
-        int compareTwo;
+        results::ComparisonMode mode;
         const char* expected;
     } cases[] = {
-        {results::SheetGraphics, 1, "sheet_two.txt"},
-        {results::SheetGraphics, 0, "sheet_index.txt"},
-        {results::SheetAscii, 1, "sheet_ascii.txt"},  // the first computer only
-        {results::SheetAscii, 0, "sheet_ascii.txt"},
+        {results::SheetGraphics, results::ComparisonMode::TwoEntries, "sheet_two.txt"},
+        {results::SheetGraphics, results::ComparisonMode::AgainstIndexPcs, "sheet_index.txt"},
+        // The first computer only.
+        {results::SheetAscii, results::ComparisonMode::TwoEntries, "sheet_ascii.txt"},
+        {results::SheetAscii, results::ComparisonMode::AgainstIndexPcs, "sheet_ascii.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         BootForSheet();
-        results::CompareTwoEntries = uint16_t(c.compareTwo);
         tmach::Keys({key::Space});
-        EXPECT_TRUE(tmach::Run([&] { results::PrintResultSheet(c.style, 0, 1); }));
+        EXPECT_TRUE(tmach::Run([&] { results::PrintResultSheet(c.style, c.mode, 0, 1); }));
         const std::string expected = Fixture(c.expected);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(tmach::ReadFile("SHEET.TXT"), expected);
@@ -78,7 +78,10 @@ TEST(ResultSheet, EachLayoutMatchesTheExpectedBytes) {
 
 // Runs a print until its message box waits, and returns the box's text row.
 std::string MessageAfterPrint() {
-    EXPECT_FALSE(tmach::Run([] { results::PrintResultSheet(results::SheetGraphics, 0, 1); }));
+    EXPECT_FALSE(tmach::Run([] {
+        results::PrintResultSheet(results::SheetGraphics, results::ComparisonMode::TwoEntries, 0,
+                                  1);
+    }));
     return tmach::ScreenDump();
 }
 
@@ -159,9 +162,11 @@ TEST(ResultSheet, PrinterDevice) {
     for (const char* device : {"PRN", "lpt1"}) {
         BootForSheet(cfg);
         std::strcpy(results::OutputDevice, device);
-        results::CompareTwoEntries = 1;
         tmach::Keys({key::Space});
-        EXPECT_TRUE(tmach::Run([] { results::PrintResultSheet(results::SheetGraphics, 0, 1); }));
+        EXPECT_TRUE(tmach::Run([] {
+            results::PrintResultSheet(results::SheetGraphics, results::ComparisonMode::TwoEntries,
+                                      0, 1);
+        }));
         EXPECT_EQ(tmach::ReadFile("PRINTER.OUT"), Fixture("sheet_two.txt")) << device;
     }
 
@@ -189,9 +194,11 @@ TEST(ResultSheet, PrinterSpoolerGetsTheJobAndItsVerdictCounts) {
     // What the spooler says must not reach the screen.
     WriteSpooler("cat > JOB.OUT; echo 'request id is x'; echo warning >&2");
     std::strcpy(results::OutputDevice, "PRN");
-    results::CompareTwoEntries = 0;
     tmach::Keys({key::Space});
-    EXPECT_TRUE(tmach::Run([] { results::PrintResultSheet(results::SheetGraphics, 0, 1); }));
+    EXPECT_TRUE(tmach::Run([] {
+        results::PrintResultSheet(results::SheetGraphics, results::ComparisonMode::AgainstIndexPcs,
+                                  0, 1);
+    }));
     EXPECT_EQ(tmach::ReadFile("JOB.OUT"), Fixture("sheet_index.txt"));
 
     // A spooler that refuses the job, or dies before reading it, is an error.

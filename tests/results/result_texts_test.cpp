@@ -37,7 +37,7 @@ TEST(ResultTexts, PreciseValuesKeepFourDigitsInTheirColumn) {
         {Inf, 8, ""},
     };
     for (const auto& c : cases) {
-        const std::string s = bench::PreciseValueText(c.hundredths, c.width);
+        const std::string s = results::PreciseValueText(c.hundredths, c.width);
         EXPECT_EQ(s, c.shown) << c.hundredths;
         if (!s.empty()) {
             EXPECT_EQ(int(s.size()), c.width) << c.hundredths;
@@ -57,10 +57,10 @@ TEST(ResultTexts, ScaledIndexesFitFiveColumns) {
         {-1, ""},          {NaN, ""},         {Inf, ""},
     };
     for (const auto& c : cases) {
-        const std::string s = bench::ScaledIndexText(c.index);
+        const std::string s = results::ScaledIndexText(c.index);
         EXPECT_EQ(s, c.shown) << c.index;
         if (!s.empty()) {
-            EXPECT_EQ(int(s.size()), bench::ScaledIndexWidth) << c.index;
+            EXPECT_EQ(int(s.size()), results::ScaledIndexWidth) << c.index;
         }
     }
 }
@@ -83,7 +83,7 @@ TEST(ResultTexts, ClassicIndexesNeverWrapAndFitOrGiveWay) {
         {5, 0xFFFFFFFF, 9, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bench::FittingIndexText(c.value, c.base, c.width), c.shown)
+        EXPECT_EQ(results::FittingIndexText(c.value, c.base, c.width), c.shown)
             << c.value << " " << c.base;
 
     uint32_t q = 0;

@@ -25,13 +25,12 @@ void ResetProgramState() {
     ui::CurrentHelpTopic = "";
     core::ResetRunState();
     results::ResetEntryState();
-    results::ResetComparisonState();
     results::ResetResultFileState();
     platform::dos::ResetFileFaults();
     results::ResetPickerState();
     results::ResetSheetState();
     core::ResetProcessorCache();
-    bench::ResetResultForm();
+    results::ResetResultForm();
     core::ResetTimerState();
     core::ResetEmsCache();
     bench::ResetDiskTestState();
