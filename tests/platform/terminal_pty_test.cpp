@@ -158,6 +158,11 @@ TEST_F(TerminalPty, TerminalInputBecomesKeyWords) {
         {"\x1b", {0x011B}},
         {"\xc3\xa9", {0x0082}},  // é
         {"ab", {0x1E61, 0x3062}},
+        // Bytes that form no character give nothing, and take nothing with them.
+        {"\xffq", {0x1071}},
+        {"\xc3q", {0x1071}},
+        {"\xe2\x94q\xc3\xa9", {0x1071, 0x0082}},
+        {"\xfe\x1b[A", {0x4800}},
     };
     for (const auto& [bytes, words] : cases)
         EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
@@ -178,6 +183,19 @@ TEST_F(TerminalPty, PastedTextIsTextAndItsLineBreakIsEnter) {
         {"\x1b[200~x\x1b[201~\x1b"
          "1",
          {0x2D78, key::F1}},
+        // Only the end mark itself ends a paste: an ESC right before it is pasted text.
+        {"\x1b[200~ab\x1b\x1b[201~", text("ab")},
+        {"\x1b[200~x\x1b[20y\x1b[201~", text("x[20y")},
+        // A mark inside the pasted text (what arrives with it, up to the last end mark) is
+        // no mark and no text: "pq\e[201~\e" pasted is "pq", its ESC no key.
+        {"\x1b[200~pq\x1b[201~\x1b\x1b[201~", text("pq")},
+        {"\x1b[200~a\x1b[200~b\x1b[201~", text("ab")},
+        {"\x1b[200~a\x1b[201~\x1b[200~b\x1b[201~", text("ab")},
+        // Bytes that form no character give nothing, and take nothing with them.
+        {"\x1b[200~a\xff\xfe"
+         "b\xc3"
+         "c\x1b[201~",
+         text("abc")},
     };
     for (const auto& [bytes, words] : cases)
         EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
