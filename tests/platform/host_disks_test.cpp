@@ -83,15 +83,26 @@ TEST(HostDisks, CacheDirectory) {
 }
 
 // A directory for test images that lies on a disk: the test's own, unless the system
-// keeps its temporary files in memory, where the build directory serves.
-std::string DiskDir() {
-    if (host::MemoryFileSystem(tmach::TempDir()).empty()) return tmach::TempDir();
-    const fs::path dir = fs::path(ZEMTOVA_RUN_DIR).parent_path() / "test-images" /
-                         fs::path(tmach::TempDir()).filename();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return host::MemoryFileSystem(dir.string()).empty() ? dir.string() : "";
-}
+// keeps its temporary files in memory, where the build directory serves (and the
+// directory goes again at the end of the test). Empty when there is none.
+struct DiskDir {
+    std::string path, own;
+    DiskDir() {
+        if (host::MemoryFileSystem(tmach::TempDir()).empty()) {
+            path = tmach::TempDir();
+            return;
+        }
+        own = (fs::path(ZEMTOVA_RUN_DIR).parent_path() / "test-images" /
+               fs::path(tmach::TempDir()).filename())
+                  .string();
+        fs::create_directories(own);
+        if (host::MemoryFileSystem(own).empty()) path = own;
+    }
+    ~DiskDir() {
+        std::error_code ec;
+        if (!own.empty()) fs::remove_all(own, ec);
+    }
+};
 
 // Runs `body` in a child process with a mount namespace of its own, so that what it
 // mounts goes with it; its exit status, 77 when it could not mount.
@@ -126,7 +137,8 @@ std::string MountInfoFor(const std::string& dir, const std::string& type, const 
 // table: a RAM disk's device, an overlay whose writes go to memory.
 TEST(HostDisks, MemoryFileSystemsAreKnown) {
     tmach::Boot();
-    const std::string dir = DiskDir();
+    const DiskDir disk;
+    const std::string& dir = disk.path;
     if (dir.empty()) GTEST_SKIP() << "no directory on a disk";
     fs::create_directories(dir + "/upper");
     const struct {
@@ -175,7 +187,8 @@ TEST(HostDisks, MemoryFileSystemsAreKnown) {
 
 TEST(HostDisks, TestImageIsMadeOnceOfRealDataAndThenOnlyRead) {
     tmach::Boot();
-    const std::string base = DiskDir();
+    const DiskDir disk;
+    const std::string& base = disk.path;
     if (base.empty()) GTEST_SKIP() << "no directory on a disk";
     const std::string dir = base + "/cache/zemtova";
     constexpr uint64_t Bytes = 3 << 20;
@@ -207,7 +220,8 @@ TEST(HostDisks, TestImageIsMadeOnceOfRealDataAndThenOnlyRead) {
 // Where no image can be made, the reason names the place it would go.
 TEST(HostDisks, NoTestImageSaysWhy) {
     tmach::Boot();
-    const std::string base = DiskDir();
+    const DiskDir disk;
+    const std::string& base = disk.path;
     if (base.empty()) GTEST_SKIP() << "no directory on a disk";
     std::ofstream(base + "/plain") << "a file where a directory should be";
     fs::create_directories(base + "/cache");
@@ -275,7 +289,8 @@ TEST(HostDisks, NoTestImageSaysWhy) {
 // an earlier run nor a run killed while writing stands in the way or leaves anything.
 TEST(HostDisks, TestImageAppearsOnlyWhole) {
     tmach::Boot();
-    const std::string base = DiskDir();
+    const DiskDir disk;
+    const std::string& base = disk.path;
     if (base.empty()) GTEST_SKIP() << "no directory on a disk";
     const std::string dir = base + "/zemtova";
     const std::string path = dir + "/" + host::TestImageName;
