@@ -189,12 +189,17 @@ bool Pump(int timeoutMs, bool deferResize) {
         return true;
     }
     // ESC may start a sequence or be Alt with a key: take what follows within the delay.
+    // Another ESC starts a burst of its own (a sequence typed right after ESC, a paste).
     std::vector<TermInput> burst{in};
     while (!BurstComplete(burst) && burst.size() < 32) {
         TermInput more;
         if (!ReadInput(EscDelayMs, &more)) break;
         if (IsResize(more)) {
             Resized(deferResize);
+            break;
+        }
+        if (!more.function && more.code == EscCode) {
+            ReadAgain({more});
             break;
         }
         burst.push_back(more);

@@ -163,6 +163,9 @@ TEST_F(TerminalPty, TerminalInputBecomesKeyWords) {
         {"\xc3q", {0x1071}},
         {"\xe2\x94q\xc3\xa9", {0x1071, 0x0082}},
         {"\xfe\x1b[A", {0x4800}},
+        // ESC typed right before a key's sequence (or a paste) leaves that whole.
+        {"\x1b\x1b[A", {0x011B, 0x4800}},
+        {"\x1b\x1b[200~ab\x1b[201~", {0x011B, 0x1E61, 0x3062}},
     };
     for (const auto& [bytes, words] : cases)
         EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
