@@ -1,12 +1,15 @@
 #include "bench/result_screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/run_state.h"
 #include "bench/result_texts.h"
 #include "bench/sequencer.h"
+#include "platform/fixed_disk.h"
 #include "platform/machine.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
@@ -246,6 +249,46 @@ void ShowFormLine() {
     ui::PopCursor();
 }
 
+// This computer without a disk to test: why, and where the test image would go, in the
+// name column of the free rows below the second disk's (rows 19 to 22).
+void ShowNoDiskNote() {
+    if (Screen.group != TestGroup::FixedDisk || results::ComparisonActive != 0) return;
+    const std::string& why = platform::disk::WhyNoDisk();
+    if (why.empty()) return;
+    constexpr int FirstRow = 19, Rows = 4, Width = 37;
+    std::vector<std::string> lines{""};
+    const std::string text = "No disk to test: " + why + ".";
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(start, end - start);
+        start = end + 1;
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() <= Width) {
+            lines.back() += " " + word;
+            continue;
+        }
+        if (!lines.back().empty()) lines.emplace_back();
+        // A path longer than the column goes on over the next rows, from a "/" on.
+        while (word.size() > Width) {
+            size_t cut = word.rfind('/', Width);
+            if (cut == 0 || cut == std::string::npos) cut = Width;
+            lines.back() = word.substr(0, cut);
+            lines.emplace_back();
+            word.erase(0, cut);
+        }
+        lines.back() = word;
+    }
+    if (lines.size() > Rows) {
+        lines.resize(Rows);
+        lines.back().replace(std::min(lines.back().size(), size_t(Width - 3)), std::string::npos,
+                             "...");
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].resize(Width, ' ');
+        AtRow(2, FirstRow + int(i), lines[i].c_str());
+    }
+}
+
 void OnResultKey(ui::KeyCode k) {
     if (ui::ScanOf(k) == ui::scan::F2) SwitchResultForm();
 }
@@ -276,6 +319,7 @@ void ShowResults(const ScreenInfo& s, Pause pause) {
         if (t == 20) ui::NextLine(0);  // an empty row between the two fixed disks
     }
     ShowFormLine();
+    ShowNoDiskNote();
     if (measuring) app::MarkGroupRun(s.bit);
     ui::CurrentHelpTopic = s.topic;
     if (pause == Pause::ForSpace) ui::StatusLinePause(OnResultKey);
@@ -350,6 +394,7 @@ void SwitchResultForm() {
                       UnitText(TestCatalogue[t].unit));
     }
     ShowFormLine();
+    ShowNoDiskNote();
     ui::PopCursor();
 }
 
