@@ -2,6 +2,7 @@
 
 #include "bench/sequencer.h"
 #include "core/run_state.h"
+#include "platform/fixed_disk.h"
 #include "results/result_file.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
@@ -38,6 +39,7 @@ results::ResultView ThisComputer() {
     view.first.precise = core::PreciseScores;
     view.measure = MeasureForRow;
     view.filled = MarkFilled;
+    view.whyNoDisk = platform::disk::WhyNoDisk();
     return view;
 }
 

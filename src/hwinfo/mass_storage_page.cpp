@@ -129,15 +129,38 @@ int LogicalRowsThatFit() {
     return std::max(0, LastRow - after - closingRow);
 }
 
+bool ValidDrive(uint8_t drive) {
+    return platform::dos::GetFreeSpace(drive).sectorsPerCluster != 0xFFFF;
+}
+
+// Behind the heading, the drives from `drive` on that had no room on the page, if any.
+void LeftOut(uint16_t headingEnd, uint8_t drive) {
+    uint8_t last = drive;
+    while (last <= 26 && ValidDrive(last)) ++last;
+    if (last == drive) return;
+    ui::PushCursor();
+    ui::SetCursorPos(headingEnd);
+    if (last - 1 == drive)
+        ui::Print(" - %c: not shown, no room", 'A' - 1 + drive);
+    else
+        ui::Print(" - %c: to %c: not shown, no room", 'A' - 1 + drive, 'A' - 2 + last);
+    ui::PopCursor();
+}
+
 void LogicalDrives() {
     ui::ToColumn(2);
     ui::Print("TECHNICAL INFORMATION ON LOGICAL DRIVES");
+    const uint16_t headingEnd = ui::GetCursorPos();
     const int fit = LogicalRowsThatFit();
     NextFullRow(LogicalHeader);
     // Drive C: first, unless the equipment word counts four diskette drives.
     const uint16_t bits = (core::MachineFacts.EquipmentWord >> 6) & 3;
     uint8_t drive = bits <= 2 ? 3 : uint8_t(bits + 3);
-    for (int shown = 0; shown < fit && drive <= 26; ++shown, ++drive) {
+    for (int shown = 0; drive <= 26; ++shown, ++drive) {
+        if (shown == fit) {
+            LeftOut(headingEnd, drive);
+            break;
+        }
         const platform::dos::DiskSpace s = platform::dos::GetFreeSpace(drive);
         if (s.sectorsPerCluster == 0xFFFF) break;
         const uint16_t clusterBytes = uint16_t(s.bytesPerSector * s.sectorsPerCluster);

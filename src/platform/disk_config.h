@@ -48,6 +48,9 @@ struct DiskControllerConfig {
 
 struct DiskConfig {
     std::vector<FixedDiskConfig> fixed;  // drive 80h first; the BIOS counts at most two
+    // Without a fixed disk: why the host offers none, for the user ("the test image
+    // cannot be made in ... (...)"); "" when nothing is known.
+    std::string noDiskReason;
     std::vector<LogicalDriveConfig> logical;
     DiskControllerConfig controller;
 };

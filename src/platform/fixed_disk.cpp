@@ -13,6 +13,7 @@
 #include <numeric>
 
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/machine.h"
 
 namespace platform::disk {
@@ -32,6 +33,7 @@ struct Drive {
 
 Drive Drives[MaxFixedDisks];
 int DriveCount = 0;
+std::string NoDiskReason;
 
 // One buffer for every transfer: direct I/O wants its memory aligned too. 255 sectors
 // (the most one call reads) and an alignment unit either side.
@@ -151,9 +153,14 @@ void Boot(const MachineConfig& config) {
     for (Drive& d : Drives) Close(d);
     DriveCount = int(std::min<size_t>(config.disks.fixed.size(), MaxFixedDisks));
     for (int i = 0; i < DriveCount; ++i) Open(Drives[i], config.disks.fixed[size_t(i)]);
+    // The host's words (paths, its error texts) in the screen's code page.
+    NoDiskReason.clear();
+    if (DriveCount == 0) Utf8ToCp437(config.disks.noDiskReason, &NoDiskReason);
 }
 
 int Count() { return DriveCount; }
+
+const std::string& WhyNoDisk() { return NoDiskReason; }
 
 Geometry GeometryOf(int disk) {
     const Drive* d = DriveOf(disk);

@@ -4,6 +4,7 @@
 // cache of the host. Cylinders, heads and sectors are the BIOS's view of them; the
 // cylinders are spread evenly over the whole device, as the seek tests expect of a disk.
 #include <cstdint>
+#include <string>
 
 namespace platform {
 struct MachineConfig;
@@ -29,6 +30,9 @@ Geometry GeometryForSize(uint64_t sectors);
 // and answers every access with "not ready".
 void Boot(const MachineConfig& config);
 int Count();
+// Without a disk: why the host has none to offer, in words for the user (code page 437);
+// else "".
+const std::string& WhyNoDisk();
 Geometry GeometryOf(int disk);
 uint64_t SectorCount(int disk);  // 512-byte sectors of the device or image
 bool DirectIo(int disk);         // the host bypasses its caches for this disk

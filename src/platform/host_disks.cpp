@@ -1,8 +1,11 @@
 #include "platform/host_disks.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <mntent.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "platform/host_files.h"
 #include "platform/machine.h"
@@ -58,28 +63,67 @@ void FillRandom(uint8_t* p, size_t n, uint64_t& state) {
     }
 }
 
-bool WriteImage(const std::string& path, uint64_t bytes) {
-    // A name of our own that cannot exist yet: nothing but a new regular file is written.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+// Writes `bytes` of the image to fd and flushes them to the device; false with errno set.
+bool WriteImageData(int fd, uint64_t bytes) {
     constexpr size_t Chunk = 1 << 20;
     std::unique_ptr<uint8_t[]> chunk(new uint8_t[Chunk]());
     uint64_t state = 0x9E3779B97F4A7C15ull;
-    bool ok = true;
-    for (uint64_t done = 0; ok && done < bytes;) {
+    for (uint64_t done = 0; done < bytes;) {
         const size_t n = size_t(std::min<uint64_t>(Chunk, bytes - done));
         FillRandom(chunk.get(), n, state);
         size_t written = 0;
-        while (ok && written < n) {
+        while (written < n) {
             const ssize_t w = ::write(fd, chunk.get() + written, n - written);
             if (w < 0 && errno == EINTR) continue;
-            ok = w > 0;
-            if (ok) written += size_t(w);
+            if (w <= 0) {
+                if (w == 0) errno = ENOSPC;
+                return false;
+            }
+            written += size_t(w);
         }
         done += n;
     }
-    ok = ok && fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    return fsync(fd) == 0;
+}
+
+// A new name beside `path` that nothing has yet, taken by linking fd's file there.
+bool LinkUnderNewName(int fd, const std::string& path, std::string* name) {
+    const std::string from = "/proc/self/fd/" + std::to_string(fd);
+    for (unsigned n = 0; n < 1000; ++n) {
+        *name = path + ".new." + std::to_string(getpid()) + "." + std::to_string(n);
+        if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name->c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// The image written and put in place under `path`; false with errno set. Written as a
+// file without a name where the file system has them (nothing is left of it when the
+// program is killed meanwhile), else under a name no one else uses; either way it only
+// takes its name once complete.
+bool WriteImage(const std::string& dir, const std::string& path, uint64_t bytes) {
+    std::string temporary;
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        temporary = path + ".new.XXXXXX";
+        fd = mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0) return false;
+        fchmod(fd, 0644);
+    }
+    bool ok = WriteImageData(fd, bytes);
+    if (ok && temporary.empty()) ok = LinkUnderNewName(fd, path, &temporary);
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok && !temporary.empty()) ::unlink(temporary.c_str());
+    errno = error;
     return ok;
 }
 
@@ -87,6 +131,55 @@ bool IsFinishedImage(const std::string& path, uint64_t bytes) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) == bytes &&
            uint64_t(st.st_blocks) * 512 >= bytes;
+}
+
+// The nearest of `dir` and the directories above it that exists.
+std::string ExistingAncestor(const std::string& dir) {
+    fs::path p = fs::path(dir).lexically_normal();
+    std::error_code ec;
+    while (!p.empty() && !fs::exists(p, ec) && p.has_parent_path() && p.parent_path() != p)
+        p = p.parent_path();
+    return p.string();
+}
+
+// The name of a file system type whose files are kept in memory; "" for any other.
+std::string MemoryType(long type) {
+    if (type == TMPFS_MAGIC) return "tmpfs";
+    if (type == RAMFS_MAGIC) return "ramfs";
+    return "";
+}
+
+std::string MemoryTypeOf(const std::string& path) {
+    struct statfs s {};
+    return statfs(path.c_str(), &s) == 0 ? MemoryType(long(s.f_type)) : "";
+}
+
+// A field of the mount table with its octal escapes (\\040 for a blank) undone.
+std::string Unescaped(const std::string& field) {
+    auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) &&
+            octal(field[i + 2]) && octal(field[i + 3])) {
+            out +=
+                char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+// The kernel's RAM disks (ram0, ...) and compressed RAM (zram0, ...).
+bool IsRamDiskName(const std::string& name) {
+    for (const char* prefix : {"zram", "ram"}) {
+        const size_t n = std::strlen(prefix);
+        if (name.size() > n && name.compare(0, n, prefix) == 0 &&
+            name.find_first_not_of("0123456789", n) == std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // Is `dir` the mount point `mount` or below it?
@@ -147,20 +240,75 @@ std::string CacheDirectory(const char* xdgCacheHome, const char* home) {
     return "";
 }
 
-std::string EnsureTestImage(const std::string& dir, uint64_t bytes) {
-    if (dir.empty()) return "";
+std::string MemoryFileSystem(const std::string& dir, const std::string& mountInfo) {
+    const std::string type = MemoryTypeOf(dir);
+    if (!type.empty()) return type;
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0) return "";
+    const std::string device =
+        std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+    std::ifstream table(mountInfo);
+    std::string line;
+    // id parent major:minor root mount-point options [optional fields] - type source super-options
+    while (std::getline(table, line)) {
+        std::istringstream in(line);
+        std::vector<std::string> f;
+        for (std::string w; in >> w;) f.push_back(w);
+        const auto dash = std::find(f.begin(), f.end(), "-");
+        if (f.size() < 3 || f[2] != device || f.end() - dash < 4) continue;
+        const std::string fsType = dash[1], source = Unescaped(dash[2]), options = dash[3];
+        if (fsType == "tmpfs" || fsType == "ramfs") return fsType;
+        const std::string name = fs::path(source).filename().string();
+        if (StartsWith(source, "/dev/") && IsRamDiskName(name)) return "the RAM disk " + name;
+        if (fsType == "overlay") {
+            std::istringstream opts(options);
+            for (std::string o; std::getline(opts, o, ',');) {
+                if (!StartsWith(o, "upperdir=")) continue;
+                const std::string upper = MemoryTypeOf(Unescaped(o.substr(9)));
+                if (!upper.empty()) return "overlay on " + upper;
+            }
+        }
+        return "";
+    }
+    return "";
+}
+
+std::string EnsureTestImage(const std::string& dir, uint64_t bytes, std::string* why,
+                            const std::string& mountInfo) {
+    std::string unused;
+    if (!why) why = &unused;
+    why->clear();
+    if (dir.empty()) {
+        *why = "the test image has no place, as neither XDG_CACHE_HOME nor HOME names a folder";
+        return "";
+    }
+    // Memory is no disk, whatever it answers to direct reads: a test image there would
+    // measure RAM and keep 128 MiB of it taken.
+    const std::string memory = MemoryFileSystem(ExistingAncestor(dir), mountInfo);
+    if (!memory.empty()) {
+        *why = dir + " is in memory (" + memory + "), no place for the test image";
+        return "";
+    }
+    auto cannot = [&](const std::string& reason) {
+        *why = "the test image cannot be made in " + dir + " (" + reason + ")";
+        return std::string();
+    };
     std::error_code ec;
     fs::create_directories(dir, ec);
+    if (ec) return cannot(ec.message());
+    if (!fs::is_directory(dir, ec)) return cannot(std::strerror(ENOTDIR));
     const std::string path = (fs::path(dir) / TestImageName).string();
     if (!IsFinishedImage(path, bytes)) {
-        const std::string temporary = path + ".new." + std::to_string(getpid());
-        if (!WriteImage(temporary, bytes) || ::rename(temporary.c_str(), path.c_str()) != 0) {
-            ::unlink(temporary.c_str());
-            return "";
-        }
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return cannot(TestImageName + std::string(" is taken by another kind of file"));
+        if (!WriteImage(dir, path, bytes)) return cannot(std::strerror(errno));
     }
-    // A cache on a RAM file system is no disk: it must take direct reads.
-    return ReadsDirectly(path) ? path : "";
+    if (!ReadsDirectly(path)) {
+        *why = "the test image in " + dir + " cannot be read directly, past the caches";
+        return "";
+    }
+    return path;
 }
 
 std::vector<std::string> LogicalDriveDirectories(const std::string& mountTable,
@@ -201,10 +349,23 @@ std::vector<std::string> LogicalDriveDirectories(const std::string& mountTable,
 
 void AddDiskFacts(MachineConfig* c) {
     std::vector<std::string> disks = ReadableDisks(ListWholeDisks("/sys/block"), "/dev", 2);
+    c->disks.noDiskReason.clear();
     if (disks.empty()) {
-        const std::string image = EnsureTestImage(
-            CacheDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")), TestImageBytes);
-        if (!image.empty()) disks.push_back(image);
+        // The place the cache rule gives first; where that fails, the usual one in HOME.
+        const char* home = std::getenv("HOME");
+        std::vector<std::string> places{CacheDirectory(std::getenv("XDG_CACHE_HOME"), home)};
+        const std::string usual = CacheDirectory(nullptr, home);
+        if (!usual.empty() && usual != places[0]) places.push_back(usual);
+        for (const std::string& place : places) {
+            std::string why;
+            const std::string image = EnsureTestImage(place, TestImageBytes, &why);
+            if (!image.empty()) {
+                disks.push_back(image);
+                c->disks.noDiskReason.clear();
+                break;
+            }
+            if (c->disks.noDiskReason.empty()) c->disks.noDiskReason = why;
+        }
     }
     c->disks.fixed.clear();
     for (const std::string& path : disks) c->disks.fixed.push_back(FixedDiskConfig{path});

@@ -27,10 +27,23 @@ std::string CacheDirectory(const char* xdgCacheHome, const char* home);
 constexpr const char* TestImageName = "fixed-disk.img";
 constexpr uint64_t TestImageBytes = 128ull << 20;
 
+// What keeps the files of `dir` in memory, named for the user ("tmpfs", "ramfs", "the
+// RAM disk zram0", "overlay on tmpfs"); "" when they lie on a device, or when it cannot
+// be told. The file system type first, then the mount that holds `dir` in `mountInfo`
+// (the layout of /proc/self/mountinfo): its type, its device, and for an overlay the
+// file system of its upper directory, where the writes go, if that is reachable here.
+std::string MemoryFileSystem(const std::string& dir,
+                             const std::string& mountInfo = "/proc/self/mountinfo");
+
 // <dir>/fixed-disk.img of exactly `bytes` real bytes (pseudo-random data, no holes: a
 // hole is answered without the device), created on first use and afterwards only read;
-// the path, or "" when it cannot be made or read with direct I/O.
-std::string EnsureTestImage(const std::string& dir, uint64_t bytes);
+// the path, or "" when it cannot be made, lies in memory or cannot be read with direct
+// I/O, and then `why` says so, naming the place. The image appears under its name only
+// whole: it is written unnamed (or under a name of its own) and then moved there, so a
+// program starting meanwhile never reads half of one, and one killed while writing
+// leaves nothing behind.
+std::string EnsureTestImage(const std::string& dir, uint64_t bytes, std::string* why = nullptr,
+                            const std::string& mountInfo = "/proc/self/mountinfo");
 
 // The directories of the DOS drives: C: the file system of `currentDir`, then, in the
 // order of the mount table, each other mounted file system on a block device (not a
@@ -38,7 +51,9 @@ std::string EnsureTestImage(const std::string& dir, uint64_t bytes);
 std::vector<std::string> LogicalDriveDirectories(const std::string& mountTable,
                                                  const std::string& currentDir);
 
-// Fixed disks (whole disks, else the test image), DOS drives, CMOS types of this host.
+// Fixed disks (whole disks, else the test image in the cache directory, or in
+// $HOME/.cache where XDG_CACHE_HOME gives none that works), DOS drives, CMOS types of this
+// host; without a disk, why there is none.
 void AddDiskFacts(MachineConfig* config);
 
 }  // namespace host

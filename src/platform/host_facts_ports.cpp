@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,48 +46,9 @@ bool ReadNumber(const fs::path& p, int base, unsigned long* v) {
     return end != s.c_str();
 }
 
-struct Speed {
-    speed_t code;
-    unsigned long baud;
-};
-constexpr Speed Speeds[] = {
-    {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
-    {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
-    {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
-    {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
-};
-
 }  // namespace
 
-bool LineSettings(const termios& t, uint8_t* lcr, uint16_t* divisor) {
-    const speed_t code = cfgetospeed(&t);
-    unsigned long baud = 0;
-    for (const Speed& s : Speeds)
-        if (s.code == code) baud = s.baud;
-    if (baud == 0) return false;
-    // A PC UART's clock gives 115200 baud at divisor 1 and nothing faster.
-    unsigned long d = (115200 + baud / 2) / baud;
-    *divisor = uint16_t(d ? d : 1);
-    uint8_t v = 0;
-    switch (t.c_cflag & CSIZE) {
-        case CS5: v = 0; break;
-        case CS6: v = 1; break;
-        case CS7: v = 2; break;
-        default: v = 3; break;
-    }
-    if (t.c_cflag & CSTOPB) v |= 0x04;
-    if (t.c_cflag & PARENB) {
-        v |= 0x08;
-        if (!(t.c_cflag & PARODD)) v |= 0x10;
-#ifdef CMSPAR
-        if (t.c_cflag & CMSPAR) v |= 0x20;  // stick parity
-#endif
-    }
-    *lcr = v;
-    return true;
-}
-
-void ReadSerialPorts(const std::string& sysTty, const std::string& dev, PortsConfig* ports) {
+void ReadSerialPorts(const std::string& sysTty, PortsConfig* ports) {
     int n = 0;
     for (auto& [index, dir] : Numbered(sysTty, "ttyS")) {
         if (n == 4) break;
@@ -98,13 +58,7 @@ void ReadSerialPorts(const std::string& sysTty, const std::string& dev, PortsCon
         UartConfig& u = ports->com[n++];
         u.base = uint16_t(port);
         u.lcr = 0x03;
-        u.divisor = 0;  // unless the device tells us better
-        const std::string path = dev + "/ttyS" + std::to_string(index);
-        int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0) continue;
-        termios t{};
-        if (tcgetattr(fd, &t) == 0) LineSettings(t, &u.lcr, &u.divisor);
-        close(fd);
+        u.divisor = 0;
     }
 }
 
@@ -127,7 +81,7 @@ void ReadParallelPorts(const std::string& procParport, const std::string& dev, P
 }
 
 void AddPortAndSoundFacts(MachineConfig* c) {
-    ReadSerialPorts("/sys/class/tty", "/dev", &c->ports);
+    ReadSerialPorts("/sys/class/tty", &c->ports);
     ReadParallelPorts("/proc/sys/dev/parport", "/dev", &c->ports);
     c->speaker.hostSound = true;
     c->speaker.device = "default";

@@ -6,20 +6,15 @@
 
 #include "platform/serial_config.h"
 
-struct termios;
-
 namespace platform {
 struct MachineConfig;
 namespace host {
 
-// UARTs from <sysTty>/ttyS*/{type,port} (type 0: no UART there), in ttyS order; line
-// settings from the terminal settings of <dev>/ttySn where it may be opened, else
-// divisor 0 ("not configured": we cannot tell what the port is set to).
-void ReadSerialPorts(const std::string& sysTty, const std::string& dev, PortsConfig* ports);
-
-// Line control register and divisor latch for these terminal settings; false when the
-// line is hung up (speed 0).
-bool LineSettings(const termios& t, uint8_t* lcr, uint16_t* divisor);
+// UARTs from <sysTty>/ttyS*/{type,port} (type 0: no UART there), in ttyS order. The
+// devices themselves are never opened: an open raises the port's DTR and RTS lines, which
+// resets or dials what is attached. So their line settings cannot be known: divisor 0
+// ("not configured").
+void ReadSerialPorts(const std::string& sysTty, PortsConfig* ports);
 
 // Printer adapters from <procParport>/parport*/base-addr in parport order; status from
 // <dev>/lpN through the printer driver where it may be opened, else nothing attached.

@@ -5,7 +5,10 @@
 
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/bda.h"
@@ -20,8 +23,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto FrameInterval = std::chrono::milliseconds(16);
-constexpr char SizeNotice[] =
-    "ZEMTOVA needs a terminal of at least 80 x 25 - please enlarge the window";
+// Longest first; '_' joins words that must stay on one line.
+constexpr const char* SizeNotices[] = {
+    "ZEMTOVA needs a terminal of at least 80_x_25 - please enlarge the window",
+    "ZEMTOVA needs a terminal of at least 80_x_25",
+    "ZEMTOVA needs at least 80_x_25",
+    "Needs 80_x_25",
+};
 
 FILE* Output = nullptr;                 // where curses writes
 Palette ColourPalette = Palette::Mono;  // what the terminal can show
@@ -155,10 +163,31 @@ bool PlaceCursor() {
     return changed;
 }
 
+// The words of `text` in lines of at most `width`; empty when a word is longer.
+std::vector<std::string> Wrapped(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(start, end - start);
+        std::replace(word.begin(), word.end(), '_', ' ');
+        if (int(word.size()) > width) return {};
+        if (!lines.empty() && int(lines.back().size() + 1 + word.size()) <= width)
+            lines.back() += " " + word;
+        else
+            lines.push_back(word);
+        start = end + 1;
+    }
+    return lines;
+}
+
 void ShowSizeNotice() {
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
-    mvwaddnstr(stdscr, 0, 0, SizeNotice, getmaxx(stdscr));
+    const std::vector<std::string> lines = SizeNoticeLines(getmaxx(stdscr), getmaxy(stdscr));
+    for (size_t i = 0; i < lines.size(); ++i)
+        mvwaddnstr(stdscr, int(i), 0, lines[i].c_str(), getmaxx(stdscr));
     curs_set(0);
     leaveok(stdscr, TRUE);
     CursorState = -1;
@@ -241,6 +270,17 @@ void CheckSize() {
 }
 
 bool ShowingSizeNotice() { return TooSmall; }
+
+std::vector<std::string> SizeNoticeLines(int width, int height) {
+    for (const char* notice : SizeNotices) {
+        std::vector<std::string> lines = Wrapped(notice, width);
+        if (!lines.empty() && int(lines.size()) <= height) return lines;
+    }
+    // A window smaller still gets what fits of the shortest.
+    std::string shortest = SizeNotices[std::size(SizeNotices) - 1];
+    std::replace(shortest.begin(), shortest.end(), '_', ' ');
+    return {shortest.substr(0, size_t(std::max(width, 0)))};
+}
 
 uint32_t ScreensShown() { return Updates; }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cwchar>
 #include <deque>
 #include <vector>
 
@@ -30,23 +31,65 @@ struct QueuedKey {
     uint32_t screen;  // ScreensShown() when it arrived
 };
 std::deque<QueuedKey> Keys;
+// Items taken from the terminal to look at what follows, to be read again in order.
+std::deque<TermInput> Unread;
 bool ResizePending = false;  // a resize seen while taking input before an update
 bool Pasting = false;        // between the terminal's paste marks
 bool PastedCr = false;       // the last pasted item was CR: an LF after it is the same break
 std::chrono::steady_clock::time_point LastInput;
 
-// One item from the terminal, waiting at most timeoutMs (-1: as long as it takes).
-bool ReadInput(int timeoutMs, TermInput* in) {
+void ReadAgain(const std::vector<TermInput>& items) {
+    Unread.insert(Unread.begin(), items.begin(), items.end());
+}
+
+// One byte or KEY_* code from the terminal, waiting at most timeoutMs (-1: as long as it
+// takes); ERR when nothing came.
+int ReadByte(int timeoutMs) {
     wtimeout(stdscr, timeoutMs);
-    wint_t wc = 0;
-    int r = wget_wch(stdscr, &wc);
-    if (r == ERR) return false;
-    in->code = int(wc);
-    in->function = r == KEY_CODE_YES;
-    const auto now = std::chrono::steady_clock::now();
-    if (Pasting && now - LastInput > PasteQuiet) Pasting = false;
-    LastInput = now;
-    return true;
+    const int c = wgetch(stdscr);
+    if (c != ERR) {
+        const auto now = std::chrono::steady_clock::now();
+        if (Pasting && now - LastInput > PasteQuiet) Pasting = false;
+        LastInput = now;
+    }
+    return c;
+}
+
+// One item from the terminal, waiting at most timeoutMs (-1: as long as it takes): a key
+// code, or a character of the locale's encoding. Bytes that form no character are
+// dropped one by one, so that the character after them still counts: the first byte
+// that does not continue a sequence starts afresh.
+bool ReadInput(int timeoutMs, TermInput* in) {
+    if (!Unread.empty()) {
+        *in = Unread.front();
+        Unread.pop_front();
+        return true;
+    }
+    std::mbstate_t state{};
+    bool partial = false;  // bytes of an unfinished character have been taken
+    for (;;) {
+        // The bytes of one character come together; a sequence left unfinished is dropped.
+        const int c = ReadByte(partial ? EscDelayMs : timeoutMs);
+        if (c == ERR) return false;
+        if (c >= KEY_MIN) {
+            in->code = c;
+            in->function = true;
+            return true;
+        }
+        const char byte = char(c);
+        wchar_t wc = 0;
+        size_t n = std::mbrtowc(&wc, &byte, 1, &state);
+        if (n == size_t(-1) && partial) {
+            state = std::mbstate_t{};
+            n = std::mbrtowc(&wc, &byte, 1, &state);
+        }
+        partial = n == size_t(-2);
+        if (n == size_t(-1)) state = std::mbstate_t{};
+        if (n == size_t(-1) || partial) continue;
+        in->code = int(wc);
+        in->function = false;
+        return true;
+    }
 }
 
 bool IsResize(const TermInput& in) { return in.function && in.code == KEY_RESIZE; }
@@ -76,6 +119,56 @@ std::vector<uint16_t> PastedKeys(const std::vector<TermInput>& items) {
     return keys;
 }
 
+void Queue(const std::vector<uint16_t>& keys) {
+    if (ShowingSizeNotice()) return;  // keys typed while the notice shows are dropped
+    for (uint16_t k : keys)
+        if (Keys.size() < KeyBufferSize) Keys.push_back({k, ScreensShown()});
+}
+
+// The terminal sends a paste in one go, so an end mark that more input follows at once,
+// up to another end mark, was itself pasted text: the paste goes on. What was read to
+// find out is read again either way.
+bool PasteEndsHere(bool deferResize) {
+    std::vector<TermInput> after;
+    bool inside = false;
+    while (!inside && after.size() < KeyBufferSize) {
+        TermInput more;
+        if (!ReadInput(EscDelayMs, &more)) break;
+        if (IsResize(more)) {
+            Resized(deferResize);
+            continue;
+        }
+        after.push_back(more);
+        inside = after.size() >= 6 && PasteMarkOf({after.end() - 6, after.end()}) == PasteMark::End;
+    }
+    ReadAgain(after);
+    return !inside;
+}
+
+// In a paste only the marks themselves are more than text: ESC and what follows it are
+// taken as a mark only while they spell one, else the ESC is pasted (and dropped like any
+// control character) and what followed it is read again.
+void TakePasted(std::vector<TermInput> burst, bool deferResize) {
+    while (PasteMarkBegun(burst)) {
+        TermInput more;
+        if (!ReadInput(EscDelayMs, &more)) break;
+        if (IsResize(more)) {
+            Resized(deferResize);
+            break;
+        }
+        burst.push_back(more);
+    }
+    switch (PasteMarkOf(burst)) {
+        case PasteMark::End:
+            if (PasteEndsHere(deferResize)) Pasting = false;
+            return;
+        case PasteMark::Start: return;  // a paste inside a paste: no text
+        case PasteMark::None: break;
+    }
+    ReadAgain({burst.begin() + 1, burst.end()});
+    Queue(PastedKeys({burst.front()}));
+}
+
 // Takes one key press (or resize) from the terminal into the queue; false when nothing
 // came within the time-out.
 bool Pump(int timeoutMs, bool deferResize) {
@@ -91,13 +184,22 @@ bool Pump(int timeoutMs, bool deferResize) {
         Resized(deferResize);
         return true;
     }
+    if (Pasting) {
+        TakePasted({in}, deferResize);
+        return true;
+    }
     // ESC may start a sequence or be Alt with a key: take what follows within the delay.
+    // Another ESC starts a burst of its own (a sequence typed right after ESC, a paste).
     std::vector<TermInput> burst{in};
     while (!BurstComplete(burst) && burst.size() < 32) {
         TermInput more;
         if (!ReadInput(EscDelayMs, &more)) break;
         if (IsResize(more)) {
             Resized(deferResize);
+            break;
+        }
+        if (!more.function && more.code == EscCode) {
+            ReadAgain({more});
             break;
         }
         burst.push_back(more);
@@ -107,12 +209,10 @@ bool Pump(int timeoutMs, bool deferResize) {
             Pasting = true;
             PastedCr = false;
             return true;
-        case PasteMark::End: Pasting = false; return true;
+        case PasteMark::End: return true;  // the end of a paste already given up on
         case PasteMark::None: break;
     }
-    if (ShowingSizeNotice()) return true;  // keys typed while the notice shows are dropped
-    for (uint16_t k : Pasting ? PastedKeys(burst) : DecodeKeys(burst))
-        if (Keys.size() < KeyBufferSize) Keys.push_back({k, ScreensShown()});
+    Queue(DecodeKeys(burst));
     return true;
 }
 
@@ -128,6 +228,7 @@ void TakeResize() {
 void StartKeyQueue(FILE* in) {
     InFile = in;
     Keys.clear();
+    Unread.clear();
     Pasting = false;
 }
 

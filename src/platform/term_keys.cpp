@@ -129,18 +129,31 @@ uint16_t TranslateKey(TermInput in) {
     return in.function ? NamedKey(in.code) : CharacterKey(in.code);
 }
 
+namespace {
+
+constexpr char StartMark[] = "\x1b[200~";
+constexpr char EndMark[] = "\x1b[201~";
+constexpr size_t MarkLength = sizeof StartMark - 1;
+
+// The burst is `mark`, or with `whole` false the start of it.
+bool Matches(const std::vector<TermInput>& burst, const char* mark, bool whole) {
+    if (burst.size() > MarkLength || (whole && burst.size() != MarkLength)) return false;
+    for (size_t i = 0; i < burst.size(); ++i)
+        if (burst[i].function || burst[i].code != mark[i]) return false;
+    return true;
+}
+
+}  // namespace
+
 PasteMark PasteMarkOf(const std::vector<TermInput>& burst) {
-    if (burst.size() != 6 || burst[0].code != EscCode || burst[1].code != '[')
-        return PasteMark::None;
-    for (const TermInput& in : burst)
-        if (in.function) return PasteMark::None;
-    const char* mark[] = {"200~", "201~"};
-    for (int m = 0; m < 2; ++m) {
-        bool same = true;
-        for (int i = 0; i < 4; ++i) same = same && burst[2 + i].code == mark[m][i];
-        if (same) return m == 0 ? PasteMark::Start : PasteMark::End;
-    }
+    if (Matches(burst, StartMark, true)) return PasteMark::Start;
+    if (Matches(burst, EndMark, true)) return PasteMark::End;
     return PasteMark::None;
+}
+
+bool PasteMarkBegun(const std::vector<TermInput>& burst) {
+    return burst.size() < MarkLength &&
+           (Matches(burst, StartMark, false) || Matches(burst, EndMark, false));
 }
 
 uint16_t PastedKey(TermInput in) {

@@ -31,6 +31,8 @@ uint16_t TranslateKey(TermInput in);
 // after it.
 enum class PasteMark { None, Start, End };
 PasteMark PasteMarkOf(const std::vector<TermInput>& burst);
+// True while the burst may still grow into one of the marks (it is the start of one).
+bool PasteMarkBegun(const std::vector<TermInput>& burst);
 
 // An item of pasted text: a character as typed, a line break (CR or LF) as Enter.
 // Anything else (ESC, other control characters, key codes) gives 0: pasted text never

@@ -7,6 +7,8 @@
 // (term_restore.cpp) gives the terminal back, also from inside a signal handler.
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/term_screen.h"
 
@@ -26,6 +28,10 @@ void ShowNow();       // sends what changed and places the cursor
 void ShowHeldBack();  // sends a paced update that Present held back, if any
 void CheckSize();     // after a resize: the notice, or a full redraw
 bool ShowingSizeNotice();
+// The lines of the notice for a window too small for the screen: whole words, each line
+// at most `width` wide, at most `height` lines (a shorter notice where the whole one
+// does not fit).
+std::vector<std::string> SizeNoticeLines(int width, int height);
 uint32_t ScreensShown();  // counts the updates that changed what the terminal shows
 
 // How a cell's attribute is drawn on this terminal: its style, with the colours the

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "results/entry_table.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -18,16 +19,17 @@ struct Instance {
     int maximum;
     OnEsc esc;
     bool cutTrailingBlanks;
+    bool typingReplacesPlaceholder;  // the placeholder name, untouched, goes at the first character
 };
 
 constexpr int PromptRow = 14;
 
 const Instance& InstanceOf(LineInputKind kind) {
     static const Instance instances[] = {
-        {15, 12, 65, 15, 17, 29, OnEsc::Ignored, true},   // computer name
-        {15, 12, 65, 15, 17, 29, OnEsc::Restores, true},  // rename
-        {15, 10, 73, 15, 17, 50, OnEsc::Ignored, true},   // output device
-        {10, 12, 70, 15, 12, 69, OnEsc::Empties, false},  // import path
+        {15, 12, 65, 15, 17, 29, OnEsc::Ignored, true, true},    // computer name
+        {15, 12, 65, 15, 17, 29, OnEsc::Restores, true, false},  // rename
+        {15, 10, 73, 15, 17, 50, OnEsc::Ignored, true, false},   // output device
+        {10, 12, 70, 15, 12, 69, OnEsc::Empties, false, false},  // import path
     };
     return instances[int(kind)];
 }
@@ -55,6 +57,9 @@ bool LineInput(LineInputKind kind, char* text, bool* edited) {
     int length = int(std::strlen(text));
     bool entered = true;
     bool accepted = false;
+    // A user who starts typing at once means the name typed, not the placeholder with
+    // it; one who erases it with Backspace first gets what is left, as ever.
+    bool placeholder = in.typingReplacesPlaceholder && std::strcmp(text, PlaceholderName) == 0;
 
     for (bool done = false, first = true; !done; first = false) {
         // A pasted text arrives at once: each of its keys is input, not type-ahead.
@@ -63,6 +68,14 @@ bool LineInput(LineInputKind kind, char* text, bool* edited) {
             text[length] = 0;
             done = true;
         } else if (c >= 32 && c <= 127) {
+            if (placeholder) {
+                ui::SetCursorPos(textColumn, PromptRow);
+                ui::PutCharRepeated(' ', length, attr);
+                ui::SetCursorPos(textColumn, PromptRow);
+                length = 0;
+                text[0] = 0;
+                placeholder = false;
+            }
             if (length < in.maximum) {
                 text[length++] = char(c);
                 text[length] = 0;
@@ -71,6 +84,7 @@ bool LineInput(LineInputKind kind, char* text, bool* edited) {
                 accepted = true;
             }
         } else if (c == 8) {
+            placeholder = false;
             if (length > 0) {
                 text[--length] = 0;
                 ui::SetCursorPos(textColumn + length, PromptRow);

@@ -1,8 +1,10 @@
 #include "results/result_screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 #include "results/result_texts.h"
@@ -240,6 +242,45 @@ void ShowFormLine() {
     ui::PopCursor();
 }
 
+// This computer without a disk to test: why, and where the test image would go, in the
+// name column of the free rows below the second disk's (rows 19 to 22).
+void ShowNoDiskNote() {
+    const std::string& why = Screen.view.whyNoDisk;
+    if (Screen.group != core::TestGroup::FixedDisk || why.empty()) return;
+    constexpr int FirstRow = 19, Rows = 4, Width = 37;
+    std::vector<std::string> lines{""};
+    const std::string text = "No disk to test: " + why + ".";
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(start, end - start);
+        start = end + 1;
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() <= Width) {
+            lines.back() += " " + word;
+            continue;
+        }
+        if (!lines.back().empty()) lines.emplace_back();
+        // A path longer than the column goes on over the next rows, from a "/" on.
+        while (word.size() > Width) {
+            size_t cut = word.rfind('/', Width);
+            if (cut == 0 || cut == std::string::npos) cut = Width;
+            lines.back() = word.substr(0, cut);
+            lines.emplace_back();
+            word.erase(0, cut);
+        }
+        lines.back() = word;
+    }
+    if (lines.size() > Rows) {
+        lines.resize(Rows);
+        lines.back().replace(std::min(lines.back().size(), size_t(Width - 3)), std::string::npos,
+                             "...");
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].resize(Width, ' ');
+        AtRow(2, FirstRow + int(i), lines[i].c_str());
+    }
+}
+
 void OnResultKey(ui::KeyCode k) {
     if (ui::ScanOf(k) == ui::scan::F2) SwitchResultForm();
 }
@@ -328,6 +369,7 @@ void SwitchResultForm() {
                       core::UnitText(core::TestCatalogue[t].unit));
     }
     ShowFormLine();
+    ShowNoDiskNote();
     ui::PopCursor();
 }
 
@@ -359,6 +401,7 @@ void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
         if (t == 20) ui::NextLine(0);  // an empty row between the two fixed disks
     }
     ShowFormLine();
+    ShowNoDiskNote();
     if (view.filled) view.filled(group);
     if (pause == Pause::ForSpace) {
         const ui::ScopedHelpTopic topic(TopicOf(group));

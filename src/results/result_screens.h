@@ -3,6 +3,7 @@
 // of the three comparison modes. A screen shows the scores it is given; for this computer
 // it is also told how to measure a test that has no result yet.
 #include <cstdint>
+#include <string>
 
 #include "core/catalogue.h"
 
@@ -35,6 +36,8 @@ struct ResultView {
     core::TestResult (*measure)(core::TestId test) = nullptr;
     // Called once every row of the group's screen is drawn, before it pauses.
     void (*filled)(core::TestGroup group) = nullptr;
+    // This computer without a disk to test: why, for the fixed-disk screen to say.
+    std::string whyNoDisk;
 };
 
 // The classic form shows the values as they are stored; the precise form shows each

@@ -8,6 +8,7 @@
 #include "core/run_state.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
+#include "results/result_screens.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -156,6 +157,54 @@ TEST(Program, MachineFactsFromTheBios) {
     EXPECT_EQ(core::MachineFacts.MachineModel, 0xFE);
     EXPECT_EQ(core::MachineFacts.DisketteDriveCount, 2);
     EXPECT_FALSE(core::IsAtClass());
+}
+
+// Without a disk to test, the fixed-disk screen says why and where the test image would
+// go, below the rows of dashes, in both forms.
+TEST(Program, FixedDiskScreenSaysWhyThereIsNoDisk) {
+    auto cfg = tmach::TestConfig();
+    cfg.disks.noDiskReason =
+        "the test image cannot be made in /home/user/.cache/zemtova (No space left on device)";
+    const std::vector<std::string> note = {
+        "No disk to test: the test image      ",
+        "cannot be made in                    ",
+        "/home/user/.cache/zemtova (No space  ",
+        "left on device).                     ",
+    };
+    auto expectNote = [&](const char* form) {
+        SCOPED_TRACE(form);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(tmach::RowText(19 + i, 2, 37), note[size_t(i)]);
+        EXPECT_EQ(tmach::RowText(19, 39, 1), "│");  // the column rules stay
+        EXPECT_NE(tmach::RowText(6).find("│     --     │  --  │  --  │  --  │  -- ║"),
+                  std::string::npos);
+    };
+    tmach::BootScreen(cfg);
+    // Run Benchmark Tests, Run Fixed Disk Benchmarks; the screen then waits for Space.
+    tmach::Keys({key::Enter, key::Digit(3), key::Enter, key::F2});
+    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
+    ASSERT_NE(tmach::RowText(0).find("Fixed Disk Benchmarks"), std::string::npos);
+    expectNote("precise");
+    results::SwitchResultForm();
+    expectNote("classic");
+
+    // A long path goes on over the next row; the rows end where the note does.
+    cfg.disks.noDiskReason =
+        "the test image cannot be made in "
+        "/srv/benchmarks/machines/second-floor/cache/zemtova (Read-only file "
+        "system)";
+    tmach::BootScreen(cfg);
+    tmach::Keys({key::Enter, key::Digit(3), key::Enter});
+    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
+    EXPECT_EQ(tmach::RowText(20, 2, 37), "cannot be made in                    ");
+    EXPECT_EQ(tmach::RowText(21, 2, 37), "/srv/benchmarks/machines/second-floor");
+    EXPECT_EQ(tmach::RowText(22, 2, 37), "/cache/zemtova (Read-only file...    ");
+
+    // With a disk there is no reason to give.
+    cfg.disks.fixed.resize(1);
+    tmach::BootScreen(cfg);
+    tmach::Keys({key::Enter, key::Digit(3), key::Enter});
+    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
+    EXPECT_EQ(tmach::RowText(19, 2, 37), std::string(37, ' '));
 }
 
 }  // namespace

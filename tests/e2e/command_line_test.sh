@@ -1,6 +1,7 @@
 # The command line: --help and --version answer on standard output without touching the
-# screen; anything else gets the usage on standard error and status 2; without a
-# terminal (or a known TERM) the program says what is missing in one line, status 2.
+# screen (status 1 and a message when that output cannot be written); anything else gets
+# one line on standard error, then where to look, and status 2; without a terminal (or a
+# known TERM) the program says what is missing in one line, status 2.
 source "$(dirname "$0")/lib.sh"
 
 out="$E2E_WORK/out"
@@ -23,13 +24,16 @@ in_pane() {
 
 # where | arguments | status | stream that holds the text | text (its first line)
 #   where: pipe (no terminal at all), tty (standard input and output the pane),
-#   in-tty (only standard input the pane), out-tty (only standard output the pane);
-#   standard error always goes to a file.
+#   in-tty (only standard input the pane), out-tty (only standard output the pane),
+#   full (standard output a device that takes no byte); standard error always goes to a
+#   file.
 cases=(
     "pipe|--help|0|out|Usage: zemtova [--help | --version]"
-    "pipe|--version|0|out|ZEMTOVA V 1.3"
+    "pipe|--version|0|out|zemtova (ZEMTOVA) 1.3"
     "tty|--help|0|out|Usage: zemtova [--help | --version]"
-    "tty|--version|0|out|ZEMTOVA V 1.3"
+    "tty|--version|0|out|zemtova (ZEMTOVA) 1.3"
+    "full|--help|1|err|zemtova: write error: No space left on device"
+    "full|--version|1|err|zemtova: write error: No space left on device"
     "pipe|-h|2|err|zemtova: unknown argument: -h"
     "pipe|--helpme|2|err|zemtova: unknown argument: --helpme"
     "pipe|TESTRESU.LTS|2|err|zemtova: unknown argument: TESTRESU.LTS"
@@ -46,6 +50,7 @@ for c in "${cases[@]}"; do
     # The arguments are split as a shell would.
     case $where in
         pipe) (cd "$E2E_RUN_SOURCE" && timeout 5 "$E2E_BIN" $args </dev/null >"$out" 2>"$err"); status=$? ;;
+        full) (cd "$E2E_RUN_SOURCE" && timeout 5 "$E2E_BIN" $args </dev/null >/dev/full 2>"$err"); status=$? ;;
         tty) in_pane "'$E2E_BIN' $args 2>'$err'"; status=$pane_status; screen_text | sed '/^$/d' >"$out" ;;
         in-tty) in_pane "'$E2E_BIN' $args >'$out' 2>'$err'"; status=$pane_status ;;
         out-tty) in_pane "'$E2E_BIN' $args </dev/null 2>'$err'"; status=$pane_status; screen_text | sed '/^$/d' >"$out" ;;
@@ -56,13 +61,15 @@ for c in "${cases[@]}"; do
     other=$([ "$stream" = out ] && echo err || echo out)
     [ ! -s "$E2E_WORK/$other" ] || fail "$what: wrote to std$other: $(cat "$E2E_WORK/$other")"
     if [ "$stream" = err ]; then
-        if [ -n "$args" ]; then
-            grep -qxF "Usage: zemtova [--help | --version]" "$err" || fail "$what: no usage on stderr"
+        if [ -n "$args" ] && [ "$where" != full ]; then
+            [ "$(wc -l <"$err")" = 2 ] || fail "$what: not two lines: $(cat "$err")"
+            [ "$(tail -n 1 "$err")" = "Try 'zemtova --help' for more information." ] ||
+                fail "$what: stderr ends '$(tail -n 1 "$err")'"
         else
             [ "$(wc -l <"$err")" = 1 ] || fail "$what: not one line: $(cat "$err")"
         fi
     fi
-    if [ "$where" != pipe ]; then
+    if [ "$where" != pipe ] && [ "$where" != full ]; then
         [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "$what: the screen was taken over"
     fi
     pass "$what: status $status, $stream: $text"

@@ -122,3 +122,48 @@ fi
 keys Space
 wait_for "Run Benchmarks Menu"
 key_until Escape "Main Menu - Select Function"
+
+# Where no test image can be made, the fixed-disk screen says why, and where it would go,
+# below the rows of dashes; a cache in memory is no place for it.
+note_text() { screen_text | sed -n '20,23p' | sed 's/│.*//; s/^║ *//; s/ *$//' | sed '/^$/d' | paste -sd ' '; }
+afile="$E2E_WORK/a-file"
+echo "not a directory" >"$afile"
+cases=("env -u HOME -u XDG_CACHE_HOME||No disk to test: the test image has no place, as neither XDG_CACHE_HOME nor HOME names a folder."
+    "|XDG_CACHE_HOME=$afile HOME=$afile|No disk to test: the test image cannot be made in $afile/zemtova (Not a directory).")
+shm=/dev/shm/zemtova-e2e-$$
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ]; then
+    cases+=("|XDG_CACHE_HOME=$shm HOME=$afile|No disk to test: $shm/zemtova is in memory (tmpfs), no place for the test image.")
+fi
+# A host whose whole disks the program may read directly needs no test image.
+readable_disk() {
+    local d name
+    for d in /sys/block/*; do
+        name=${d##*/}
+        case $name in loop* | ram* | zram*) continue ;; esac
+        case $(readlink -f "$d") in */devices/virtual/*) continue ;; esac
+        [ "$(cat "$d/removable" 2>/dev/null)" = 1 ] && continue
+        [ "$(cat "$d/size" 2>/dev/null)" -gt 0 ] 2>/dev/null || continue
+        dd if="/dev/$name" of=/dev/null bs=4096 count=1 iflag=direct 2>/dev/null && return 0
+    done
+    return 1
+}
+if readable_disk; then
+    echo "SKIP: this host has a disk the program reads: no test image, no note"
+    cases=()
+fi
+for c in ${cases[@]+"${cases[@]}"}; do
+    IFS='|' read -r wrap env want <<<"$c"
+    E2E_WRAP=$wrap E2E_ENV=$env
+    start
+    to_main_menu
+    key_until Enter "Run Benchmarks Menu"
+    key_until 3 "Run Fixed Disk Benchmarks" "[47m"
+    keys Enter
+    wait_for "Fixed Disk Benchmarks"
+    wait_for "Press Space Bar To Continue" 180
+    # Compared without blanks: a long path goes on at the start of the next row.
+    [ "$(note_text | tr -d ' ')" = "$(tr -d ' ' <<<"$want")" ] || fail "${env:-$wrap}: the note reads: $(note_text)"
+    [ ! -e "$shm" ] || fail "a folder made in memory: $shm"
+    pass "no disk: $want"
+done
+E2E_WRAP= E2E_ENV=

@@ -45,6 +45,22 @@ wait_gone "ZEMTOVA needs a terminal"
 screen_text | grep -qF "PLEASE REMEMBER" && fail "a key typed into the small window was taken"
 pass "small window notice, then full redraw"
 
+# The notice is read whole at any width from 20 columns: wrapped at word ends.
+notice="ZEMTOVA needs a terminal of at least 80 x 25 - please enlarge the window"
+notice_text() { screen_text | sed 's/ *$//' | sed '/^$/d' | paste -sd ' '; }
+for width in 20 21 33 47 60 66 79; do
+    e2e_tmux resize-window -t e2e -x "$width" -y 24
+    for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
+        [ "$(notice_text)" = "$notice" ] && break
+        sleep 0.1
+    done
+    [ "$(notice_text)" = "$notice" ] || fail "at $width columns the notice reads: $(notice_text)"
+done
+e2e_tmux resize-window -t e2e -x 80 -y 25
+wait_for "Press Space Bar To Continue"
+wait_gone "ZEMTOVA needs a terminal"
+pass "the notice is whole at 20 to 79 columns"
+
 # Ctrl-C is a key, not the end; Alt+1 gives F1.
 to_main_menu
 keys C-c

@@ -1,6 +1,6 @@
 # The communications adapters, memory allocation and sound check pages, opened from the
 # hardware menu on this computer; the first two return to the menu with the bar on their
-# item.
+# item. The serial ports are described without opening them.
 source "$(dirname "$0")/lib.sh"
 
 # choose ITEM: moves the bar down to the item (waiting for it after each key, as the
@@ -83,3 +83,27 @@ status=$(wait_exit)
 [ "$status" = 129 ] || fail "status $status after SIGHUP"
 expect_terminal_restored
 pass "program ended during the sound check"
+
+# No serial device is opened, from the start to the communications page: an open raises
+# the port's modem lines. The ports are read from /sys instead.
+if ! command -v strace >/dev/null || ! strace -o /dev/null true 2>/dev/null; then
+    echo "SKIP: strace cannot trace here: the serial devices are not watched"
+    exit 0
+fi
+opens="$E2E_WORK/opens"
+E2E_WRAP="strace -f -qq -e trace=open,openat,openat2 -o $opens"
+start
+to_main_menu
+keys Down
+wait_styled "Hardware Information" "[47m"
+keys Enter
+back_in_menu_on "RAM/ROM Setup"
+choose "Communication Adapters"
+wait_for "Communications Adapter Information"
+wait_for "Press Space Bar To Continue"
+[ -s "$opens" ] || fail "strace wrote nothing"
+grep -E '"/dev/tty(S|USB|ACM)[0-9]' "$opens" && fail "a serial device was opened"
+if ls /sys/class/tty/ttyS0/type >/dev/null 2>&1; then
+    grep -qF '"/sys/class/tty/ttyS0/type"' "$opens" || fail "the ports were not read from /sys"
+fi
+pass "no serial device opened; the ports come from /sys"

@@ -39,6 +39,18 @@ keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
 wait_gone "> Zeta 486"
 keys -l "BAR TEST"
 wait_for "> BAR TEST"
+# Pasted text with an ESC in it, even one that spells the paste's end mark, is text: the
+# rename goes on, the ESC is dropped, and no mark shows in the field.
+e2e_tmux set-buffer -b e2e-paste $'pq\e[201~\e'
+e2e_tmux paste-buffer -p -d -b e2e-paste -t e2e
+wait_for "> BAR TESTpq "
+e2e_tmux set-buffer -b e2e-paste $'xy\e'
+e2e_tmux paste-buffer -p -d -b e2e-paste -t e2e
+wait_for "> BAR TESTpqxy "
+screen_text | grep -qF "Update Name" || fail "the rename ended"
+screen_text | grep -qF "[201~" && fail "a paste mark in the field"
+keys BSpace BSpace BSpace BSpace
+wait_for "> BAR TEST "
 keys Enter
 back_to_examine_menu "Change Name Of Entry"
 keys 1
@@ -48,7 +60,7 @@ wait_for "Use ↑ ↓ → ← ESC ENTER"
 [ "$(listed)" = "BAR TEST|Alpha XT|" ] || fail "list after the rename: $(listed)"
 keys Escape
 back_to_examine_menu "Browse Through Entries"
-pass "rename takes a whole name sent at once"
+pass "rename takes a whole name sent at once, and pastes with ESC in them as text"
 
 # Import: a 60-character path sent at once reaches the file it names.
 keys 7

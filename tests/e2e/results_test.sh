@@ -26,19 +26,42 @@ for entry in "Run Processor/Memory Benchmarks" "Run Fixed Disk Benchmarks" "Run 
 done
 pass "run menu"
 
-keys Enter
-# The three screens follow one another; the menu comes back over the last one with
-# the three view entries. A host whose timer misses a burst asks once whether to go on.
-for ((i = 0; i < 3000; i++)); do
-    screen=$(screen_text)
-    grep -qF "View Processor/Memory Benchmark Results" <<<"$screen" && break
-    if grep -qF "DO YOU WANT TO CONTINUE?" <<<"$screen"; then
-        keys y
-        wait_gone "DO YOU WANT TO CONTINUE?"
-    fi
-    sleep 0.1
-done
-wait_styled "View Processor/Memory Benchmark Results" "[47m"
+# Enter on "Run All Benchmarks": the three screens follow one another; the menu comes
+# back over the last one with the three view entries. A host whose timer misses a burst
+# asks once whether to go on.
+run_all() {
+    local i screen
+    keys Enter
+    for ((i = 0; i < 3000; i++)); do
+        screen=$(screen_text)
+        grep -qF "View Processor/Memory Benchmark Results" <<<"$screen" && break
+        if grep -qF "DO YOU WANT TO CONTINUE?" <<<"$screen"; then
+            keys y
+            wait_gone "DO YOU WANT TO CONTINUE?"
+        fi
+        sleep 0.1
+    done
+    wait_styled "View Processor/Memory Benchmark Results" "[47m"
+}
+
+# From the run menu over the last result screen: exit, save, and the name field with
+# the placeholder in it.
+exit_to_name_field() {
+    keys Escape
+    wait_for "Exit Program And Save Results"
+    wait_styled "Run Benchmark Tests" "[47m"
+    keys 4
+    wait_styled "Exit Program And Save Results" "[47m"
+    keys Enter
+    wait_for "Save New Test Scores To Result File?"
+    wait_styled "YES, Save New Test Scores" "[47m"
+    keys Enter
+    wait_for "What Is The Name Of This Computer?"
+    wait_name "$placeholder"
+}
+placeholder="■This Computer■"
+
+run_all
 screen_text | grep -qF "BIOS And DOS Benchmarks" || fail "not over the BIOS and DOS screen"
 screen_text | grep -qF "BIOS Scroll Up 256 Lines" || fail "BIOS and DOS rows missing"
 screen_text | grep -qF "Run All Benchmarks" && fail "Run All Benchmarks still offered"
@@ -53,20 +76,10 @@ screen_text | grep -qF "Processor Loop With CLC-commands" || fail "processor row
 screen_text | grep -qF "Result      Index relative to" || fail "no heading"
 keys Space
 wait_styled "View Processor/Memory Benchmark Results" "[47m"
-keys Escape
-wait_for "Exit Program And Save Results"
-wait_styled "Run Benchmark Tests" "[47m"
+exit_to_name_field
 pass "exit entry offers to save"
 
-keys 4
-wait_styled "Exit Program And Save Results" "[47m"
-keys Enter
-wait_for "Save New Test Scores To Result File?"
-wait_styled "YES, Save New Test Scores" "[47m"
-keys Enter
-wait_for "What Is The Name Of This Computer?"
-placeholder="■This Computer■"
-wait_name "$placeholder"
+# Backspace erases the placeholder one character at a time.
 for ((n = ${#placeholder} - 1; n >= 0; n--)); do
     keys BSpace
     wait_name "${placeholder:0:n}"
@@ -99,3 +112,26 @@ wait_styled "Browse Through Entries" "[47m"
 keys Enter
 wait_for "E2E Box"
 pass "a second start loads the saved entry"
+
+# A name typed at once (all its keys in one go) replaces the placeholder whole.
+keys Escape
+back_to_examine_menu "Browse Through Entries"
+keys Escape
+wait_for "Main Menu - Select Function"
+keys 1
+wait_styled "Run Benchmark Tests" "[47m"
+keys Enter
+wait_styled "Run All Benchmarks" "[47m"
+run_all
+exit_to_name_field
+keys -l "Test Box"
+wait_name "Test Box"
+keys Enter
+status=$(wait_exit)
+[ "$status" = 0 ] || fail "exit status $status"
+LTS="$E2E_WORK/run/TESTRESU.LTS"
+size=$(stat -c %s "$LTS")
+[ "$size" = $((20 + 2 * 172)) ] || fail "TESTRESU.LTS is $size bytes, not 20 + 2 x 172"
+dd if="$LTS" bs=1 skip=$((20 + 172)) count=30 2>/dev/null | cmp -s - <(printf 'Test Box'; head -c 22 /dev/zero) ||
+    fail "second name: $(dd if="$LTS" bs=1 skip=$((20 + 172)) count=30 2>/dev/null | od -c | head -n 2)"
+pass "a name typed at once replaces the placeholder"

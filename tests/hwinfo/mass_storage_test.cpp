@@ -162,12 +162,15 @@ TEST(MassStoragePage, PcXtHasNoControllerColumnsAndNoDisketteTable) {
     EXPECT_EQ(platform::disk_controller::VerifyCommands(), 0);
 }
 
-// More DOS drives than the page has rows: as many as fit above the status line.
+// More DOS drives than the page has rows: as many as fit above the status line, and the
+// heading says which were left out.
 TEST(MassStoragePage, LogicalDrivesStopAboveTheStatusLine) {
     auto c = TwoDiskAt();
     c.disks.logical.assign(20, {"", 8, 512, 1000, 10});
     tmach::BootWithDisks(c, TwoDisks());
     ShowPage();
+    EXPECT_EQ(tmach::RowText(4, 2, 76),
+              "TECHNICAL INFORMATION ON LOGICAL DRIVES - J: to V: not shown, no room       ");
     // Seven drives, C: to I:, then the physical and the diskette tables down to row 23.
     EXPECT_EQ(tmach::RowText(12, 0, 6), "║  I: ");
     EXPECT_EQ(tmach::RowText(13).substr(0, 3), "╟");
@@ -184,6 +187,24 @@ TEST(MassStoragePage, LogicalDrivesStopAboveTheStatusLine) {
     EXPECT_EQ(tmach::RowText(19).substr(0, 3), "╟");
     EXPECT_EQ(tmach::RowText(23),
               "╟───────┴───────────────┴────────┴───────┴───────────┴────────────┴────────────╢");
+    // A host with some thirty local mounts: the drive letters end at Z:.
+    c.disks.logical.assign(30, {"", 8, 512, 1000, 10});
+    tmach::BootWithDisks(c, {{{}, 2048}});
+    ShowPage();
+    EXPECT_EQ(tmach::RowText(18, 0, 6), "║  O: ");
+    EXPECT_EQ(tmach::RowText(4, 41, 30), " - P: to Z: not shown, no room");
+    // One left out.
+    c.disks.logical.assign(14, {"", 8, 512, 1000, 10});
+    tmach::BootWithDisks(c, {{{}, 2048}});
+    ShowPage();
+    EXPECT_EQ(tmach::RowText(4, 41, 37), " - P: not shown, no room             ");
+    // All of them shown: the heading alone.
+    c.disks.logical.assign(13, {"", 8, 512, 1000, 10});
+    tmach::BootWithDisks(c, {{{}, 2048}});
+    ShowPage();
+    EXPECT_EQ(tmach::RowText(4, 2, 76),
+              "TECHNICAL INFORMATION ON LOGICAL DRIVES" + std::string(37, ' '));
+    EXPECT_EQ(tmach::RowText(18, 0, 6), "║  O: ");
 }
 
 // The edges are found by polling, a status read (1 µs) apart, and the quotient is

@@ -42,3 +42,14 @@ status=$(wait_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 [ -z "$(ls -A "$E2E_WORK/run")" ] || fail "files left in the current directory: $(ls -A "$E2E_WORK/run")"
 pass "the installed program, started elsewhere, has its help"
+
+# make uninstall, with the same DESTDIR: everything the install put in place goes, and
+# the program's own data folder with it; a second run finds nothing left to remove.
+DESTDIR="$stage" cmake --build "$build" --target uninstall >"$E2E_WORK/uninstall.log" 2>&1 ||
+    fail "uninstall failed: $(cat "$E2E_WORK/uninstall.log")"
+left=$(cd "$stage" && find . -type f -o -type l)
+[ -z "$left" ] || fail "left after uninstall: $left"
+[ ! -e "$root/share/zemtova" ] || fail "the data folder is still there"
+DESTDIR="$stage" cmake --build "$build" --target uninstall >"$E2E_WORK/uninstall.log" 2>&1 ||
+    fail "a second uninstall failed: $(cat "$E2E_WORK/uninstall.log")"
+pass "uninstalled from $prefix: nothing left"

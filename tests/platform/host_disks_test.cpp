@@ -2,11 +2,21 @@
 // made by the test; and the test image in a cache directory of its own.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <thread>
 
 #include "platform/dos_disk.h"
 #include "platform/host_disks.h"
@@ -72,9 +82,115 @@ TEST(HostDisks, CacheDirectory) {
     EXPECT_EQ(host::CacheDirectory(nullptr, ""), "");
 }
 
+// A directory for test images that lies on a disk: the test's own, unless the system
+// keeps its temporary files in memory, where the build directory serves (and the
+// directory goes again at the end of the test). Empty when there is none.
+struct DiskDir {
+    std::string path, own;
+    DiskDir() {
+        if (host::MemoryFileSystem(tmach::TempDir()).empty()) {
+            path = tmach::TempDir();
+            return;
+        }
+        own = (fs::path(ZEMTOVA_RUN_DIR).parent_path() / "test-images" /
+               fs::path(tmach::TempDir()).filename())
+                  .string();
+        fs::create_directories(own);
+        if (host::MemoryFileSystem(own).empty()) path = own;
+    }
+    ~DiskDir() {
+        std::error_code ec;
+        if (!own.empty()) fs::remove_all(own, ec);
+    }
+};
+
+// Runs `body` in a child process with a mount namespace of its own, so that what it
+// mounts goes with it; its exit status, 77 when it could not mount.
+int InMountNamespace(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(77);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A mount table of one line for the file system that holds `dir`, of the given type,
+// source and options.
+std::string MountInfoFor(const std::string& dir, const std::string& type, const std::string& source,
+                         const std::string& options) {
+    struct stat st {};
+    EXPECT_EQ(stat(dir.c_str(), &st), 0);
+    const std::string path = tmach::TempDir() + "/mountinfo-" + type + "-" + std::to_string(rand());
+    std::ofstream(path) << "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                        << "36 21 " << major(st.st_dev) << ":" << minor(st.st_dev)
+                        << " / /somewhere rw,relatime shared:2 - " << type << " " << source << " "
+                        << options << "\n";
+    return path;
+}
+
+// What keeps a directory in memory, from the file system's type and from the mount
+// table: a RAM disk's device, an overlay whose writes go to memory.
+TEST(HostDisks, MemoryFileSystemsAreKnown) {
+    tmach::Boot();
+    const DiskDir disk;
+    const std::string& dir = disk.path;
+    if (dir.empty()) GTEST_SKIP() << "no directory on a disk";
+    fs::create_directories(dir + "/upper");
+    const struct {
+        const char* type;
+        const char* source;
+        std::string options;
+        const char* memory;
+    } cases[] = {
+        {"ext4", "/dev/sda1", "rw", ""},
+        {"ext4", "/dev/zram0", "rw", "the RAM disk zram0"},
+        {"ext2", "/dev/ram1", "rw", "the RAM disk ram1"},
+        {"ext4", "/dev/ramdisk", "rw", ""},
+        {"tmpfs", "tmpfs", "rw,size=1024k", "tmpfs"},
+        {"ramfs", "none", "rw", "ramfs"},
+        {"overlay", "overlay", "rw,lowerdir=/l,upperdir=" + dir + "/upper,workdir=/w", ""},
+        // An upper directory this process cannot see (another mount namespace's).
+        {"overlay", "overlay", "rw,lowerdir=/l,upperdir=/no/such/upper,workdir=/w", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.source);
+        EXPECT_EQ(host::MemoryFileSystem(dir, MountInfoFor(dir, c.type, c.source, c.options)),
+                  c.memory);
+    }
+    EXPECT_EQ(host::MemoryFileSystem(dir, tmach::TempDir() + "/no-mountinfo"), "");
+
+    // On a real tmpfs, and an overlay whose upper directory is on one.
+    const int status = InMountNamespace([&] {
+        const std::string memory = dir + "/memory";
+        fs::create_directories(memory);
+        if (mount("zemtova-test", memory.c_str(), "tmpfs", 0, "size=1m") != 0) return 77;
+        bool ok = host::MemoryFileSystem(memory) == "tmpfs";
+        ok = ok && host::MemoryFileSystem(
+                       dir, MountInfoFor(dir, "overlay", "overlay",
+                                         "rw,lowerdir=/l,upperdir=" + memory + ",workdir=/w")) ==
+                       "overlay on tmpfs";
+        std::string why;
+        ok = ok && host::EnsureTestImage(memory + "/cache/zemtova", 1 << 20, &why).empty();
+        ok = ok &&
+             why == memory + "/cache/zemtova is in memory (tmpfs), no place for the test image";
+        ok = ok && !fs::exists(memory + "/cache");  // nothing made there
+        return ok ? 0 : 1;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot mount a tmpfs here";
+    EXPECT_EQ(status, 0);
+}
+
 TEST(HostDisks, TestImageIsMadeOnceOfRealDataAndThenOnlyRead) {
     tmach::Boot();
-    const std::string dir = tmach::TempDir() + "/cache/zemtova";
+    const DiskDir disk;
+    const std::string& base = disk.path;
+    if (base.empty()) GTEST_SKIP() << "no directory on a disk";
+    const std::string dir = base + "/cache/zemtova";
     constexpr uint64_t Bytes = 3 << 20;
     const std::string path = host::EnsureTestImage(dir, Bytes);
     ASSERT_EQ(path, dir + "/" + host::TestImageName);
@@ -101,15 +217,143 @@ TEST(HostDisks, TestImageIsMadeOnceOfRealDataAndThenOnlyRead) {
     EXPECT_EQ(fs::directory_iterator(dir)->path(), fs::path(path));  // no leftovers
 }
 
-TEST(HostDisks, NoCacheDirectoryNoImage) {
+// Where no image can be made, the reason names the place it would go.
+TEST(HostDisks, NoTestImageSaysWhy) {
     tmach::Boot();
-    tmach::WriteFile("plain", "a file where a directory should be");
-    EXPECT_EQ(host::EnsureTestImage(tmach::TempDir() + "/plain/zemtova", 1 << 20), "");
-    EXPECT_EQ(host::EnsureTestImage("", 1 << 20), "");
-    // Where the image's name is taken by a directory, nothing is put there.
-    fs::create_directories(tmach::TempDir() + "/taken/" + host::TestImageName);
-    EXPECT_EQ(host::EnsureTestImage(tmach::TempDir() + "/taken", 1 << 20), "");
-    EXPECT_TRUE(fs::is_directory(tmach::TempDir() + "/taken/" + host::TestImageName));
+    const DiskDir disk;
+    const std::string& base = disk.path;
+    if (base.empty()) GTEST_SKIP() << "no directory on a disk";
+    std::ofstream(base + "/plain") << "a file where a directory should be";
+    fs::create_directories(base + "/cache");
+    std::ofstream(base + "/cache/zemtova") << "a file where the program's folder should be";
+    fs::create_directories(base + "/taken/" + host::TestImageName);
+    const struct {
+        std::string dir;
+        std::string why;
+    } cases[] = {
+        {"", "the test image has no place, as neither XDG_CACHE_HOME nor HOME names a folder"},
+        {base + "/plain/zemtova",
+         "the test image cannot be made in " + base + "/plain/zemtova (Not a directory)"},
+        {base + "/cache/zemtova",
+         "the test image cannot be made in " + base + "/cache/zemtova (Not a directory)"},
+        {base + "/taken", "the test image cannot be made in " + base + "/taken (" +
+                              host::TestImageName + " is taken by another kind of file)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        std::string why;
+        EXPECT_EQ(host::EnsureTestImage(c.dir, 1 << 20, &why), "");
+        EXPECT_EQ(why, c.why);
+    }
+    EXPECT_TRUE(fs::is_directory(base + "/taken/" + host::TestImageName));  // left alone
+
+    // No room: a disk that takes no more than 64 KB of a file (as a full one takes
+    // nothing). What was written is gone again.
+    const std::string full = base + "/full";
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64 << 10, 64 << 10};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string why;
+        const bool none = host::EnsureTestImage(full, 1 << 20, &why).empty();
+        _exit(none && why == "the test image cannot be made in " + full + " (File too large)" ? 0
+                                                                                              : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(fs::is_empty(full));
+
+    // A read-only file system.
+    const std::string readOnly = base + "/read-only";
+    fs::create_directories(readOnly);
+    status = InMountNamespace([&] {
+        if (mount(readOnly.c_str(), readOnly.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, readOnly.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+                0)
+            return 77;
+        std::string why;
+        const bool none = host::EnsureTestImage(readOnly + "/zemtova", 1 << 20, &why).empty();
+        return none && why == "the test image cannot be made in " + readOnly +
+                                  "/zemtova (Read-only file system)"
+                   ? 0
+                   : 1;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot mount a read-only file system here";
+    EXPECT_EQ(status, 0);
+}
+
+// Programs starting together each find a whole image or make one: the image's name only
+// ever shows a complete one, and nothing else is left in the folder. Neither a leftover of
+// an earlier run nor a run killed while writing stands in the way or leaves anything.
+TEST(HostDisks, TestImageAppearsOnlyWhole) {
+    tmach::Boot();
+    const DiskDir disk;
+    const std::string& base = disk.path;
+    if (base.empty()) GTEST_SKIP() << "no directory on a disk";
+    const std::string dir = base + "/zemtova";
+    const std::string path = dir + "/" + host::TestImageName;
+    constexpr uint64_t Bytes = 16 << 20;
+    // What an earlier version left when killed, under the number each maker has now.
+    fs::create_directories(dir);
+    std::vector<std::string> leftovers;
+
+    std::vector<pid_t> makers;
+    for (int i = 0; i < 4; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::ofstream(path + ".new." + std::to_string(getpid())) << "half an image";
+            _exit(host::EnsureTestImage(dir, Bytes) == path ? 0 : 1);
+        }
+        makers.push_back(pid);
+        leftovers.push_back(path + ".new." + std::to_string(pid));
+    }
+    bool whole = true;
+    for (int done = 0; done < int(makers.size());) {
+        std::error_code ec;
+        const auto size = fs::file_size(path, ec);
+        if (!ec && size != Bytes) whole = false;
+        done = 0;
+        for (pid_t& pid : makers) {
+            int status = 0;
+            if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                pid = -1;
+            }
+            done += pid < 0;
+        }
+    }
+    EXPECT_TRUE(whole) << "the image showed under its name before it was complete";
+    EXPECT_EQ(fs::file_size(path), Bytes);
+    EXPECT_EQ(host::EnsureTestImage(dir, Bytes), path);  // the one that was written
+
+    for (const std::string& leftover : leftovers) EXPECT_TRUE(fs::remove(leftover));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    // Killed while it writes a new one: nothing of it remains.
+    fs::remove(path);
+    const pid_t writer = fork();
+    if (writer == 0) _exit(host::EnsureTestImage(dir, 256 << 20).empty());
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        std::ifstream io("/proc/" + std::to_string(writer) + "/io");
+        std::string key;
+        uint64_t value = 0, written = 0;
+        while (io >> key >> value)
+            if (key == "wchar:") written = value;
+        if (written >= (8u << 20) ||
+            std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(writer, SIGKILL);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the image was written before it could be killed";
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 TEST(HostDisks, LogicalDrivesFromTheMountTable) {

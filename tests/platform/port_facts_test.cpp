@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -29,48 +25,15 @@ void Put(const fs::path& p, const std::string& text) {
     std::ofstream(p) << text;
 }
 
-TEST(PortFacts, LineSettingsFromTerminalSettings) {
-    struct Case {
-        speed_t speed;
-        tcflag_t cflag;
-        uint8_t lcr;
-        uint16_t divisor;
-    };
-    const Case cases[] = {
-        {B9600, CS8, 0x03, 12},
-        {B2400, CS7 | PARENB, 0x1A, 48},
-        {B1200, CS7 | PARENB | PARODD, 0x0A, 96},
-        {B110, CS5 | CSTOPB, 0x04, 1047},
-        {B19200, CS6 | CSTOPB, 0x05, 6},
-        {B115200, CS8, 0x03, 1},
-        {B460800, CS8, 0x03, 1},  // faster than a PC UART goes: its fastest
-        {B300, CS8 | PARENB | CMSPAR, 0x3B, 384},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.divisor);
-        termios t{};
-        t.c_cflag = c.cflag;
-        cfsetospeed(&t, c.speed);
-        uint8_t lcr = 0;
-        uint16_t divisor = 0;
-        ASSERT_TRUE(platform::host::LineSettings(t, &lcr, &divisor));
-        EXPECT_EQ(lcr, c.lcr);
-        EXPECT_EQ(divisor, c.divisor);
-    }
-    termios hungUp{};
-    hungUp.c_cflag = CS8;
-    cfsetospeed(&hungUp, B0);
-    uint8_t lcr = 0;
-    uint16_t divisor = 0;
-    EXPECT_FALSE(platform::host::LineSettings(hungUp, &lcr, &divisor));
-}
-
-TEST(PortFacts, SerialPortsFromSysAndTheirDevices) {
+// The ports are described from /sys alone, the devices never opened (an open would raise
+// their modem lines): type 0 is no UART, a port without an address is left out, ttyS10
+// comes after ttyS2, and the line settings are not known.
+TEST(PortFacts, SerialPortsFromSysAlone) {
     tmach::Boot();
     const fs::path sys = fs::path(tmach::TempDir()) / "sys";
-    const fs::path dev = fs::path(tmach::TempDir()) / "dev";
     Put(sys / "ttyS0/type", "4\n");
     Put(sys / "ttyS0/port", "0x3F8\n");
+    Put(sys / "ttyS0/irq", "4\n");
     Put(sys / "ttyS1/type", "0\n");  // no UART behind this one
     Put(sys / "ttyS1/port", "0x2F8\n");
     Put(sys / "ttyS2/type", "4\n");
@@ -80,34 +43,19 @@ TEST(PortFacts, SerialPortsFromSysAndTheirDevices) {
     Put(sys / "ttyS3/type", "4\n");  // unreadable port: left out
     Put(sys / "ttyUSB0/type", "4\n");
     Put(sys / "ttyUSB0/port", "0x100\n");
-    fs::create_directories(dev);
-    // ttyS0 is a terminal we may open, set to 2400 baud and two stop bits (a pseudo
-    // terminal keeps 8 data bits without parity whatever it is told).
-    int master = -1, slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    termios t{};
-    ASSERT_EQ(tcgetattr(slave, &t), 0);
-    t.c_cflag |= CSTOPB;
-    cfsetospeed(&t, B2400);
-    cfsetispeed(&t, B2400);
-    ASSERT_EQ(tcsetattr(slave, TCSANOW, &t), 0);
-    fs::create_symlink(ttyname(slave), dev / "ttyS0");
-    Put(dev / "ttyS2", "");  // opens, but is no terminal: settings unknown
     PortsConfig ports;
-    platform::host::ReadSerialPorts(sys.string(), dev.string(), &ports);
-    close(slave);
-    close(master);
-    EXPECT_EQ(ports.com[0].base, 0x3F8);
-    EXPECT_EQ(ports.com[0].lcr, 0x07);
-    EXPECT_EQ(ports.com[0].divisor, 48);
-    EXPECT_EQ(ports.com[1].base, 0x3E8);
-    EXPECT_EQ(ports.com[1].divisor, 0);
-    EXPECT_EQ(ports.com[2].base, 0x2E8);  // ttyS10 after ttyS2; no device file at all
-    EXPECT_EQ(ports.com[2].divisor, 0);
-    EXPECT_EQ(ports.com[3].base, 0);
+    platform::host::ReadSerialPorts(sys.string(), &ports);
+    const uint16_t bases[] = {0x3F8, 0x3E8, 0x2E8, 0};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ports.com[i].base, bases[i]);
+        if (bases[i] != 0) {
+            EXPECT_EQ(ports.com[i].divisor, 0);
+        }
+    }
 
     PortsConfig none;
-    platform::host::ReadSerialPorts((sys / "missing").string(), dev.string(), &none);
+    platform::host::ReadSerialPorts((sys / "missing").string(), &none);
     EXPECT_EQ(none.com[0].base, 0);
 }
 

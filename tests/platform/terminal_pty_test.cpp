@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -18,6 +19,7 @@
 
 #include "platform/bda.h"
 #include "platform/memory.h"
+#include "platform/term_parts.h"
 #include "platform/terminal.h"
 #include "tests/support/test_machine.h"
 
@@ -156,6 +158,14 @@ TEST_F(TerminalPty, TerminalInputBecomesKeyWords) {
         {"\x1b", {0x011B}},
         {"\xc3\xa9", {0x0082}},  // é
         {"ab", {0x1E61, 0x3062}},
+        // Bytes that form no character give nothing, and take nothing with them.
+        {"\xffq", {0x1071}},
+        {"\xc3q", {0x1071}},
+        {"\xe2\x94q\xc3\xa9", {0x1071, 0x0082}},
+        {"\xfe\x1b[A", {0x4800}},
+        // ESC typed right before a key's sequence (or a paste) leaves that whole.
+        {"\x1b\x1b[A", {0x011B, 0x4800}},
+        {"\x1b\x1b[200~ab\x1b[201~", {0x011B, 0x1E61, 0x3062}},
     };
     for (const auto& [bytes, words] : cases)
         EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
@@ -176,6 +186,19 @@ TEST_F(TerminalPty, PastedTextIsTextAndItsLineBreakIsEnter) {
         {"\x1b[200~x\x1b[201~\x1b"
          "1",
          {0x2D78, key::F1}},
+        // Only the end mark itself ends a paste: an ESC right before it is pasted text.
+        {"\x1b[200~ab\x1b\x1b[201~", text("ab")},
+        {"\x1b[200~x\x1b[20y\x1b[201~", text("x[20y")},
+        // A mark inside the pasted text (what arrives with it, up to the last end mark) is
+        // no mark and no text: "pq\e[201~\e" pasted is "pq", its ESC no key.
+        {"\x1b[200~pq\x1b[201~\x1b\x1b[201~", text("pq")},
+        {"\x1b[200~a\x1b[200~b\x1b[201~", text("ab")},
+        {"\x1b[200~a\x1b[201~\x1b[200~b\x1b[201~", text("ab")},
+        // Bytes that form no character give nothing, and take nothing with them.
+        {"\x1b[200~a\xff\xfe"
+         "b\xc3"
+         "c\x1b[201~",
+         text("abc")},
     };
     for (const auto& [bytes, words] : cases)
         EXPECT_EQ(KeysFor(bytes), words) << testing::PrintToString(bytes);
@@ -244,9 +267,10 @@ TEST_F(TerminalPty, SmallWindowShowsOnlyTheNoticeAndIgnoresKeys) {
     EXPECT_TRUE(KeysFor("").empty());
     EXPECT_TRUE(KeysFor("q").empty());
     std::string sent = Drain();
-    EXPECT_NE(sent.find("ZEMTOVA needs a terminal of at least 80 x 25 - please enlarge the window"),
+    EXPECT_NE(sent.find("ZEMTOVA needs a terminal of at least 80 x 25 - please enlarge the"),
               std::string::npos)
         << sent;
+    EXPECT_NE(sent.find("window"), std::string::npos) << sent;
     Cell(3, 3, 0x1F58);  // 'X' while small: not drawn
     term::Present(true);
     EXPECT_EQ(Drain().find('X'), std::string::npos);
@@ -257,6 +281,38 @@ TEST_F(TerminalPty, SmallWindowShowsOnlyTheNoticeAndIgnoresKeys) {
     EXPECT_NE(sent.find('X'), std::string::npos);  // everything painted again
     EXPECT_NE(sent.find('P'), std::string::npos);
     EXPECT_EQ(KeysFor("w"), std::vector<uint16_t>{0x1177});
+}
+
+// The notice fits whatever window it is shown in, down to 20 columns: whole words on
+// lines no wider than the window, the whole sentence where the rows allow it, else a
+// shorter one, never a cut word.
+TEST(SizeNotice, FitsEveryWidthFromTwentyColumns) {
+    const std::string full =
+        "ZEMTOVA needs a terminal of at least 80 x 25 - please enlarge the window";
+    auto joined = [](const std::vector<std::string>& lines) {
+        std::string s;
+        for (const std::string& l : lines) s += (s.empty() ? "" : " ") + l;
+        return s;
+    };
+    for (int columns = 20; columns <= 80; ++columns) {
+        SCOPED_TRACE(columns);
+        const std::vector<std::string> lines = term::SizeNoticeLines(columns, 24);
+        EXPECT_EQ(joined(lines), full);
+        for (const std::string& l : lines) {
+            EXPECT_LE(int(l.size()), columns) << l;
+            EXPECT_EQ(l.front() == ' ' || l.back() == ' ', false) << l;
+        }
+        // The size is read as one word.
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("80 x 25") != std::string::npos;
+        }));
+    }
+    // Too few rows for the sentence: a shorter one, still whole.
+    EXPECT_EQ(term::SizeNoticeLines(60, 1),
+              std::vector<std::string>{"ZEMTOVA needs a terminal of at least 80 x 25"});
+    EXPECT_EQ(joined(term::SizeNoticeLines(20, 2)), "ZEMTOVA needs at least 80 x 25");
+    EXPECT_EQ(term::SizeNoticeLines(20, 1), std::vector<std::string>{"Needs 80 x 25"});
+    EXPECT_EQ(term::SizeNoticeLines(80, 25).size(), 1u);
 }
 
 // Each case on a fresh pseudo-terminal, after the shared one above is closed.

@@ -195,6 +195,55 @@ TEST(LineInput, TakesEveryKeyThatCameAfterTheFieldShowed) {
     }
 }
 
+// The name field at exit starts with the placeholder: the first character typed over it
+// replaces it whole, so that a user who types at once gets the name typed. Backspace
+// still erases it one character at a time, and what is typed after that is added to
+// what is left; a key that is no character leaves the placeholder as it is.
+TEST(LineInput, FirstCharacterReplacesTheUntouchedPlaceholder) {
+    const std::string placeholder = results::PlaceholderName;
+    const struct {
+        const char* what;
+        std::vector<uint16_t> keys;
+        std::string text;
+        std::string field;  // the field on the screen before the last key (Enter)
+    } cases[] = {
+        {"typed at once", Typed("Test Box"), "Test Box", "Test Box"},
+        {"Enter alone", {key::Enter}, placeholder, placeholder},
+        {"Backspace first",
+         {key::Backspace, key::Backspace, key::Char('X'), key::Enter},
+         placeholder.substr(0, placeholder.size() - 2) + "X",
+         placeholder.substr(0, placeholder.size() - 2) + "X"},
+        {"a key without a character first",
+         {key::Left, key::F5, key::Char('Y'), key::Char('Z'), key::Enter},
+         "YZ",
+         "YZ"},
+        {"blanks", Typed("  "), "", "  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint16_t> keys = c.keys;
+        keys.pop_back();
+        // The screen before Enter: the field alone, then blanks to the window's side.
+        tmach::Boot();
+        ui::InitScreen();
+        ui::OpenWindow(15, 12, 65, 15, "Name", uint8_t(ui::ColourScheme.WindowFrame));
+        tmach::Keys(keys);
+        char text[30] = {};
+        std::strcpy(text, placeholder.c_str());
+        EXPECT_FALSE(tmach::Run([&] { results::LineInput(LineInputKind::ComputerName, text); }));
+        EXPECT_EQ(tmach::RowBytes(14, 17, 40),
+                  "> " + c.field + std::string(38 - c.field.size(), ' '));
+        EXPECT_EQ(ui::GetCursorPos(), ui::Position(19 + int(c.field.size()), 14));
+
+        Outcome o = Edit(LineInputKind::ComputerName, placeholder, c.keys);
+        ASSERT_TRUE(o.returned);
+        EXPECT_EQ(o.text, c.text);
+    }
+    // Only this field: another field holding the same text is edited as it stands.
+    Outcome o = Edit(LineInputKind::Rename, placeholder, Typed("X"));
+    EXPECT_EQ(o.text, placeholder + "X");
+}
+
 // The rename counts any accepted character or Backspace as a change of the table; the
 // input only reports it, and never touches TableChanged itself.
 TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
