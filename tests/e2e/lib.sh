@@ -292,6 +292,19 @@ in_to_main_menu() {
     in_wait "$name" "Run Benchmark Tests" "[47m"
 }
 
+# in_terminal_restored NAME: expect_terminal_restored for session NAME.
+in_terminal_restored() {
+    local name=$1 i
+    [ "$(e2e_tmux display -p -t "$name" '#{alternate_on}')" = 0 ] || fail "$name: still on the alternate screen"
+    [ "$(e2e_tmux display -p -t "$name" '#{cursor_flag}')" = 1 ] || fail "$name: cursor left hidden"
+    in_keys "$name" "sane" Enter
+    for ((i = 0; i < E2E_TIMEOUT * 50; i++)); do
+        [ "$(e2e_tmux capture-pane -p -t "$name" | grep -c '^sane$')" = 2 ] && return 0
+        sleep 0.02
+    done
+    fail "$name: the terminal does not echo typed lines"
+}
+
 # A companion row for an entry of `record` (all classic scores 0): NAME and its first
 # precise value, in the test's unit.
 companion_header() { printf '"Computer Name","and so on"\r\n'; }

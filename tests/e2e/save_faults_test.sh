@@ -115,8 +115,7 @@ signals)
         status=$(in_exit run)
         [ "$status" = $((128 + n)) ] || fail "SIG$sig: ended with $status"
         for f in $FILES; do is_one_of "$f" 3 || fail "SIG$sig: $f is not the saved one"; done
-        [ "$(e2e_tmux display -p -t run '#{alternate_on}')" = 0 ] || fail "SIG$sig: still on the alternate screen"
-        [ "$(e2e_tmux display -p -t run '#{cursor_flag}')" = 1 ] || fail "SIG$sig: cursor left hidden"
+        in_terminal_restored run
     done
     pass "hang-up, terminate and interrupt wait for the save, then end the program"
     ;;
