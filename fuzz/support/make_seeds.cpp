@@ -1,12 +1,15 @@
 // Writes the seed corpus of the fuzz targets into fuzz/corpus/<target>/ (the directory
-// given, or the source tree's): result files of every shape the loader meets, and help
-// indexes that are right, and broken in each way the viewer must report.
+// given, or the source tree's): result files of every shape the loader meets, help
+// indexes that are right, and broken in each way the viewer must report, and companions
+// as the program writes them, as spreadsheets save them, and damaged.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "results/companion_file.h"
+#include "results/entry_table.h"
 #include "tests/results/entries_fixture.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +76,56 @@ void HelpFiles() {
     Help("empty_index", "", text);
 }
 
+// The companion target's result file holds these three entries (fuzz/companion.cpp).
+std::string OwnCompanion(const std::vector<double>& firstValues) {
+    std::vector<results::ResultEntry> entries;
+    for (int i = 0; i < 3; ++i)
+        entries.push_back(fixture::Entry("Computer " + std::to_string(i), 3, 3, 0xFC,
+                                         {{0, uint32_t(21966 + i)}, {15, 1658}, {33, 0xFFFFFFFF}}));
+    fixture::SetTable(entries);
+    for (int i = 0; i < 3; ++i) {
+        core::PreciseSet p = core::NoPreciseSet();
+        p[0] = firstValues[size_t(i)];
+        p[15] = 1658.25 + i;
+        results::SetPrecise(i, p);
+    }
+    return results::CompanionText(false, "");
+}
+
+void Companions() {
+    const std::string own = OwnCompanion({21966.5, 21967.125, 21968.0});
+    const size_t firstRow = own.find("\r\n") + 2;
+    const size_t secondRow = own.find("\r\n", firstRow) + 2;
+    const std::string header = own.substr(0, firstRow);
+    const std::string rows = own.substr(firstRow);
+    Seed("companion", "as_written", own);
+    Seed("companion", "byte_order_mark", "\xEF\xBB\xBF" + own);
+    Seed("companion", "line_feeds_only", [&] {
+        std::string lf = own;
+        for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+        return lf;
+    }());
+    Seed("companion", "header_only", header);
+    Seed("companion", "empty", "");
+    Seed("companion", "rows_in_another_order",
+         header + own.substr(secondRow) + own.substr(firstRow, secondRow - firstRow));
+    Seed("companion", "broken_row_first", header + "\"Bad\"x,1\r\n" + rows);
+    Seed("companion", "quote_left_open", header + "\"Open,1\r\n" + rows);
+    Seed("companion", "field_missing", header + rows.substr(0, rows.find(",,")) + "\r\n" + rows);
+    Seed("companion", "twin_rows", own + rows);
+    Seed(
+        "companion", "rows_of_no_entry",
+        OwnCompanion({0.001, 1e-300, 1.5e25}).substr(0, firstRow) + rows + [] {
+            std::string other = OwnCompanion({1, 2, 3});
+            for (size_t at; (at = other.find("Computer ")) != std::string::npos;)
+                other.replace(at, 9, "Elsewhere");
+            return other.substr(other.find("\r\n") + 2);
+        }());
+    Seed("companion", "extreme_values", OwnCompanion({1e-300, 1.7e306, 4.9e-324}));
+    Seed("companion", "not_utf8", header + "\"\xC3\x28\"" + rows.substr(rows.find(',')));
+    Seed("companion", "no_line_end_at_the_end", own.substr(0, own.size() - 2));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,5 +133,6 @@ int main(int argc, char** argv) {
     ResultFiles("result_file");
     ResultFiles("import");
     HelpFiles();
+    Companions();
     return 0;
 }

@@ -1,14 +1,19 @@
 #include "platform/dos_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/dos_paths.h"
 #include "platform/ems.h"
 
@@ -164,11 +169,19 @@ uint16_t Seek(uint16_t h, int32_t offset, uint8_t whence, uint32_t* position) {
     return 0;
 }
 
+// A flush that a signal cut short is asked again.
+int FlushFd(int fd) {
+    int r;
+    while ((r = fsync(fd)) != 0 && errno == EINTR) {
+    }
+    return r;
+}
+
 uint16_t Commit(uint16_t h) {
     int fd = FdOf(h);
     if (fd < 0) return ErrBadHandle;
     if (StepFails(FileStep::Commit)) return ErrWriteFault;
-    return fsync(fd) == 0 ? 0 : ErrWriteFault;
+    return FlushFd(fd) == 0 ? 0 : ErrWriteFault;
 }
 
 uint16_t Close(uint16_t h) {
@@ -232,7 +245,7 @@ uint16_t LinkFile(const char* existing, const char* name) {
                 ok = w < 0 && errno == EINTR;
         }
     }
-    ok = fsync(out) == 0 && ok;
+    ok = FlushFd(out) == 0 && ok;
     ok = close(out) == 0 && ok;
     close(in);
     if (!ok) unlink(b.c_str());
@@ -254,9 +267,77 @@ uint16_t RenameReplacing(const char* from, const char* to) {
     if (d < 0) return ErrWriteFault;
     // A file system that cannot flush a directory at all says so with EINVAL: nothing
     // more can be done there, and that is no failure of this save.
-    const bool flushed = fsync(d) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const bool flushed = FlushFd(d) == 0 || errno == EINVAL || errno == ENOTSUP;
     close(d);
     return flushed ? 0 : ErrWriteFault;
+}
+
+uint16_t LockFile(uint16_t h, uint32_t waitMs) {
+    int fd = FdOf(h);
+    if (fd < 0) return ErrBadHandle;
+    const uint64_t until = clock::NowNs() + uint64_t(waitMs) * 1000000u;
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return ErrInvalidFunction;
+        if (clock::NowNs() >= until) return ErrLockViolation;
+        clock::WaitMs(10);
+    }
+}
+
+uint16_t ListDirectory(const char* dir, std::vector<std::string>* names) {
+    names->clear();
+    const std::string path = dir[0] ? HostPath(dir) : std::string(".");
+    DIR* d = opendir(path.c_str());
+    if (!d) return ErrPathNotFound;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names->push_back(name);
+    }
+    closedir(d);
+    return 0;
+}
+
+std::string ProgramTag() { return std::to_string(getpid()); }
+
+namespace {
+
+// The hold on the signals that end the program: the main thread blocks them, and a
+// handler that runs on another thread meanwhile leaves the signal here.
+std::atomic<int> EndSignalHolds{0};
+volatile sig_atomic_t EndSignalPutOff = 0;
+sigset_t MaskBeforeHold;
+
+sigset_t EndSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&set, sig);
+    return set;
+}
+
+}  // namespace
+
+void HoldEndSignals() {
+    if (EndSignalHolds.fetch_add(1) > 0) return;
+    const sigset_t set = EndSignals();
+    pthread_sigmask(SIG_BLOCK, &set, &MaskBeforeHold);
+}
+
+void ReleaseEndSignals() {
+    if (EndSignalHolds.fetch_sub(1) != 1) return;
+    // One that waited in the mask comes now, and its handler acts on it at once.
+    pthread_sigmask(SIG_SETMASK, &MaskBeforeHold, nullptr);
+    if (const int sig = EndSignalPutOff) {
+        EndSignalPutOff = 0;
+        raise(sig);
+    }
+}
+
+bool PutOffEndSignal(int sig) {
+    if (sig != SIGHUP && sig != SIGTERM && sig != SIGINT) return false;
+    if (EndSignalHolds.load() == 0) return false;
+    if (EndSignalPutOff == 0) EndSignalPutOff = sig;
+    return true;
 }
 
 uint16_t GetAttributes(const char* name, uint16_t* attributes) {

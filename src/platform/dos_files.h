@@ -3,15 +3,18 @@
 // host as dos_paths.h resolves them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::dos {
 
+constexpr uint16_t ErrInvalidFunction = 1;
 constexpr uint16_t ErrFileNotFound = 2;
 constexpr uint16_t ErrPathNotFound = 3;
 constexpr uint16_t ErrTooManyFiles = 4;
 constexpr uint16_t ErrAccessDenied = 5;
 constexpr uint16_t ErrBadHandle = 6;
 constexpr uint16_t ErrWriteFault = 0x1D;
+constexpr uint16_t ErrLockViolation = 0x21;
 constexpr uint16_t ErrFileExists = 0x50;
 
 constexpr uint8_t OpenRead = 0, OpenWrite = 1, OpenReadWrite = 2;
@@ -47,6 +50,28 @@ uint16_t GetAttributes(const char* name, uint16_t* attributes);  // 43h, 00h
 // 43h, 01h: only the read-only bit means anything here. Refused for anything but a
 // regular file, so a link is never followed to change another file.
 uint16_t SetAttributes(const char* name, uint16_t attributes);
+// 5Ch, 00h, for the whole file: this handle's alone until it is closed, against every
+// other handle on it, of this program or of another. While another holds it, waits up
+// to `waitMs` on the machine's clock, then gives ErrLockViolation. ErrInvalidFunction
+// where the host cannot lock the file at all (as DOS without SHARE): the caller goes on
+// without the lock.
+uint16_t LockFile(uint16_t handle, uint32_t waitMs);
+// 4Eh/4Fh with "*.*": every name in a directory ("" is the current one), without "." and
+// "..".
+uint16_t ListDirectory(const char* dir, std::vector<std::string>* names);
+// A text no other program running at this moment has (the host's process id): for names
+// of this program's own temporary files.
+std::string ProgramTag();
+
+// The save at exit is never cut short: while it is held, a hang-up, terminate or
+// interrupt signal waits, and the first to come is acted on when the hold ends (the
+// program then ends as that signal ends it). Holds nest.
+void HoldEndSignals();
+void ReleaseEndSignals();
+// For the handler of those signals, async-signal-safe: true when `sig` came during a
+// hold and waits for its end.
+bool PutOffEndSignal(int sig);
+
 // 60h: the fully qualified name. Host links are followed to the file they name (which
 // need not exist yet), so what is saved under a linked name reaches the linked file.
 std::string TrueName(const char* name);

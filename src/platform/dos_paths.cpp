@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -50,6 +52,18 @@ std::string HostPath(const char* name) {
         if (!found.empty()) return slash == std::string::npos ? found : dir + "/" + found;
     }
     return path;
+}
+
+bool IsProgramTerminal(const char* name) {
+    struct stat st {};
+    if (stat(HostPath(name).c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    // /dev/tty is the controlling terminal, whichever that is.
+    if (st.st_rdev == makedev(5, 0)) return true;
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat own {};
+        if (isatty(fd) && fstat(fd, &own) == 0 && own.st_rdev == st.st_rdev) return true;
+    }
+    return false;
 }
 
 bool SameFile(const char* a, const char* b) {

@@ -13,6 +13,10 @@ bool SameFile(const char* a, const char* b);
 // True for names of DOS character devices: the base name, before any extension.
 bool IsDeviceName(const char* name, const char* device);
 
+// The name stands for the terminal the program draws on (by any of its names: its own
+// device, /dev/tty, /dev/stdout...): what is written there lands on the screen.
+bool IsProgramTerminal(const char* name);
+
 // Of a host path: it exists; it is read-only for DOS (no owner-write bit).
 bool ExistsOnHost(const std::string& path);
 bool ReadOnlyOnHost(const std::string& path);

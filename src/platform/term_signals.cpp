@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/dos_files.h"
 #include "platform/term_parts.h"
 #include "platform/terminal.h"
 
@@ -50,8 +51,10 @@ void Unblock(int sig) {
 }
 
 // The terminal back, then the signal's own default action: its exit status, and a core
-// dump where the signal gives one.
+// dump where the signal gives one. During the save at exit, hang-up, terminate and
+// interrupt wait for its end.
 void OnEndSignal(int sig) {
+    if (dos::PutOffEndSignal(sig)) return;
     GiveTerminalBack();
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;

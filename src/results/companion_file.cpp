@@ -18,8 +18,6 @@ namespace results {
 namespace {
 
 constexpr int Columns = 1 + 2 * core::TestCount;
-// 170 rows take some 200 KB; more than this is no companion this program wrote.
-constexpr size_t MaxCompanionBytes = 1 << 20;
 constexpr size_t NameBytes = sizeof ResultEntry::name;
 
 // The catalogue's unit text ("s", "ms", "µs") without its blanks, in UTF-8.
@@ -99,6 +97,18 @@ struct Row {
     bool used = false;
 };
 
+// One row as the file holds it: the name, the classic scores, the precise values.
+void AppendRow(std::string& out, const std::string& name, const uint32_t* classic,
+               const core::PreciseSet& precise) {
+    AppendQuoted(out, platform::Cp437ToUtf8Exact(name));
+    for (int t = 0; t < core::TestCount; ++t) out += ',' + std::to_string(classic[t]);
+    for (int t = 0; t < core::TestCount; ++t) {
+        out += ',';
+        AppendPrecise(out, precise[size_t(t)]);
+    }
+    out += "\r\n";
+}
+
 bool ReadScore(const std::string& field, uint32_t* v) {
     if (field.empty()) return false;
     const auto r = std::from_chars(field.data(), field.data() + field.size(), *v);
@@ -114,7 +124,6 @@ bool ReadPrecise(const std::string& field, double* v) {
     return ParseHundredths(field, v) && std::isfinite(*v) && *v >= 0;
 }
 
-// Rows that do not read as an entry (the header among them) are left out.
 bool ReadRow(const std::vector<std::string>& fields, Row* row) {
     if (int(fields.size()) != Columns) return false;
     if (!platform::Utf8ToCp437Exact(fields[0], &row->name) || row->name.size() > NameBytes)
@@ -129,7 +138,7 @@ bool ReadRow(const std::vector<std::string>& fields, Row* row) {
 
 struct Parse {
     std::vector<std::string> fields;
-    std::vector<Row> rows;
+    int records = 0;
 };
 
 void EndOfField(void* data, size_t len, void* parse) {
@@ -137,25 +146,50 @@ void EndOfField(void* data, size_t len, void* parse) {
                                                     data ? len : 0);
 }
 
-void EndOfRow(int, void* parse) {
-    Parse& p = *static_cast<Parse*>(parse);
-    Row row;
-    if (ReadRow(p.fields, &row)) p.rows.push_back(row);
-    p.fields.clear();
+void EndOfRow(int, void* parse) { ++static_cast<Parse*>(parse)->records; }
+
+// The fields of one line, strictly as RFC 4180 has them; false for anything else. The
+// program writes each row on a line of its own (no name holds a line end), so a broken
+// line is one broken row, and the lines around it read as they are.
+bool ReadLine(const char* line, size_t size, std::vector<std::string>* fields) {
+    Parse parse;
+    csv_parser parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return false;
+    bool ok = csv_parse(&parser, line, size, EndOfField, EndOfRow, &parse) == size &&
+              csv_fini(&parser, EndOfField, EndOfRow, &parse) == 0 && parse.records == 1;
+    csv_free(&parser);
+    *fields = std::move(parse.fields);
+    return ok;
 }
 
-std::vector<Row> ReadRows(const char* name) {
-    Parse parse;
-    std::string bytes;
-    if (ReadFileBytes(name, MaxCompanionBytes, &bytes) != 0) return parse.rows;
-    csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return parse.rows;
-    // Strict: a damaged row stops the reading there; the rows before it still count.
-    if (csv_parse(&parser, bytes.data(), bytes.size(), EndOfField, EndOfRow, &parse) ==
-        bytes.size())
-        csv_fini(&parser, EndOfField, EndOfRow, &parse);
-    csv_free(&parser);
-    return parse.rows;
+struct Rows {
+    std::vector<Row> rows;
+    bool damaged = false;
+};
+
+// The rows of a companion. Spreadsheets put a byte-order mark before "CSV UTF-8"; the
+// first line that is no row is the header.
+Rows ReadRows(const std::string& bytes) {
+    Rows out;
+    size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    bool first = true;
+    while (at < bytes.size()) {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        size_t size = end - at;
+        if (size > 0 && bytes[at + size - 1] == '\r') --size;
+        std::vector<std::string> fields;
+        Row row;
+        if (size > 0) {
+            if (ReadLine(bytes.data() + at, size, &fields) && ReadRow(fields, &row))
+                out.rows.push_back(row);
+            else if (!first)
+                out.damaged = true;
+            first = false;
+        }
+        at = end + 1;
+    }
+    return out;
 }
 
 bool Matches(const Row& row, const ResultEntry& record) {
@@ -165,6 +199,21 @@ bool Matches(const Row& row, const ResultEntry& record) {
     return true;
 }
 
+// Entries from `first` on that have no row yet take the first unused row that is theirs.
+void Attach(std::vector<Row>& rows, int first, std::vector<bool>& attached) {
+    for (int i = first; i < EntryTable.count; ++i) {
+        if (attached[size_t(i)]) continue;
+        const ResultEntry record = FileRecordOf(i);
+        for (Row& row : rows) {
+            if (row.used || !Matches(row, record)) continue;
+            row.used = true;
+            attached[size_t(i)] = true;
+            SetPrecise(i, row.precise);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 std::string CompanionOf(const char* resultFile) {
@@ -172,10 +221,18 @@ std::string CompanionOf(const char* resultFile) {
     const size_t slash = name.rfind('/');
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
-    return name + ".CSV";
+    return platform::dos::TrueName((name + ".CSV").c_str());
 }
 
-std::string CompanionText(bool leaveOutThisRun) {
+std::string CompanionBackupOf(const std::string& companion) {
+    std::string name = companion;
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+    return name + ".CBK";
+}
+
+std::string CompanionText(bool leaveOutThisRun, const std::string& keptRows) {
     std::string out;
     AppendQuoted(out, "Computer Name");
     for (const char* kind : {"classic score", "precise time"}) {
@@ -190,29 +247,27 @@ std::string CompanionText(bool leaveOutThisRun) {
     for (int i = 0; i < EntryTable.count; ++i) {
         if (leaveOutThisRun && IsThisRunEntry(i)) continue;
         const ResultEntry record = FileRecordOf(i);
-        AppendQuoted(out, platform::Cp437ToUtf8Exact(StoredName(record)));
-        for (int t = 0; t < core::TestCount; ++t) out += ',' + std::to_string(record.scores[t]);
-        for (int t = 0; t < core::TestCount; ++t) {
-            out += ',';
-            AppendPrecise(out, PreciseOf(i)[size_t(t)]);
-        }
-        out += "\r\n";
+        AppendRow(out, StoredName(record), record.scores, PreciseOf(i));
     }
-    return out;
+    return out + keptRows;
 }
 
-void AttachCompanion(const char* name, int first) {
-    std::vector<Row> rows = ReadRows(name);
-    if (rows.empty()) return;
-    for (int i = first; i < EntryTable.count; ++i) {
-        const ResultEntry record = FileRecordOf(i);
-        for (Row& row : rows) {
-            if (row.used || !Matches(row, record)) continue;
-            row.used = true;
-            SetPrecise(i, row.precise);
-            break;
-        }
+CompanionRead AttachCompanion(const char* resultFile, int first) {
+    CompanionRead read;
+    const std::string name = CompanionOf(resultFile);
+    read.existed = ReadFileBytes(name.c_str(), CompanionReadLimit, &read.bytes) == 0;
+    Rows own = ReadRows(read.bytes);
+    read.damaged = own.damaged || read.bytes.size() > MaxCompanionBytes;
+    std::vector<bool> attached(size_t(EntryTable.count > 0 ? EntryTable.count : 0), false);
+    Attach(own.rows, first, attached);
+    std::string backup;
+    if (ReadFileBytes(CompanionBackupOf(name).c_str(), MaxCompanionBytes, &backup) == 0) {
+        Rows older = ReadRows(backup);
+        Attach(older.rows, first, attached);
     }
+    for (const Row& row : own.rows)
+        if (!row.used) AppendRow(read.keptRows, row.name, row.classic.data(), row.precise);
+    return read;
 }
 
 }  // namespace results

@@ -37,6 +37,8 @@ static_assert(MaxResultFileBytes == HeaderBytes + EntryCapacity * RecordBytes + 
 
 // What TESTRESU.LTS held when the table was last read from it.
 LoadedResultFile Loaded;
+// Rows of its companion that went to no entry: written back at the save.
+std::string KeptCompanionRows;
 
 // One byte beyond the bound tells a file that is longer than the table and tail hold.
 constexpr size_t ReadLimit = MaxResultFileBytes + 1;
@@ -46,6 +48,7 @@ void LoadEntries(const char* fileName, MissingFile missing, bool ownFile) {
     if (ownFile) {
         ResultFileTail.clear();
         Loaded = LoadedResultFile{};
+        KeptCompanionRows.clear();
     }
     std::string bytes;
     if (ReadFileBytes(fileName, ReadLimit, &bytes) != 0) {
@@ -75,8 +78,14 @@ void LoadEntries(const char* fileName, MissingFile missing, bool ownFile) {
         if (Loaded.keptWhole) ResultFileTail.assign(data + at, data + bytes.size());
         Loaded.bytes = std::move(bytes);
     }
-    AttachCompanion(CompanionOf(fileName).c_str(), 0);
-    if (ownFile) MarkTableAsInFile();
+    CompanionRead companion = AttachCompanion(fileName, 0);
+    if (ownFile) {
+        Loaded.companionExisted = companion.existed;
+        Loaded.companionBytes = std::move(companion.bytes);
+        Loaded.companionDamaged = companion.damaged;
+        KeptCompanionRows = std::move(companion.keptRows);
+        MarkTableAsInFile();
+    }
 }
 
 // The new TESTRESU.LTS, byte for byte: entries nobody touched exactly as they were read.
@@ -98,24 +107,72 @@ std::string ResultFileBytes(bool leaveOutThisRun) {
     platform::ExitProgram(1);
 }
 
-void TellWhereItWasKept(const SaveReport& report) {
-    if (report.keptAs.empty()) return;
+void Tell(const char* format, const std::string& a, const std::string& b = "") {
     char message[80];
-    std::snprintf(message, sizeof message,
-                  report.keptBecauseChanged ? "Result File Changed On Disk, Kept As %.12s"
-                                            : "Unknown Result File Kept As %.12s",
-                  report.keptAs.c_str());
+    std::snprintf(message, sizeof message, format, a.c_str(), b.c_str());
     ui::MessageBox(20, 12, message);
 }
 
+void TellWhatWasKept(const SaveReport& report) {
+    if (!report.keptAs.empty())
+        Tell(report.keptBecauseChanged ? "Result File Changed On Disk, Kept As %.12s"
+                                       : "Unknown Result File Kept As %.12s",
+             report.keptAs);
+    if (!report.companionKeptAs.empty())
+        Tell(report.companionKeptBecauseChanged ? "%.12s Changed On Disk, Kept As %.12s"
+                                                : "Damaged %.12s Kept As %.12s",
+             report.companionName, report.companionKeptAs);
+    const char* why = nullptr;
+    switch (report.companion) {
+        case CompanionFault::None: break;
+        case CompanionFault::ReadOnly: why = "Precise Values Not Saved: %.12s Is Read-Only"; break;
+        case CompanionFault::NotAFile: why = "Precise Values Not Saved: %.12s Is Not A File"; break;
+        case CompanionFault::CannotCreate:
+            why = "Precise Values Not Saved: %.12s Cannot Be Created";
+            break;
+        case CompanionFault::NoRoom: why = "Precise Values Not Saved: No Room For %.12s"; break;
+        case CompanionFault::CannotWrite:
+            why = "Precise Values Not Saved: %.12s Cannot Be Written";
+            break;
+    }
+    if (why) Tell(why, report.companionName);
+}
+
+// While another copy of the program saves, this one says why it waits.
+constexpr int WaitLeft = 20, WaitTop = 12, WaitRight = 63, WaitBottom = 14;
+bool WaitShown = false;
+
+void ShowWaiting() {
+    ui::OpenWindow(WaitLeft, WaitTop, WaitRight, WaitBottom, "",
+                   uint8_t(ui::ColourScheme.WindowFrame));
+    ui::SetCursorPos(WaitLeft + 2, WaitTop + 1);
+    ui::PutString("Another Copy Is Saving, Please Wait...", uint8_t(ui::ColourScheme.WindowText));
+    platform::ShowScreen(true);
+    WaitShown = true;
+}
+
 void WriteResultFiles(bool leaveOutThisRun) {
+    WaitShown = false;
     const SaveReport report = SaveResultFiles(ResultFileBytes(leaveOutThisRun),
-                                              CompanionText(leaveOutThisRun), Loaded, ReadLimit);
-    TellWhereItWasKept(report);
-    if (report.result == SaveResult::CannotOpen)
-        EndWithFileError("Error Opening Test Result File.");
-    if (report.result == SaveResult::WriteFailed)
-        EndWithFileError("Error Writing Test Result File.");
+                                              CompanionText(leaveOutThisRun, KeptCompanionRows),
+                                              Loaded, ReadLimit, ShowWaiting);
+    if (WaitShown) ui::CloseWindow(WaitLeft, WaitTop, WaitRight, WaitBottom);
+    TellWhatWasKept(report);
+    switch (report.result) {
+        case SaveResult::Saved: return;
+        case SaveResult::CannotOpen: EndWithFileError("Error Opening Test Result File.");
+        case SaveResult::WriteFailed: EndWithFileError("Error Writing Test Result File.");
+        case SaveResult::InUse:
+            Tell("Result File In Use, Table Saved As %.12s", report.savedAs);
+            break;
+        case SaveResult::NoLock:
+            Tell("No Lock On Result File, Table Saved As %.12s", report.savedAs);
+            break;
+    }
+    // The table is saved, but not in the result file.
+    ui::RestoreScreen();
+    ui::PopCursor();
+    platform::ExitProgram(1);
 }
 
 }  // namespace

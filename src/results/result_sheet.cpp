@@ -266,11 +266,13 @@ void AsciiSheet(Stream* s, const ResultEntry& first) {
 void PrintResultSheet(SheetStyle style, ComparisonMode mode, uint16_t first, uint16_t second) {
     if (first >= EntryTable.count) return;
     if (second >= EntryTable.count) second = first;
-    // The sheet never goes over the result file or its backup: that would destroy
-    // every saved entry in one keystroke. Nor over the help files the program reads.
+    // The sheet never goes over a file the program keeps (the result file, its companion,
+    // their backups, the versions kept aside): that would destroy saved entries or their
+    // precise values in one keystroke. Nor over the help files the program reads, nor
+    // over the terminal the program draws on.
     const bool ownFile = platform::dos::SameFile(OutputDevice, ResultFile) ||
-                         platform::dos::SameFile(OutputDevice, BackupFile) ||
-                         ui::IsHelpFile(OutputDevice);
+                         IsSaveFile(OutputDevice) || ui::IsHelpFile(OutputDevice) ||
+                         platform::dos::IsProgramTerminal(OutputDevice);
     Stream* s = ownFile ? nullptr : platform::dos::OpenStream(OutputDevice, "wt");
     if (!s && !ownFile) s = platform::dos::OpenStream(OutputDevice, "w+t");
     if (!s) {

@@ -1,4 +1,4 @@
-// Preloaded into the real program by the save-fault test: kills the program with
+// Preloaded into the real program by the save-fault tests: kills the program with
 // SIGKILL at the Nth call of one step of writing its result files, so the program
 // itself needs no test hook. Only files whose names begin with TESTR (TESTRESU.* and
 // the kept TESTR001.* ...) and the directories flushed after a rename count; the
@@ -6,7 +6,11 @@
 //
 //   ZEMTOVA_KILL_STEP    create | write | flush | close | link | rename | dirflush
 //   ZEMTOVA_KILL_AT      N: killed just before the Nth call (a write is cut half-way)
+//   ZEMTOVA_KILL_SIGNAL  S: instead, signal S is sent to the program there, and the call
+//                        goes on as the program asked (a hang-up in the middle of a save)
 //   ZEMTOVA_STEP_COUNTS  a file that receives the calls of each step so far
+//   ZEMTOVA_SLOW_FLUSH_MS  every flush of those files and directories takes this long
+//                        more, as on a slow disk (two programs' saves then overlap)
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -71,7 +75,16 @@ bool Counts(Step step) {
     return KillStep() == step && at && Calls[step] == atol(at);
 }
 
-void Die() { kill(getpid(), SIGKILL); }
+// The kill, or the signal asked for; false when the call is to go on.
+bool Die() {
+    const char* sig = getenv("ZEMTOVA_KILL_SIGNAL");
+    kill(getpid(), sig ? atoi(sig) : SIGKILL);
+    return !sig;
+}
+
+void SlowFlush() {
+    if (const char* ms = getenv("ZEMTOVA_SLOW_FLUSH_MS")) usleep(useconds_t(atol(ms)) * 1000);
+}
 
 bool Tracked(const bool* set, int fd) { return fd >= 0 && fd < MaxFd && set[fd]; }
 
@@ -101,8 +114,9 @@ int open(const char* path, int flags, ...) {
 ssize_t write(int fd, const void* buffer, size_t count) {
     static auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
     if (Tracked(SaveFd, fd) && Counts(Write)) {
-        real(fd, buffer, count / 2);
-        Die();
+        // A kill cuts the write half-way; a signal comes before it.
+        if (getenv("ZEMTOVA_KILL_SIGNAL") == nullptr) real(fd, buffer, count / 2);
+        if (Die()) return ssize_t(count / 2);
     }
     return real(fd, buffer, count);
 }
@@ -111,6 +125,7 @@ int fsync(int fd) {
     static auto real = Real<int (*)(int)>("fsync");
     if (Tracked(SaveFd, fd) && Counts(Flush)) Die();
     if (Tracked(DirectoryFd, fd) && Counts(DirFlush)) Die();
+    if (Tracked(SaveFd, fd) || Tracked(DirectoryFd, fd)) SlowFlush();
     return real(fd);
 }
 

@@ -229,3 +229,90 @@ erase() {
         wait_for "> $shown "
     done
 }
+
+# Several programs at once, each in a session of its own in the current server, all in
+# one directory (for the tests of saves that overlap). The session's exit status goes to
+# $E2E_WORK/status-NAME; the waits poll every 20 ms, so that many runs fit in a test.
+# start_in NAME DIR [VAR=value...]: zemtova in DIR (which must exist) in session NAME,
+# through $E2E_WRAP as `start` runs it.
+start_in() {
+    local name=$1 dir=$2
+    shift 2
+    rm -f "$E2E_WORK/status-$name"
+    printf 'set -g status off\n' >"$E2E_WORK/tmux.conf"
+    e2e_tmux -f "$E2E_WORK/tmux.conf" new-session -d -s "$name" -x 80 -y 25 \
+        "ulimit -c 0; cd '$dir' && $E2E_WRAP env TERM=$E2E_TERM LANG=C.UTF-8 LC_ALL=C.UTF-8 $* '$E2E_BIN'; echo \$? >'$E2E_WORK/status-$name'; exec cat" ||
+        fail "tmux did not start $name"
+}
+
+# in_wait NAME TEXT [SGR]: until session NAME shows TEXT (on a line that also holds the
+# escape sequence SGR, when given).
+in_wait() {
+    local name=$1 text=$2 sgr=${3:-} i
+    for ((i = 0; i < E2E_TIMEOUT * 50; i++)); do
+        if [ -z "$sgr" ]; then
+            e2e_tmux capture-pane -p -t "$name" 2>/dev/null | grep -qF -- "$text" && return 0
+        else
+            e2e_tmux capture-pane -p -e -t "$name" 2>/dev/null | grep -F -- "$text" | grep -qF -- "$sgr" && return 0
+        fi
+        sleep 0.02
+    done
+    echo "--- $name ---"
+    e2e_tmux capture-pane -p -t "$name" 2>/dev/null
+    fail "$name: timed out waiting for: $text $sgr"
+}
+
+in_keys() {
+    local name=$1
+    shift
+    e2e_tmux send-keys -t "$name" "$@"
+}
+
+# in_exit NAME: until the program in session NAME has ended; prints its exit status.
+in_exit() {
+    local name=$1 i
+    for ((i = 0; i < E2E_TIMEOUT * 50; i++)); do
+        if [ -s "$E2E_WORK/status-$name" ]; then
+            cat "$E2E_WORK/status-$name"
+            return 0
+        fi
+        sleep 0.02
+    done
+    fail "$name: the program did not end"
+}
+
+# in_to_main_menu NAME: through the title and notice pages to the main menu.
+in_to_main_menu() {
+    local name=$1
+    in_wait "$name" "Press Space Bar To Continue"
+    in_keys "$name" Space
+    in_wait "$name" "PLEASE REMEMBER THE FOLLOWING POINTS WHEN USING ZEMTOVA:"
+    in_wait "$name" "Press Space Bar To Continue"
+    in_keys "$name" Space
+    in_wait "$name" "Run Benchmark Tests" "[47m"
+}
+
+# in_terminal_restored NAME: expect_terminal_restored for session NAME.
+in_terminal_restored() {
+    local name=$1 i
+    [ "$(e2e_tmux display -p -t "$name" '#{alternate_on}')" = 0 ] || fail "$name: still on the alternate screen"
+    [ "$(e2e_tmux display -p -t "$name" '#{cursor_flag}')" = 1 ] || fail "$name: cursor left hidden"
+    in_keys "$name" "sane" Enter
+    for ((i = 0; i < E2E_TIMEOUT * 50; i++)); do
+        [ "$(e2e_tmux capture-pane -p -t "$name" | grep -c '^sane$')" = 2 ] && return 0
+        sleep 0.02
+    done
+    fail "$name: the terminal does not echo typed lines"
+}
+
+# A companion row for an entry of `record` (all classic scores 0): NAME and its first
+# precise value, in the test's unit.
+companion_header() { printf '"Computer Name","and so on"\r\n'; }
+companion_row() {
+    local i
+    printf '"%s"' "$1"
+    for ((i = 0; i < 34; i++)); do printf ',0'; done
+    printf ',%s' "$2"
+    for ((i = 1; i < 34; i++)); do printf ','; done
+    printf '\r\n'
+}

@@ -147,14 +147,15 @@ TEST(Companion, DamagedRowsAttachNothing) {
         const char* what;
         std::string rows;
         bool goodAttaches;
+        bool laterAttaches = false;
     } cases[] = {
         {"a field short", good.substr(0, good.size() - 3) + "\r\n", false},
         {"a word for a score", Row("\"Good\"", 5, "0.5").replace(9, 1, "five"), false},
         {"a score beyond 32 bits", Row("\"Good\"", 5, "0.5").replace(7, 1, "4294967301"), false},
         {"a negative time", Row("\"Good\"", 5, "-0.5"), false},
         {"an endless time", Row("\"Good\"", 5, "inf"), false},
-        {"a stray quote ends the reading", good + "\"Bad\"x,1\r\n" + Row("\"Later\"", 6, "0.6"),
-         true},
+        {"a stray quote costs its row only", good + "\"Bad\"x,1\r\n" + Row("\"Later\"", 6, "0.6"),
+         true, true},
         {"no line end at the end", good.substr(0, good.size() - 2), true},
         {"line feeds only", good.substr(0, good.size() - 2) + "\n", true},
     };
@@ -168,7 +169,7 @@ TEST(Companion, DamagedRowsAttachNothing) {
         Load();
         ASSERT_EQ(EntryTable.count, 2);
         EXPECT_EQ(core::HasPrecise(results::PreciseOf(0)[0]), c.goodAttaches);
-        EXPECT_FALSE(core::HasPrecise(results::PreciseOf(1)[0]));
+        EXPECT_EQ(core::HasPrecise(results::PreciseOf(1)[0]), c.laterAttaches);
     }
 }
 

@@ -436,18 +436,6 @@ TEST(SaveOnExit, ReadOnlyResultFileIsReadButNeverWrittenOver) {
     EXPECT_FALSE(tmach::FileExists("TESTRESU.BAK"));
     EXPECT_FALSE(tmach::FileExists(results::SaveTempFile));
     EXPECT_FALSE(tmach::FileExists("TESTRESU.CSV"));
-
-    // The companion is part of the result file: read-only, it refuses the save as well.
-    BootScreen();
-    tmach::WriteFile("TESTRESU.LTS", old);
-    tmach::WriteFile("TESTRESU.CSV", "kept as it is");
-    MakeReadOnly("TESTRESU.CSV");
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    results::TableChanged = 1;
-    tmach::Keys({key::Space});
-    EXPECT_EQ(SaveExpectingEnd(), 1);
-    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), old);
-    EXPECT_EQ(tmach::ReadFile("TESTRESU.CSV"), "kept as it is");
 }
 
 TEST(SaveOnExit, ErrorEndRestoresTheDosScreen) {
@@ -488,19 +476,19 @@ TEST(SaveOnExit, StaleTemporaryFilesAreReplaced) {
     }
 }
 
-TEST(SaveOnExit, AStaleTemporaryNameThatCannotBeRemovedIsTheDesignedFailure) {
+// Each copy of the program writes under names of its own: what stands under the plain
+// temporary name, and cannot be removed, is in no one's way.
+TEST(SaveOnExit, AStaleTemporaryNameThatCannotBeRemovedIsInNoOnesWay) {
     BootScreen();
     const std::string old = Header13 + Records(2);
     tmach::WriteFile("TESTRESU.LTS", old);
     mkdir((tmach::TempDir() + "/" + results::SaveTempFile).c_str(), 0755);
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
+    EntryTable.count = 1;
     results::TableChanged = 1;
-    EXPECT_FALSE(tmach::Run([] { SaveExpectingEnd(); }));
-    EXPECT_EQ(tmach::RowText(13, 22, 31), "Error Opening Test Result File.");
-    tmach::Keys({key::Space});
-    EXPECT_EQ(SaveExpectingEnd(), 1);
-    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), old);
-    EXPECT_FALSE(tmach::FileExists("TESTRESU.BAK"));
+    EXPECT_TRUE(results::SaveOnExit());
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(1));
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), old);
 }
 
 TEST(SaveOnExit, ReadOnlyBackupStillGetsTheNewTableSaved) {

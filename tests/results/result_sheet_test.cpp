@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,6 +155,78 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
     BootForSheet();
     std::strcpy(results::OutputDevice, "NUL");
     EXPECT_NE(MessageAfterPrint().find("Results Are Printed."), std::string::npos);
+}
+
+// Every file the save keeps, existing or not yet, under any spelling or link: the
+// companion and its backup, the versions kept aside, the lock, the temporary files; and
+// where the result file or the companion is a link, the files beside what it links to.
+TEST(ResultSheet, RefusesEveryFileTheSaveKeeps) {
+    const auto refused = [](const char* device) {
+        std::strcpy(results::OutputDevice, device);
+        return MessageAfterPrint().find("Error Opening Output Device!") != std::string::npos;
+    };
+    const char* const own[] = {"TESTRESU.CSV", "TESTRESU.CBK", "TESTR001.LTS",
+                               "TESTR001.CSV", "TESTRESU.LCK", "TESTRESU.$$$.4711"};
+    for (const char* device :
+         {"TESTRESU.CSV", "testresu.cbk", "./TestR001.Lts", "TESTR001.CSV", "TESTR042.LTS",
+          "testr999.csv", "TESTRESU.LCK", "TESTRESU.$$$", "TESTRESU.$$$.4711", "TESTRESU.C$$.12",
+          "testresu.ba$.3-1", "TESTRESU.CB$", "CSV.LNK", "CSV.HRD", "SUB/../TESTRESU.CSV"}) {
+        BootForSheet();
+        for (const char* name : own) tmach::WriteFile(name, name);
+        mkdir((tmach::TempDir() + "/SUB").c_str(), 0755);
+        symlink("TESTRESU.CSV", (tmach::TempDir() + "/CSV.LNK").c_str());
+        link((tmach::TempDir() + "/TESTRESU.CSV").c_str(), (tmach::TempDir() + "/CSV.HRD").c_str());
+        EXPECT_TRUE(refused(device)) << device;
+        for (const char* name : own) EXPECT_TRUE(tmach::ReadFile(name) == name) << device;
+    }
+    // Names like them that the program never writes take a sheet.
+    for (const char* device : {"TESTRESU.TXT", "TESTR1.LTS", "TESTR0012.LTS", "CSV"}) {
+        BootForSheet();
+        EXPECT_FALSE(refused(device)) << device;
+        EXPECT_TRUE(tmach::FileExists(device)) << device;
+    }
+
+    // TESTRESU.LTS linked into shared/, TESTRESU.CSV into other/.
+    for (const char* device :
+         {"shared/lab.csv", "SHARED/LAB.BAK", "shared/lab.lck", "shared/lab001.lts",
+          "shared/lab.$$$.77", "other/precise.csv", "other/PRECISE.CBK", "other/precise.C$$.5"}) {
+        BootForSheet();
+        for (const char* dir : {"shared", "other"})
+            mkdir((tmach::TempDir() + "/" + dir).c_str(), 0755);
+        tmach::WriteFile("shared/lab.lts", "entries");
+        tmach::WriteFile("other/precise.csv", "values");
+        symlink("shared/lab.lts", (tmach::TempDir() + "/TESTRESU.LTS").c_str());
+        symlink("../other/precise.csv", (tmach::TempDir() + "/shared/lab.CSV").c_str());
+        EXPECT_TRUE(refused(device)) << device;
+        EXPECT_EQ(tmach::ReadFile("shared/lab.lts"), "entries");
+        EXPECT_EQ(tmach::ReadFile("other/precise.csv"), "values");
+    }
+}
+
+// The terminal the program draws on, by any of its names: the sheet would be written
+// over the screen.
+TEST(ResultSheet, NeverWritesOverTheProgramsOwnScreen) {
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const std::string pts = ttyname(slave);
+    const int savedInput = dup(0);
+    dup2(slave, 0);  // the program's terminal, as it runs
+    for (const std::string& device : {pts, std::string("/dev/stdin"), std::string("/dev/fd/0"),
+                                      std::string("/proc/self/fd/0"), std::string("/dev/tty")}) {
+        BootForSheet();
+        std::strcpy(results::OutputDevice, device.c_str());
+        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
+            << device;
+        pollfd p{master, POLLIN, 0};
+        EXPECT_EQ(poll(&p, 1, 0), 0) << device << ": the sheet reached the screen";
+        char drained[4096];
+        while (poll(&p, 1, 0) > 0 && read(master, drained, sizeof drained) > 0) {
+        }
+    }
+    dup2(savedInput, 0);
+    close(savedInput);
+    close(slave);
+    close(master);
 }
 
 TEST(ResultSheet, PrinterDevice) {

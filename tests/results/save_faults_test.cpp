@@ -11,6 +11,7 @@
 #include "results/entry_table.h"
 #include "results/result_file.h"
 #include "tests/results/entries_fixture.h"
+#include "tests/results/save_fixture.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -99,18 +100,23 @@ TEST(SaveFaults, EveryStepFailingLeavesCompleteFilesAndSaysSo) {
                 EXPECT_TRUE(backup == OldBackup || (!changedMeanwhile && backup == OldFile));
                 EXPECT_TRUE(companionBackup == OldCompanionBackup ||
                             (!changedMeanwhile && companionBackup == OldCompanion));
-                for (const char* temp : {results::SaveTempFile, results::CompanionTempFile})
-                    EXPECT_FALSE(tmach::FileExists(temp)) << temp;
+                EXPECT_TRUE(fixture::TemporaryFiles().empty());
+                // A companion that could not be written costs the result file nothing,
+                // and is told of.
+                const bool companionTold =
+                    !out.told.empty() &&
+                    out.told.back().rfind("Precise Values Not Saved: ", 0) == 0 &&
+                    out.told.back().find("TESTRESU.CSV") != std::string::npos;
                 // Only the new files are created, written and flushed: none of that may
                 // fail unnoticed. (A backup that cannot be made is no failure, as designed.)
                 const FileStep step = FileStep(s);
                 if (step == FileStep::Create || step == FileStep::Write ||
                     step == FileStep::Commit) {
-                    EXPECT_FALSE(out.saved);
+                    EXPECT_TRUE(!out.saved || companionTold);
                 }
                 if (out.saved) {
                     EXPECT_EQ(file, newFile);
-                    EXPECT_EQ(companion, newCompanion);
+                    EXPECT_TRUE(companion == newCompanion || companionTold);
                 } else {
                     EXPECT_EQ(out.status, 1);
                     ASSERT_FALSE(out.told.empty());
