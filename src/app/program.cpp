@@ -26,9 +26,11 @@ void MainMenuLoop() {
                            "Hardware Information", "Result Functions", ExitText};
     int selected = 1;
     for (;;) {
-        ui::CurrentHelpTopic = "MAIN MENU";
-        int choice = ui::MenuSelect(texts, 4, selected, 20, 8);
-        ui::CurrentHelpTopic = "";
+        int choice;
+        {
+            const ui::ScopedHelpTopic topic("MAIN MENU");
+            choice = ui::MenuSelect(texts, 4, selected, 20, 8);
+        }
         bool leave = false;
         switch (choice) {
             case 0: selected = 4; break;  // ESC only moves the bar to the exit entry

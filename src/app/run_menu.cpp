@@ -65,12 +65,14 @@ void RunBenchmarksMenu() {
         // view entries are left.
         const bool allRun = groups == core::AllGroups;
         results::AddThisRunOnce();
-        ui::CurrentHelpTopic = "RUN BENCHMARKS";
         if (allRun && selected == 4) selected = 3;
         const char* viewTexts[] = {texts[0], texts[2], texts[3], texts[4]};
-        const int choice = allRun ? ui::MenuSelect(viewTexts, 3, selected, 18, 10)
-                                  : ui::MenuSelect(texts, 4, selected, 18, 10);
-        ui::CurrentHelpTopic = "";
+        int choice;
+        {
+            const ui::ScopedHelpTopic topic("RUN BENCHMARKS");
+            choice = allRun ? ui::MenuSelect(viewTexts, 3, selected, 18, 10)
+                            : ui::MenuSelect(texts, 4, selected, 18, 10);
+        }
         selected = choice;
         const int entry = allRun && choice != 0 ? choice + 1 : choice;
 

@@ -101,13 +101,14 @@ void NoticePage() {
 }  // namespace
 
 void ShowTitleScreens() {
-    ui::CurrentHelpTopic = "LICENSE";
-    TitlePage();
-    ui::PressSpaceBox(46, 20);
-    ui::CurrentHelpTopic = "SMALL TALK";
+    {
+        const ui::ScopedHelpTopic topic("LICENSE");
+        TitlePage();
+        ui::PressSpaceBox(46, 20);
+    }
+    const ui::ScopedHelpTopic topic("SMALL TALK");
     NoticePage();
     ui::PressSpaceBox(46, 20);
-    ui::CurrentHelpTopic = "";
 }
 
 }  // namespace app

@@ -73,7 +73,7 @@ void ShowPrinterStatus(uint16_t base) {
 
 void ShowCommunicationAdapters() {
     ReportScreen("Communications Adapter Information", ui::Position(0, 2));
-    ui::CurrentHelpTopic = "COMMINFO";
+    const ui::ScopedHelpTopic topic("COMMINFO");
     const uint8_t attr = uint8_t(ui::ColourScheme.ScreenText);
     ui::PutString(
         "\xC7\xC4\xC4"
@@ -119,7 +119,6 @@ void ShowCommunicationAdapters() {
         "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6",
         attr);
     ui::PressSpaceBox(40, 20);
-    ui::CurrentHelpTopic = "";
 }
 
 }  // namespace hwinfo

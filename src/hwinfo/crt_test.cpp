@@ -41,13 +41,12 @@ void FillScreen(const Pattern& p, uint8_t attr) {
 void EndScreen() {
     ReportScreen("CRT Performance", ui::Position(2, 3));
     ui::PopCursor();
-    ui::CurrentHelpTopic = "";
 }
 
 }  // namespace
 
 void RunCrtTest() {
-    ui::CurrentHelpTopic = "CRT";
+    const ui::ScopedHelpTopic topic("CRT");
     ReportScreen("CRT Performance", ui::Position(2, 2));
     ui::OpenWindow(6, 7, 57, 12, "", uint8_t(ui::ColourScheme.WindowFrame));
     const uint8_t text = uint8_t(ui::ColourScheme.WindowText);

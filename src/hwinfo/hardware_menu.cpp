@@ -28,9 +28,11 @@ void HardwareMenu() {
     // comes back to the page just left.
     int current = 1;
     for (;;) {
-        ui::CurrentHelpTopic = "HARDWARE MENU";
-        int choice = ui::MenuSelect(Texts, 8, current, 18, 10);
-        ui::CurrentHelpTopic = "";
+        int choice;
+        {
+            const ui::ScopedHelpTopic topic("HARDWARE MENU");
+            choice = ui::MenuSelect(Texts, 8, current, 18, 10);
+        }
         current = choice;
         if (choice == 0) return;
         Pages[choice - 1]();

@@ -244,7 +244,7 @@ void Diskettes() {
 
 void ShowMassStorage() {
     ReportScreen("Disk and Diskette Drive Setup", ui::Position(2, 2));
-    ui::CurrentHelpTopic = "MASSMEMORY";
+    const ui::ScopedHelpTopic topic("MASSMEMORY");
     Configuration();
     ui::SetCursorPos(2, 4);
     if (core::MachineFacts.FixedDiskCount != 0) {
@@ -253,7 +253,6 @@ void ShowMassStorage() {
     }
     if (DisketteTableShown()) Diskettes();
     ui::StatusLinePause();
-    ui::CurrentHelpTopic = "";
 }
 
 }  // namespace hwinfo

@@ -154,13 +154,12 @@ void ShowErrorPage(uint8_t major, uint8_t minor) {
 
 void ShowMemoryAllocation() {
     ReportScreen("Memory Allocation", ui::Position(0, 2));
-    ui::CurrentHelpTopic = "MEMORY ALLOCATION";
+    const ui::ScopedHelpTopic topic("MEMORY ALLOCATION");
     uint8_t major = 0, minor = 0;
     platform::dos::GetVersion(&major, &minor);
     uint16_t mcb = FindFirstMcb(major, minor);
     if (!mcb) {
         ShowErrorPage(major, minor);
-        ui::CurrentHelpTopic = "";
         return;
     }
     const uint8_t attr = uint8_t(ui::ColourScheme.ScreenText);
@@ -226,7 +225,6 @@ void ShowMemoryAllocation() {
     ui::Print("There Is A Total Of %lu Bytes Of Free Memory.",
               static_cast<unsigned long>(uint32_t(freeParagraphs) * 16));
     ui::StatusLinePause();
-    ui::CurrentHelpTopic = "";
 }
 
 }  // namespace hwinfo

@@ -89,7 +89,7 @@ uint16_t DetectMouse() {
 
 void ShowMiscellaneousInfo() {
     ReportScreen("Miscellaneous System Information", ui::Position(0, 2));
-    ui::CurrentHelpTopic = "MISCELLANEOUS";
+    const ui::ScopedHelpTopic topic("MISCELLANEOUS");
     const uint16_t at = ui::GetCursorPos();
     ui::PutString(SeparatorRow, uint8_t(ui::ColourScheme.ScreenText));
     ui::SetCursorPos(at);
@@ -129,7 +129,6 @@ void ShowMiscellaneousInfo() {
     CountryBlock();
 
     ui::StatusLinePause();
-    ui::CurrentHelpTopic = "";
 }
 
 }  // namespace hwinfo

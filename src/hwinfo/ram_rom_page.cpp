@@ -102,7 +102,7 @@ void RomLine(uint16_t segment) {
 
 void ShowRamRomConfiguration() {
     ReportScreen("RAM / ROM Configuration", ui::Position(0, 2));
-    ui::CurrentHelpTopic = "RAMROM";
+    const ui::ScopedHelpTopic topic("RAMROM");
     FullRow(MemoryHeader);
 
     MemoryLine("Base Memory", BaseMemoryKb(), ProgramFreeKb(), "Starting At 00000h");
@@ -153,7 +153,6 @@ void ShowRamRomConfiguration() {
     ui::NextLine(0);
     FullRow(SeparatorRow);
     ui::StatusLinePause();
-    ui::CurrentHelpTopic = "";
 }
 
 }  // namespace hwinfo

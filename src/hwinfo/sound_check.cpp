@@ -42,7 +42,7 @@ void Heading(int row, const char* text) {
 
 void RunSoundCheck() {
     ReportScreen("Sound Check", ui::Position(2, 2));
-    ui::CurrentHelpTopic = "SOUND";
+    const ui::ScopedHelpTopic topic("SOUND");
     ui::MessageBox(10, 12, "Get Ready For A Test Of Your PC's Sound Abilities!");
     Heading(2, "This is a journey into PC sound");
     // A host without a sound device would give the user 27 s of silence to puzzle over;
@@ -73,7 +73,6 @@ void RunSoundCheck() {
     Tone(38, 2000);
 
     ui::PressSpaceBox(40, 20);
-    ui::CurrentHelpTopic = "";
 }
 
 }  // namespace hwinfo

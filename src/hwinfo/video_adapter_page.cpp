@@ -53,7 +53,7 @@ void Separator() {
 
 void ShowVideoAdapterInfo() {
     ReportScreen("Video Adapter Information", ui::Position(0, 2));
-    ui::CurrentHelpTopic = "CRT ADAPTER";
+    const ui::ScopedHelpTopic topic("CRT ADAPTER");
     const uint16_t at = ui::GetCursorPos();
     ui::PutString(SeparatorRow, uint8_t(ui::ColourScheme.ScreenText));
     ui::SetCursorPos(at);
@@ -95,7 +95,6 @@ void ShowVideoAdapterInfo() {
         Separator();
     }
     ui::PressSpaceBox(40, 20);
-    ui::CurrentHelpTopic = "";
 }
 
 }  // namespace hwinfo

@@ -94,9 +94,11 @@ void CompareView(ComparisonMode mode, uint16_t first, uint16_t second) {
         ui::Print("Use %c %c to change screens. F10 to print results. ESC to go back", 0x19, 0x18);
         const int shown = screen;
         while (!done && screen == shown) {
-            ui::CurrentHelpTopic = "COMPARE ENTRIES";
-            const ui::KeyCode k = ui::GetKey();
-            ui::CurrentHelpTopic = "";
+            ui::KeyCode k;
+            {
+                const ui::ScopedHelpTopic topic("COMPARE ENTRIES");
+                k = ui::GetKey();
+            }
             switch (ui::ScanOf(k)) {
                 case ui::scan::Esc: done = true; break;
                 // The other form of the same rows; the key hint on row 24 stays.

@@ -41,6 +41,19 @@ constexpr const char* KeyHint = "Use \x18 \x19 \x1A \x1B ESC ENTER";
 constexpr const char* KeyHintImport = "Use \x18 \x19 \x1A \x1B ESC ENTER SPACE";
 
 uint8_t TextColour() { return uint8_t(ui::ColourScheme.WindowText); }
+
+// The help page of each mode's list.
+const char* TopicOf(PickerMode mode) {
+    switch (mode) {
+        case PickBrowse: return "BROWSE ENTRIES";
+        case PickFirst:
+        case PickSecond: return "COMPARE ENTRIES SELECT";
+        case PickRename: return "CHANGE NAME SELECT";
+        case PickDelete: return "DELETE SELECT";
+        case PickImport: return "IMPORT DATA";
+    }
+    return "";
+}
 uint8_t FrameColour() { return uint8_t(ui::ColourScheme.WindowFrame); }
 
 }  // namespace
@@ -98,6 +111,7 @@ void DrawEntryList(int centre, PickerMode mode) {
 }
 
 bool PickEntry(PickerMode mode) {
+    const ui::ScopedHelpTopic topic(TopicOf(mode));
     ui::PushCursor();
     const int count = EntryTable.count;
     int start = SelectedEntry < count ? SelectedEntry : count - 1;

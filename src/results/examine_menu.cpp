@@ -37,56 +37,35 @@ void ExamineResultsMenu() {
     for (;;) {
         // Checked before every pass: a deletion or an undo may have emptied the table.
         if (EntryTable.count == 0) {
-            ui::CurrentHelpTopic = "NO SAVED ENTRIES";
+            const ui::ScopedHelpTopic topic("NO SAVED ENTRIES");
             ui::MessageBox(10, 10, "There are no saved entries!");
-            ui::CurrentHelpTopic = "";
             break;
         }
-        ui::CurrentHelpTopic = "FILE MENU";
-        const int choice = ui::MenuSelect(MenuTexts, 7, item, 18, 10);
-        ui::CurrentHelpTopic = "";
+        int choice;
+        {
+            const ui::ScopedHelpTopic topic("FILE MENU");
+            choice = ui::MenuSelect(MenuTexts, 7, item, 18, 10);
+        }
         if (choice == 0) break;
         item = choice;
         switch (choice) {
             case 1:
-                ui::CurrentHelpTopic = "BROWSE ENTRIES";
                 OpenListWindow("Browse Through Entries");
                 PickEntry(PickBrowse);
                 break;
-            case 2:
-                ui::CurrentHelpTopic = "COMPARE ENTRIES SELECT";
-                SelectComparison();
-                break;
+            case 2: SelectComparison(); break;
             case 3:
-                ui::CurrentHelpTopic = "CHANGE NAME SELECT";
                 OpenListWindow("Select Entry To Change Name");
-                if (PickEntry(PickRename)) {
-                    ui::CurrentHelpTopic = "CHANGE NAME";
-                    RenameEntry();
-                }
+                if (PickEntry(PickRename)) RenameEntry();
                 break;
             case 4:
-                ui::CurrentHelpTopic = "DELETE SELECT";
                 OpenListWindow("Select Entry To Delete");
-                if (PickEntry(PickDelete)) {
-                    ui::CurrentHelpTopic = "";
-                    DeleteEntry();
-                }
+                if (PickEntry(PickDelete)) DeleteEntry();
                 break;
-            case 5:
-                ui::CurrentHelpTopic = "UNDO";
-                UndoAllChanges();
-                break;
-            case 6:
-                ui::CurrentHelpTopic = "SORT ENTRIES";
-                SortEntries();
-                break;
-            case 7:
-                ui::CurrentHelpTopic = "IMPORT DATA FILE NAME";
-                ImportEntries();
-                break;
+            case 5: UndoAllChanges(); break;
+            case 6: SortEntries(); break;
+            case 7: ImportEntries(); break;
         }
-        ui::CurrentHelpTopic = "";
     }
 }
 

@@ -49,6 +49,7 @@ int RecordsOffset(uint16_t handle) {
 }  // namespace
 
 void ImportEntries() {
+    const ui::ScopedHelpTopic topic("IMPORT DATA FILE NAME");
     DosBlock block;
     if (dos::Allocate(BlockParagraphs, &block.segment) != 0) {
         block.segment = 0;
@@ -77,7 +78,8 @@ void ImportEntries() {
         listedPrecise.push_back(PreciseOf(i));
     }
     ClearImportMarks();
-    ui::CurrentHelpTopic = "IMPORT DATA";
+    // The listing's topic stays for what the import reports after it.
+    const ui::ScopedHelpTopic listing("IMPORT DATA");
     ui::OpenWindow(6, 5, 69, 21, "Select Entries To Import", uint8_t(ui::ColourScheme.WindowFrame));
     if (!PickEntry(PickImport)) return;
     lent.GiveBack();

@@ -26,6 +26,7 @@ char SortNames[EntryCapacity][NameBytes];
 }  // namespace
 
 void RenameEntry() {
+    const ui::ScopedHelpTopic topic("CHANGE NAME");
     if (SelectedEntry >= EntryTable.count) return;
     // The input works on a copy of the whole field, so ESC leaves the entry as it was,
     // and a name that reads as before keeps the bytes it was stored with.
@@ -40,6 +41,7 @@ void RenameEntry() {
 }
 
 void DeleteEntry() {
+    const ui::ScopedHelpTopic topic("");  // the question has no page of its own
     if (SelectedEntry >= EntryTable.count) return;
     char name[31];
     char question[80];
@@ -52,12 +54,17 @@ void DeleteEntry() {
 }
 
 void UndoAllChanges() {
-    if (ui::ConfirmYesNo("Do You want to UNDO ALL CHANGES to entries? Yes/No? ") == 0) return;
-    ui::CurrentHelpTopic = "";
+    {
+        const ui::ScopedHelpTopic topic("UNDO");
+        if (ui::ConfirmYesNo("Do You want to UNDO ALL CHANGES to entries? Yes/No? ") == 0) return;
+    }
+    // What the reload reports has no page of its own.
+    const ui::ScopedHelpTopic noTopic("");
     ReloadResultFile();
 }
 
 void SortEntries() {
+    const ui::ScopedHelpTopic topic("SORT ENTRIES");
     if (ui::ConfirmYesNo("Do You want to sort entries alphabetically? Yes/No? ") == 0) return;
     const int count = EntryTable.count;
     if (count == 0) {

@@ -258,9 +258,11 @@ bool SaveOnExit() {
         static const char* const texts[] = {"Save New Test Scores To Result File?",
                                             "YES, Save New Test Scores",
                                             "NO, Abandon New Test Scores"};
-        ui::CurrentHelpTopic = "SAVE ENTRIES";
-        const int choice = ui::MenuSelect(texts, 2, 1, 15, 12);
-        ui::CurrentHelpTopic = "";
+        int choice;
+        {
+            const ui::ScopedHelpTopic topic("SAVE ENTRIES");
+            choice = ui::MenuSelect(texts, 2, 1, 15, 12);
+        }
         if (choice == 0) return false;
         if (choice == 1) {
             AskComputerName();

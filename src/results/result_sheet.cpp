@@ -288,7 +288,7 @@ void PrintResultSheet(SheetStyle style, ComparisonMode mode, uint16_t first, uin
     StreamPrintf(s, "\f");
     // A full disk or a printer that refused the job must not read as printed.
     const bool written = platform::dos::CloseStream(s) == 0;
-    ui::CurrentHelpTopic = "";
+    const ui::ScopedHelpTopic noTopic("");  // the messages after printing have no page
     if (written) {
         ui::MessageBox(20, 14, "Results Are Printed.");
     } else {
@@ -328,9 +328,11 @@ void PrintChoices(ComparisonMode mode, uint16_t first, uint16_t second) {
         std::snprintf(deviceItem, sizeof deviceItem, "Output Device - %-.42s", OutputDevice);
         const char* const texts[] = {"Select Output Menu", "Print Standard With Graphics",
                                      "Print With ASCII Only", deviceItem};
-        ui::CurrentHelpTopic = "PRINT CHOICES";
-        const int choice = ui::MenuSelect(texts, 3, item, 10, 14);
-        ui::CurrentHelpTopic = "";
+        int choice;
+        {
+            const ui::ScopedHelpTopic topic("PRINT CHOICES");
+            choice = ui::MenuSelect(texts, 3, item, 10, 14);
+        }
         if (choice == 0) break;
         item = choice;
         if (choice == 1) PrintResultSheet(SheetGraphics, mode, first, second);

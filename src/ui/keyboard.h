@@ -12,13 +12,13 @@ namespace scan = platform::keys::scan;
 using platform::keys::CharOf;
 using platform::keys::ScanOf;
 
-// The help topic F1 opens; the empty text means no help here. Every screen sets it
-// before it waits for keys and sets it back afterwards.
+// The help topic F1 opens; the empty text means no help here. Every screen sets it for
+// its own scope (ScopedHelpTopic) before it waits for keys.
 extern const char* CurrentHelpTopic;
 
-// Sets CurrentHelpTopic for a scope and puts the previous topic back at its end, for
-// the dialogs that return to whatever topic their caller had. A program end leaves it
-// as it stands (the test machine ends a run with an exception; the PC just stops).
+// Sets CurrentHelpTopic for a scope and puts the caller's topic back at its end. A scope
+// left by an exception (a program end) leaves it as it stands: nothing runs after it
+// that would need the caller's.
 struct ScopedHelpTopic {
     explicit ScopedHelpTopic(const char* topic);
     ~ScopedHelpTopic();

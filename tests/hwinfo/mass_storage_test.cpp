@@ -92,8 +92,9 @@ TEST(MassStoragePage, EveryTableOnAnAtWithTwoDisks) {
     for (int col = 43; col < 66; ++col) EXPECT_EQ(tmach::AttrAt(col, 11) & 0x80, 0) << col;
     EXPECT_EQ(platform::disk_controller::VerifyCommands(), 10);
     tmach::Keys({key::Space});
+    ui::CurrentHelpTopic = "CALLER";
     EXPECT_TRUE(tmach::Run(hwinfo::ShowMassStorage));
-    EXPECT_STREQ(ui::CurrentHelpTopic, "");
+    EXPECT_STREQ(ui::CurrentHelpTopic, "CALLER");  // the page gives its caller's topic back
 }
 
 TEST(MassStoragePage, NoFixedDiskOnAnAt) {

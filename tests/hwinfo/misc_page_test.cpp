@@ -52,8 +52,9 @@ TEST(MiscPage, LayoutWithUsaCountryData) {
     for (int i = 0; i < 9; ++i) EXPECT_EQ(Inner(11 + i), country[i]) << 11 + i;
     EXPECT_EQ(ui::GetCursorPos() >> 8, 24);  // the pause keeps its own cursor
     tmach::Keys({key::Space});
+    ui::CurrentHelpTopic = "CALLER";
     EXPECT_TRUE(tmach::Run(hwinfo::ShowMiscellaneousInfo));
-    EXPECT_STREQ(ui::CurrentHelpTopic, "");
+    EXPECT_STREQ(ui::CurrentHelpTopic, "CALLER");  // the page gives its caller's topic back
 }
 
 TEST(MiscPage, MemoryBelowTheProgramAndDosFiveZero) {

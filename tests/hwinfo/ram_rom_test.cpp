@@ -69,8 +69,9 @@ TEST(RamRomPage, DefaultMachine) {
     for (int r = 0; r < 17; ++r) ExpectRowStarts(r, expected[r]);
     EXPECT_NE(tmach::RowText(24).find("Press Space Bar To Continue"), std::string::npos);
     tmach::Keys({key::Space});
+    ui::CurrentHelpTopic = "CALLER";
     EXPECT_TRUE(tmach::Run(hwinfo::ShowRamRomConfiguration));
-    EXPECT_STREQ(ui::CurrentHelpTopic, "");
+    EXPECT_STREQ(ui::CurrentHelpTopic, "CALLER");  // the page gives its caller's topic back
 }
 
 TEST(RamRomPage, ProgramAtSegment1000hLeaves576Kb) {

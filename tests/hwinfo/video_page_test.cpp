@@ -91,8 +91,9 @@ TEST(VideoAdapter, VideoBiosSentences) {
     // The space box at column 40, row 20.
     EXPECT_NE(tmach::RowText(21).find("Press Space Bar To Continue"), std::string::npos);
     tmach::Keys({key::Space});
+    ui::CurrentHelpTopic = "CALLER";
     EXPECT_TRUE(tmach::Run(hwinfo::ShowVideoAdapterInfo));
-    EXPECT_STREQ(ui::CurrentHelpTopic, "");
+    EXPECT_STREQ(ui::CurrentHelpTopic, "CALLER");  // the page gives its caller's topic back
 
     // 52 characters stand whole; 53 are cut to 49 and "...".
     for (int n : {52, 53}) {

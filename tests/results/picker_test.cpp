@@ -167,6 +167,41 @@ TEST(EntryPicker, SecondAndImportHeadings) {
     EXPECT_EQ(tmach::RowText(13, 59, 8), " PC AT │");
 }
 
+// Each mode's list opens its own help page with F1, whoever opened it, and gives the
+// caller's topic back.
+TEST(EntryPicker, EachModeHasItsHelpTopic) {
+    const struct {
+        results::PickerMode mode;
+        const char* topic;
+    } cases[] = {
+        {results::PickBrowse, "BROWSE ENTRIES"},
+        {results::PickFirst, "COMPARE ENTRIES SELECT"},
+        {results::PickSecond, "COMPARE ENTRIES SELECT"},
+        {results::PickRename, "CHANGE NAME SELECT"},
+        {results::PickDelete, "DELETE SELECT"},
+        {results::PickImport, "IMPORT DATA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.topic);
+        BootWith(3, 0);
+        tmach::CopyHelpFiles();
+        ui::CurrentHelpTopic = "CALLER";
+        OpenList();
+        tmach::Keys({key::F1});
+        const results::PickerMode mode = c.mode;
+        EXPECT_FALSE(tmach::Run([mode] { results::PickEntry(mode); }));
+        EXPECT_STREQ(ui::CurrentHelpTopic, c.topic);
+        EXPECT_TRUE(tmach::ScreenContains("Press Space Bar To Continue"));  // the help page
+
+        BootWith(3, 0);
+        ui::CurrentHelpTopic = "CALLER";
+        OpenList();
+        tmach::Keys({key::Esc});
+        EXPECT_TRUE(tmach::Run([mode] { results::PickEntry(mode); }));
+        EXPECT_STREQ(ui::CurrentHelpTopic, "CALLER");
+    }
+}
+
 TEST(ExamineMenu, GivesSelectedEntryBackAndRemembersItsItem) {
     BootWith(5, 2);
     // Browse, move to entry 3, Enter; the menu comes back on item 1: browse again.
