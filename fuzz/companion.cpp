@@ -42,7 +42,7 @@ void Load() { results::LoadResultFile(results::ResultFile, results::MissingFile:
 void Save() {
     ui::PushCursor();
     ui::SaveScreen();
-    results::TableChanged = 1;
+    results::TableChanged = true;
     testmachine::Keys({key::Space, key::Space, key::Space});
     try {
         if (!testmachine::Run([] { results::SaveOnExit(); }))

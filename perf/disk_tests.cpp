@@ -48,7 +48,7 @@ bool BootHost() {
     platform::Boot(c);
     ui::InitScreen();
     core::ReadMachineFacts();
-    core::TimerErrorShown = 1;
+    core::TimerErrorShown = true;
     if (c.disks.fixed.empty()) return false;
     DiskPath = c.disks.fixed[0].path;
     return true;

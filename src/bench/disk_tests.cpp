@@ -58,7 +58,7 @@ bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool bySta
 
 }  // namespace
 
-uint16_t FixedDiskPresent(int n) {
+bool FixedDiskPresent(int n) {
     const uint16_t count = core::MachineFacts.FixedDiskCount;
     return count != 0 && n >= 0 && n < count ? 1 : 0;
 }

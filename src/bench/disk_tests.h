@@ -11,7 +11,7 @@ namespace bench {
 // track-to-track test sets it; its other seek tests and its inner-track test use it.
 extern uint16_t TestCylinders[2];
 
-uint16_t FixedDiskPresent(int n);  // 1 when n < FixedDiskCount
+bool FixedDiskPresent(int n);  // n < FixedDiskCount
 // INT 13h 0Ch to head 0 of the cylinder of BIOS drive `drive`; the status is ignored.
 void SeekCylinder(uint8_t drive, uint16_t cylinder);
 

@@ -30,7 +30,7 @@ constexpr uint16_t CodeOfClass[] = {Cpu8088,  Cpu8086,  CpuV20,   CpuV30,  Cpu80
 uint16_t ProcessorCache = 0xFFFF;
 
 // Whether a coprocessor answers at all; only then may anything wait for it.
-uint16_t CoprocessorPresent() {
+bool CoprocessorPresent() {
     namespace cpu = platform::cpu;
     if (IsAtClass()) cpu::FpuWaitInit();
     uint16_t slot = 0;

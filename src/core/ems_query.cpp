@@ -1,23 +1,25 @@
 #include "core/ems_query.h"
 
+#include <optional>
+
 #include "platform/dos_files.h"
 #include "platform/ems.h"
 
 namespace core {
 namespace {
-uint16_t EmsCache = 0xFFFF;  // not yet known
+std::optional<bool> EmsCache;  // not yet known
 }  // namespace
 
-uint16_t EmsPresent() {
-    if (EmsCache != 0xFFFF) return EmsCache;
+bool EmsPresent() {
+    if (EmsCache) return *EmsCache;
     uint16_t handle;
     if (platform::dos::Open("EMMXXXX0", platform::dos::OpenRead, &handle) != 0) {
-        EmsCache = 0;
-        return 0;
+        EmsCache = false;
+        return false;
     }
     platform::dos::Close(handle);
-    EmsCache = platform::ems::GetStatus() == 0 ? 1 : 0;
-    return EmsCache;
+    EmsCache = platform::ems::GetStatus() == 0;
+    return *EmsCache;
 }
 
 uint16_t EmsPageFrame() {
@@ -27,6 +29,6 @@ uint16_t EmsPageFrame() {
     return segment;
 }
 
-void ResetEmsCache() { EmsCache = 0xFFFF; }
+void ResetEmsCache() { EmsCache.reset(); }
 
 }  // namespace core

@@ -4,7 +4,7 @@
 
 namespace core {
 
-uint16_t EmsPresent();    // 1 when a manager is installed and reports a good status
+bool EmsPresent();        // a manager is installed and reports a good status
 uint16_t EmsPageFrame();  // segment of the page frame, FFFFh without expanded memory
 void ResetEmsCache();
 

@@ -14,7 +14,7 @@ namespace ports = platform::ports;
 namespace pit = platform::pit;
 namespace port61 = platform::port61;
 
-uint16_t TimerErrorShown = 0;
+bool TimerErrorShown = false;
 
 void StartBurstTimer() {
     // Gate closed and speaker off, then channel 2 loaded with 0 (65,536). The control
@@ -86,7 +86,7 @@ void TimerErrorDialog() {
         "corrupted.  DO YOU WANT TO CONTINUE? (Yes/No) >>       ",
     };
     if (TimerErrorShown) return;
-    TimerErrorShown = 1;
+    TimerErrorShown = true;
     ui::RestoreCursorShape();
     ui::PushCursor();
     ui::OpenWindow(10, 10, 60, 18, "TIMER ERROR", uint8_t(ui::ColourScheme.WindowFrame));
@@ -129,6 +129,6 @@ TestResult BurstScore(const BurstSeries& series) {
     return r;
 }
 
-void ResetTimerState() { TimerErrorShown = 0; }
+void ResetTimerState() { TimerErrorShown = false; }
 
 }  // namespace core

@@ -18,7 +18,7 @@ namespace core {
 
 using BurstCount = uint16_t;
 
-extern uint16_t TimerErrorShown;
+extern bool TimerErrorShown;
 
 void StartBurstTimer();
 BurstCount ReadBurstTimer();  // 0 opens the timer error dialog the first time

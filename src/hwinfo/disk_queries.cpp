@@ -1,5 +1,7 @@
 #include "hwinfo/disk_queries.h"
 
+#include <optional>
+
 #include "core/run_state.h"
 #include "core/timing.h"
 #include "hwinfo/memory_queries.h"
@@ -13,7 +15,7 @@ namespace {
 
 namespace hdc = platform::disk_controller;
 
-uint16_t ControllerCache = 0xFFFF;  // not yet tested
+std::optional<bool> ControllerCache;  // not yet tested
 
 uint8_t Status() { return platform::ports::In(hdc::StatusPort); }
 bool IndexBit() { return Status() & hdc::StatusIndex; }
@@ -46,15 +48,15 @@ bool Measurable(int drive) {
 
 }  // namespace
 
-uint16_t DiskControllerPresent() {
-    if (ControllerCache != 0xFFFF) return ControllerCache;
+bool DiskControllerPresent() {
+    if (ControllerCache) return *ControllerCache;
     Status();
     const uint8_t driveHead = platform::ports::In(hdc::DriveHeadPort);
-    ControllerCache = (driveHead >> 5) == 0x5 ? 1 : 0;
-    return ControllerCache;
+    ControllerCache = (driveHead >> 5) == 0x5;
+    return *ControllerCache;
 }
 
-void ResetDiskControllerCache() { ControllerCache = 0xFFFF; }
+void ResetDiskControllerCache() { ControllerCache.reset(); }
 
 bool IndexCheck() {
     const bool first = IndexBit();

@@ -7,7 +7,7 @@
 namespace hwinfo {
 
 // 1 when a controller answers at 1F0h-1F7h; the first call of a run decides.
-uint16_t DiskControllerPresent();
+bool DiskControllerPresent();
 void ResetDiskControllerCache();
 
 // The index bit of the status register changes within 64,000 reads.

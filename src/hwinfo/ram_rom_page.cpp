@@ -106,7 +106,7 @@ void ShowRamRomConfiguration() {
     FullRow(MemoryHeader);
 
     MemoryLine("Base Memory", BaseMemoryKb(), ProgramFreeKb(), "Starting At 00000h");
-    const bool ems = core::EmsPresent() == 1;
+    const bool ems = core::EmsPresent();
     if (ems)
         MemoryLine("LIM Memory", EmsTotalKb(), EmsFreeKb(), "(*)");
     else

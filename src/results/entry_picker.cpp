@@ -11,7 +11,7 @@
 
 namespace results {
 
-uint16_t ImportMarks[EntryCapacity];
+bool ImportMarks[EntryCapacity];
 
 namespace {
 
@@ -97,8 +97,8 @@ void DrawEntryList(int centre, PickerMode mode) {
         } else {
             const ResultEntry& e = EntryTable.entries[i];
             char name[31];
-            const char* last = mode == PickImport ? (ImportMarks[i] == 1 ? " YES " : "  NO ")
-                                                  : ModelLabel(e.modelByte);
+            const char* last =
+                mode == PickImport ? (ImportMarks[i] ? " YES " : "  NO ") : ModelLabel(e.modelByte);
             std::snprintf(line, sizeof line, "\xB3 %-30s \xB3 %5s \xB3 %5s \xB3 %5s \xB3",
                           EntryName(e, name), ProcessorLabel(e.processorType),
                           CoprocessorLabel(e.coprocessorType), last);
@@ -154,7 +154,7 @@ bool PickEntry(PickerMode mode) {
         if (s == ui::scan::Space) {
             const int under = centre + bar - MiddleRow;
             if (mode == PickImport && under >= 0 && under < count) {
-                ImportMarks[under] = ImportMarks[under] == 1 ? 0 : 1;
+                ImportMarks[under] = !ImportMarks[under];
                 DrawEntryList(centre, mode);
             }
         } else if (s == ui::scan::Up) {
@@ -191,7 +191,7 @@ bool PickEntry(PickerMode mode) {
     return chosen;
 }
 
-void ClearImportMarks() { std::memset(ImportMarks, 0, sizeof ImportMarks); }
+void ClearImportMarks() { std::fill(std::begin(ImportMarks), std::end(ImportMarks), false); }
 
 void ResetPickerState() { ClearImportMarks(); }
 

@@ -17,7 +17,7 @@ enum PickerMode : int {
 
 // One flag per entry shown by the import picker: 1 = to be imported. Space in the
 // import picker toggles them; written here only.
-extern uint16_t ImportMarks[EntryCapacity];
+extern bool ImportMarks[EntryCapacity];
 void ClearImportMarks();
 
 // The caller has opened the list window (6,5)-(69,21); it is closed here. True when an

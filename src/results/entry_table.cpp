@@ -11,7 +11,7 @@ namespace results {
 
 EntryTableData EntryTable;
 uint16_t SelectedEntry = 0;
-uint16_t TableChanged = 0;
+bool TableChanged = false;
 
 namespace {
 constexpr size_t NameBytes = sizeof ResultEntry::name;
@@ -122,8 +122,8 @@ bool IsThisRunEntry(int index) {
 }
 
 void SelectEntry(int index) { SelectedEntry = uint16_t(index); }
-void MarkTableChanged() { TableChanged = 1; }
-void MarkTableAsInFile() { TableChanged = 0; }
+void MarkTableChanged() { TableChanged = true; }
+void MarkTableAsInFile() { TableChanged = false; }
 
 KeepSelection::KeepSelection() : selected(SelectedEntry), exceptions(std::uncaught_exceptions()) {}
 
@@ -161,7 +161,7 @@ void ResetEntryState() {
     std::memset(&EntryTable, 0, sizeof EntryTable);
     ClearBesides();
     SelectedEntry = 0;
-    TableChanged = 0;
+    TableChanged = false;
 }
 
 }  // namespace results

@@ -36,7 +36,7 @@ constexpr const char PlaceholderName[] = "\xFEThis Computer\xFE";
 // and delete act on.
 extern uint16_t SelectedEntry;
 // 1 when the table holds changes that are not in the result file.
-extern uint16_t TableChanged;
+extern bool TableChanged;
 
 // Each entry's precise values, beside it in the table (the result file has no room for
 // them): none for an entry read from a file without them.
@@ -92,7 +92,8 @@ struct LentTable {
     LentTable(const LentTable&) = delete;
     LentTable& operator=(const LentTable&) = delete;
     void GiveBack();
-    uint16_t segment, count, selected, changed;
+    uint16_t segment, count, selected;
+    bool changed;
     // What the table keeps beside the entries (precise values, stored names, the mark of
     // this run's entry), copied whole: not in the DOS block, the PC never had them.
     std::vector<unsigned char> besides;

@@ -97,7 +97,7 @@ void ImportEntries() {
             uint16_t got = 0;
             dos::Read(handle, &record, sizeof record, &got);
             if (got < sizeof record) break;  // a record cut short was not listed either
-            if (ImportMarks[i] != 1) continue;
+            if (!ImportMarks[i]) continue;
             const bool asListed =
                 std::memcmp(&record, &listedRecords[size_t(i)], sizeof record) == 0;
             // A full table takes the marked records in file order; the rest are counted.

@@ -22,7 +22,7 @@
 namespace results {
 
 std::vector<uint8_t> ResultFileTail;
-uint16_t ThisComputerAdded = 0;
+bool ThisComputerAdded = false;
 
 namespace {
 
@@ -211,13 +211,13 @@ void AddThisRun() {
 }
 
 void AddThisRunOnce() {
-    if (core::GroupsRun != core::AllGroups || ThisComputerAdded == 1) return;
+    if (core::GroupsRun != core::AllGroups || ThisComputerAdded) return;
     AddThisRun();
-    ThisComputerAdded = 1;
+    ThisComputerAdded = true;
 }
 
 void KeepLateResult(core::TestId test) {
-    if (ThisComputerAdded != 1) return;
+    if (!ThisComputerAdded) return;
     for (int i = 0; i < EntryTable.count; ++i) {
         if (!IsThisRunEntry(i)) continue;
         const size_t t = size_t(test);
@@ -231,7 +231,7 @@ void KeepLateResult(core::TestId test) {
 
 void ReloadResultFile() {
     LoadResultFile(ResultFile, MissingFile::Reported);
-    ThisComputerAdded = 0;
+    ThisComputerAdded = false;
     AddThisRunOnce();
 }
 
@@ -252,7 +252,7 @@ void AskComputerName() {
 }
 
 bool SaveOnExit() {
-    bool write = TableChanged == 1;
+    bool write = TableChanged;
     bool leaveOutThisRun = false;
     if (core::GroupsRun == core::AllGroups) {
         static const char* const texts[] = {"Save New Test Scores To Result File?",
@@ -280,7 +280,7 @@ bool SaveOnExit() {
 void ResetResultFileState() {
     ResultFileTail.clear();
     Loaded = LoadedResultFile{};
-    ThisComputerAdded = 0;
+    ThisComputerAdded = false;
 }
 
 }  // namespace results

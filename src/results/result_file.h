@@ -48,7 +48,7 @@ void AddThisRun();
 
 // 1 once this run's scores have gone to the table (or a full table refused them).
 // Written here only.
-extern uint16_t ThisComputerAdded;
+extern bool ThisComputerAdded;
 // Once all three groups have run, this run's scores join the table: once per run, and
 // again after the undo read the table back from the file.
 void AddThisRunOnce();

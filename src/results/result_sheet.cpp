@@ -319,7 +319,7 @@ void PrintChoices(ComparisonMode mode, uint16_t first, uint16_t second) {
     // The sheet never shows the placeholder of this run's entry: it gets its name first.
     // (An entry of the file saved under the placeholder is printed as it stands.)
     const auto waitsForName = [](uint16_t e) { return IsPlaceholder(e) && IsThisRunEntry(e); };
-    if (ThisComputerAdded == 1 &&
+    if (ThisComputerAdded &&
         (waitsForName(first) || (mode == ComparisonMode::TwoEntries && waitsForName(second))))
         AskComputerName();
     int item = 1;

@@ -43,7 +43,7 @@ TEST(RunMenu, TextsFollowTheGroupsRun) {
         SCOPED_TRACE(c.groups);
         BootScreen();
         core::GroupsRun = c.groups;
-        results::ThisComputerAdded = 1;
+        results::ThisComputerAdded = true;
         EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
         EXPECT_STREQ(ui::CurrentHelpTopic, "RUN BENCHMARKS");
         EXPECT_NE(tmach::RowText(10).find("Run Benchmarks Menu"), std::string::npos);
@@ -62,7 +62,7 @@ TEST(RunMenu, RunAllThenThreeViewEntriesAndThisComputerAdded) {
     tmach::Keys({key::Enter});
     EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
     EXPECT_EQ(core::GroupsRun, core::AllGroups);
-    EXPECT_EQ(results::ThisComputerAdded, 1);
+    EXPECT_TRUE(results::ThisComputerAdded);
     ASSERT_EQ(EntryTable.count, 1);
     EXPECT_STREQ(EntryTable.entries[0].name, results::PlaceholderName);
     EXPECT_EQ(EntryTable.entries[0].scores[0], 1867u);
@@ -91,7 +91,7 @@ TEST(RunMenu, EntriesMapOntoTheScreensOnceAllGroupsRan) {
     // last group ran becomes the third of three.
     BootScreen();
     core::GroupsRun = 3;
-    results::ThisComputerAdded = 0;
+    results::ThisComputerAdded = false;
     tmach::Keys({key::Digit(4), key::Enter, key::Space});
     EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
     EXPECT_EQ(core::GroupsRun, core::AllGroups);
@@ -132,7 +132,7 @@ TEST(RunMenu, FullTableRefusesThisRunButCountsItAsAdded) {
     EXPECT_EQ(tmach::RowText(11, 3, 38), "Resultfile IS FULL. No data was saved!");
     tmach::Keys({key::Space});
     EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
-    EXPECT_EQ(results::ThisComputerAdded, 1);
+    EXPECT_TRUE(results::ThisComputerAdded);
     EXPECT_EQ(EntryTable.count, results::EntryCapacity);
     EXPECT_EQ(Entry(1, 39), "View Processor/Memory Benchmark Results");
 }

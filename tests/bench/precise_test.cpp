@@ -103,7 +103,7 @@ TEST(Precise, ZeroBurstKeepsItsOwnSpanThroughTheTimerCheck) {
         core::TimedBurst(series, [] {});
         core::TimedBurst(series, [] {});
     }));
-    EXPECT_EQ(core::TimerErrorShown, 1);
+    EXPECT_TRUE(core::TimerErrorShown);
     EXPECT_EQ(series.counts, 3u);
     EXPECT_DOUBLE_EQ(series.exactCounts, 3.0);
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 2);

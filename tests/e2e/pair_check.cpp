@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     EveryEntryHasItsValues("at the start");
     ui::PushCursor();
     ui::SaveScreen();
-    results::TableChanged = 1;
+    results::TableChanged = true;
     if (!tmach::Run([] { results::SaveOnExit(); }))
         Problem("the next save stopped at: " + tmach::RowText(13));
     const std::set<std::string> after = Rows(tmach::ReadFile("TESTRESU.CSV"));

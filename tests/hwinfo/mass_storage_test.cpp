@@ -149,7 +149,7 @@ TEST(MassStoragePage, HostWithoutDiskController) {
     EXPECT_EQ(tmach::RowText(10),
               "║   0   │    63 sectors │  32    │   1   │     --    │     --     │       0    ║");
     EXPECT_EQ(tmach::RowText(12), Blank);  // no diskette table
-    EXPECT_EQ(hwinfo::DiskControllerPresent(), 0);
+    EXPECT_FALSE(hwinfo::DiskControllerPresent());
 }
 
 TEST(MassStoragePage, PcXtHasNoControllerColumnsAndNoDisketteTable) {

@@ -85,7 +85,7 @@ TEST(Ems, DeviceAndPresence) {
         if (opens) {
             EXPECT_EQ(platform::dos::Close(handle), 0);
         }
-        EXPECT_EQ(core::EmsPresent(), k.present);
+        EXPECT_EQ(core::EmsPresent(), k.present == 1);
         EXPECT_EQ(core::EmsPageFrame(), k.frame);
         uint8_t version = 0;
         EXPECT_EQ(ems::GetVersion(&version) == 0, k.present == 1);
@@ -94,13 +94,13 @@ TEST(Ems, DeviceAndPresence) {
 
 TEST(Ems, PresenceIsDecidedOncePerRun) {
     tmach::Boot(WithEms());
-    EXPECT_EQ(core::EmsPresent(), 1);
+    EXPECT_TRUE(core::EmsPresent());
     auto c = WithEms();
     c.ems.installed = false;
     platform::Boot(c);  // the manager goes away under the running program
-    EXPECT_EQ(core::EmsPresent(), 1);
+    EXPECT_TRUE(core::EmsPresent());
     core::ResetEmsCache();
-    EXPECT_EQ(core::EmsPresent(), 0);
+    EXPECT_FALSE(core::EmsPresent());
 }
 
 TEST(Ems, FrameOfAnEmptyManagerReadsOpenBus) {

@@ -55,7 +55,7 @@ void Prepare(const std::function<void()>& make, bool deleteFirst = true) {
     ui::SaveScreen();
     make();
     if (deleteFirst) results::RemoveEntry(0);
-    results::TableChanged = 1;
+    results::TableChanged = true;
 }
 
 // The next start of the program in the same directory.
@@ -166,7 +166,7 @@ TEST(CompanionKeeping, ASaveCutShortBetweenItsTwoRenamesLosesNoPreciseValue) {
     ASSERT_EQ(EntryTable.count, 2);
     EXPECT_DOUBLE_EQ(FirstPrecise(0), 0.5);
     EXPECT_DOUBLE_EQ(FirstPrecise(1), 0.25);
-    results::TableChanged = 1;
+    results::TableChanged = true;
     ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
     const std::string companion = tmach::ReadFile("TESTRESU.CSV");
     for (const std::string& row :
@@ -176,7 +176,7 @@ TEST(CompanionKeeping, ASaveCutShortBetweenItsTwoRenamesLosesNoPreciseValue) {
     // A row whose entry is not in the file at all is kept the same way.
     tmach::WriteFile("TESTRESU.CSV", HeaderLine + Row("Gone", 7, "0.07"));
     Restart();
-    results::TableChanged = 1;
+    results::TableChanged = true;
     ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
     EXPECT_NE(tmach::ReadFile("TESTRESU.CSV").find(Row("Gone", 7, "0.07")), std::string::npos);
 }
@@ -195,7 +195,7 @@ TEST(CompanionKeeping, ALinkedCompanionIsUpdatedWhereItLinksTo) {
         core::PreciseSet precise = core::NoPreciseSet();
         precise[0] = 0.75;
         results::SetPrecise(1, precise);
-        results::TableChanged = 1;
+        results::TableChanged = true;
         ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
 
         struct stat st {};
@@ -239,7 +239,7 @@ TEST(CompanionKeeping, ADamagedCompanionLosesOnlyItsBrokenRowsAndIsKeptAside) {
             ui::SaveScreen();
             EXPECT_DOUBLE_EQ(FirstPrecise(0), 0.5);
             EXPECT_DOUBLE_EQ(FirstPrecise(1), 0.25);
-            results::TableChanged = 1;
+            results::TableChanged = true;
         });
         EXPECT_TRUE(outcome.saved);
         if (c.damaged) {
@@ -255,7 +255,7 @@ TEST(CompanionKeeping, ADamagedCompanionLosesOnlyItsBrokenRowsAndIsKeptAside) {
 
         // Told once: the companion written now reads whole.
         Restart();
-        results::TableChanged = 1;
+        results::TableChanged = true;
         ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
         EXPECT_FALSE(tmach::FileExists("TESTR002.CSV"));
         EXPECT_FALSE(tmach::FileExists("TESTR001.CSV") && !c.damaged);

@@ -53,7 +53,7 @@ void Restart() {
 }
 
 void Save() {
-    results::TableChanged = 1;
+    results::TableChanged = true;
     ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
 }
 

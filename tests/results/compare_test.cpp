@@ -307,7 +307,7 @@ TEST(PrintChoices, ThisRunsEntryGetsItsNameBeforeTheSheet) {
     std::strcpy(EntryTable.entries[1].name, results::PlaceholderName);
     results::MarkThisRun(1);
     std::strcpy(results::OutputDevice, "NAMED.TXT");
-    results::ThisComputerAdded = 1;
+    results::ThisComputerAdded = true;
     std::vector<uint16_t> keys(15, key::Backspace);
     for (uint16_t k : key::Text("My PC")) keys.push_back(k);
     keys.insert(keys.end(), {key::Enter, key::Enter, key::Space, key::Esc});
@@ -324,7 +324,7 @@ TEST(PrintChoices, ThisRunsEntryGetsItsNameBeforeTheSheet) {
         BootWith(0);
         std::strcpy(EntryTable.entries[1].name, results::PlaceholderName);
         if (thisRun) results::MarkThisRun(1);
-        results::ThisComputerAdded = 1;
+        results::ThisComputerAdded = true;
         Mode = thisRun ? ComparisonMode::AgainstIndexPcs : ComparisonMode::TwoEntries;
         EXPECT_FALSE(tmach::Run([] { results::PrintChoices(Mode, 0, 1); }));
         EXPECT_FALSE(tmach::ScreenContains("What Is The Name Of This Computer?"));

@@ -28,7 +28,7 @@ void BootWith(int entries, int selected, int changed) {
     ui::InitScreen();
     fixture::NumberedTable(entries);
     SelectedEntry = uint16_t(selected);
-    TableChanged = uint16_t(changed);
+    TableChanged = changed != 0;
 }
 
 std::vector<uint16_t> PathThen(const std::string& path, std::initializer_list<uint16_t> more) {
@@ -45,7 +45,7 @@ void ExpectUnchanged(int entries, int selected, int changed) {
         EXPECT_EQ(fixture::Names()[size_t(i)],
                   "Computer " + std::string(i < 10 ? "0" : "") + std::to_string(i));
     EXPECT_EQ(SelectedEntry, selected);
-    EXPECT_EQ(TableChanged, changed);
+    EXPECT_EQ(TableChanged, changed != 0);
 }
 
 // Every way out gives the 64 KB block back.
@@ -71,7 +71,7 @@ TEST(Import, MarkedRecordsAreAppendedInFileOrder) {
     EXPECT_EQ(EntryTable.entries[4].modelByte, 0xFA);
     EXPECT_EQ(EntryTable.entries[4].processorType, 2);
     EXPECT_EQ(SelectedEntry, 1);
-    EXPECT_EQ(TableChanged, 1);
+    EXPECT_TRUE(TableChanged);
     EXPECT_EQ(LargestFreeBlock(), free);
 }
 
@@ -140,7 +140,7 @@ TEST(Import, TheResultFileItselfGivesCopies) {
     tmach::Keys(PathThen("TESTRESU.LTS", {key::Down, key::Space, key::Enter}));
     EXPECT_TRUE(tmach::Run([] { results::ImportEntries(); }));
     EXPECT_EQ(fixture::Names(), (std::vector<std::string>{"Computer 00", "Computer 01", "Disk B"}));
-    EXPECT_EQ(TableChanged, 1);
+    EXPECT_TRUE(TableChanged);
 }
 
 TEST(Import, AFullTableTakesMarksInFileOrderAndSaysHowManyWereLeft) {
@@ -153,7 +153,7 @@ TEST(Import, AFullTableTakesMarksInFileOrderAndSaysHowManyWereLeft) {
     ASSERT_EQ(EntryTable.count, 170);
     EXPECT_STREQ(EntryTable.entries[167].name, "Other 1");
     EXPECT_STREQ(EntryTable.entries[169].name, "Other 3");
-    EXPECT_EQ(TableChanged, 1);
+    EXPECT_TRUE(TableChanged);
 }
 
 TEST(Import, NoMemoryNoImport) {

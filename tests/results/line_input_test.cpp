@@ -268,7 +268,7 @@ TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
          "Old"},
     };
     for (const auto& c : cases) {
-        for (uint16_t changed : {0, 1}) {
+        for (bool changed : {false, true}) {
             SCOPED_TRACE(c.what);
             tmach::Boot();
             ui::InitScreen();
@@ -288,7 +288,7 @@ TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
     }
     // Other kinds never touch it either.
     Outcome o = Edit(LineInputKind::ComputerName, "", Typed("x"));
-    EXPECT_EQ(results::TableChanged, 0);
+    EXPECT_FALSE(results::TableChanged);
 }
 
 }  // namespace

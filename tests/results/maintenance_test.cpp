@@ -20,7 +20,7 @@ void BootWith(const std::vector<results::ResultEntry>& entries, int selected, in
     ui::InitScreen();
     fixture::SetTable(entries);
     SelectedEntry = uint16_t(selected);
-    TableChanged = uint16_t(changed);
+    TableChanged = changed != 0;
 }
 
 std::vector<results::ResultEntry> Three() {
@@ -60,7 +60,7 @@ TEST(Rename, EnterTakesTheNameEscPutsEverythingBack) {
         tmach::Keys(c.keys);
         EXPECT_TRUE(tmach::Run([] { results::RenameEntry(); }));
         EXPECT_STREQ(EntryTable.entries[1].name, c.name);
-        EXPECT_EQ(TableChanged, c.changedAfter);
+        EXPECT_EQ(TableChanged, c.changedAfter != 0);
         EXPECT_EQ(SelectedEntry, 1);
         EXPECT_EQ(fixture::Names()[0], "Alpha");
         EXPECT_EQ(fixture::Names()[2], "Gamma");
@@ -71,7 +71,7 @@ TEST(Rename, BackspaceOnAnEmptyNameChangesNothing) {
     BootWith({fixture::Entry("")}, 0, 0);
     tmach::Keys({key::Backspace, key::Enter});
     EXPECT_TRUE(tmach::Run([] { results::RenameEntry(); }));
-    EXPECT_EQ(TableChanged, 0);
+    EXPECT_FALSE(TableChanged);
 }
 
 TEST(Rename, EscKeepsThisRunsEntryAsSuch) {
@@ -118,7 +118,7 @@ TEST(Delete, RemovesTheEntryAndSelectsTheOneBefore) {
         EXPECT_TRUE(tmach::Run([] { results::DeleteEntry(); }));
         EXPECT_EQ(fixture::Names(), c.names);
         EXPECT_EQ(SelectedEntry, c.selectedAfter);
-        EXPECT_EQ(TableChanged, c.changedAfter);
+        EXPECT_EQ(TableChanged, c.changedAfter != 0);
     }
     BootWith(Three(), 2, 0);
     EXPECT_FALSE(tmach::Run([] { results::DeleteEntry(); }));
@@ -139,14 +139,14 @@ TEST(Sort, OrdersByteByByteAndTheSelectionFollows) {
     // Whole entries move, not just their names.
     EXPECT_EQ(EntryTable.entries[0].scores[0], 1234u);
     EXPECT_EQ(EntryTable.entries[0].modelByte, 0xFE);
-    EXPECT_EQ(TableChanged, 0);
+    EXPECT_FALSE(TableChanged);
 
     BootWith({fixture::Entry("AB"), fixture::Entry("A")}, 0, 1);
     tmach::Keys({key::Char('y'), key::Space});
     EXPECT_TRUE(tmach::Run([] { results::SortEntries(); }));
     EXPECT_EQ(fixture::Names(), (std::vector<std::string>{"A", "AB"}));
     EXPECT_EQ(SelectedEntry, 1);
-    EXPECT_EQ(TableChanged, 1);
+    EXPECT_TRUE(TableChanged);
 }
 
 TEST(Sort, MessagesAndRefusals) {
@@ -207,9 +207,9 @@ TEST(Undo, ReadsTheFileAgainAndBringsThisRunBack) {
         EXPECT_TRUE(tmach::Run([] { results::UndoAllChanges(); }));
         EXPECT_EQ(fixture::Names(), c.names);
         EXPECT_EQ(SelectedEntry, c.selectedAfter);
-        EXPECT_EQ(TableChanged, c.changedAfter);
+        EXPECT_EQ(TableChanged, c.changedAfter != 0);
         if (c.groups == 7) {
-            EXPECT_EQ(results::ThisComputerAdded, 1);
+            EXPECT_TRUE(results::ThisComputerAdded);
             EXPECT_EQ(EntryTable.entries[EntryTable.count - 1].scores[0], 4242u);
         }
     }

@@ -147,7 +147,6 @@ TEST(EntryPicker, SecondAndImportHeadings) {
     BootWith(3, 0);
     OpenList();
     tmach::Keys({key::Space, key::Down, key::Down, key::Space, key::Space, key::Up, key::Up});
-    results::ImportMarks[1] = 7;  // anything but 1 counts as unmarked
     EXPECT_FALSE(tmach::Run([] { results::PickEntry(results::PickImport); }));
     EXPECT_EQ(tmach::RowText(6, 9, 55), "USE SPACE BAR TO SELECT AND UNSELECT ENTRIES FOR IMPORT");
     EXPECT_EQ(tmach::RowText(7, 9, 58),
@@ -156,14 +155,14 @@ TEST(EntryPicker, SecondAndImportHeadings) {
     EXPECT_EQ(tmach::RowText(13, 59, 8), "  YES  │");
     EXPECT_EQ(tmach::RowText(14, 59, 8), "   NO  │");
     EXPECT_EQ(tmach::RowText(15, 59, 8), "   NO  │");
-    EXPECT_EQ(results::ImportMarks[0], 1);
-    EXPECT_EQ(results::ImportMarks[2], 0);
+    EXPECT_TRUE(results::ImportMarks[0]);
+    EXPECT_FALSE(results::ImportMarks[2]);
 
     BootWith(3, 0);
     OpenList();
     tmach::Keys({key::Space});
     EXPECT_FALSE(tmach::Run([] { results::PickEntry(results::PickBrowse); }));
-    EXPECT_EQ(results::ImportMarks[0], 0);
+    EXPECT_FALSE(results::ImportMarks[0]);
     EXPECT_EQ(tmach::RowText(13, 59, 8), " PC AT │");
 }
 

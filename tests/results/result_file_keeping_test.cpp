@@ -45,7 +45,7 @@ TEST(ResultFileKeeping, WhatIsNotAFileIsNeitherReadNorReplaced) {
         Load();  // returns at once, with nothing read
         EXPECT_EQ(EntryTable.count, 0);
         results::AppendEntry(fixture::Entry("New"));
-        results::TableChanged = 1;
+        results::TableChanged = true;
         EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
         EXPECT_EQ(tmach::RowText(13, 22, 31), "Error Opening Test Result File.");
         struct stat st {};
@@ -79,7 +79,7 @@ TEST(ResultFileKeeping, AFileOfAnotherKindIsKeptUnderANameNoSaveTouches) {
         EXPECT_EQ(EntryTable.count, c.entries);
         EntryTable.count = 0;
         results::AppendEntry(fixture::Entry("Mine"));
-        results::TableChanged = 1;
+        results::TableChanged = true;
         EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
         EXPECT_EQ(tmach::RowText(13, 22, 40), "Unknown Result File Kept As TESTR001.LTS");
         EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), c.bytes);
@@ -93,7 +93,7 @@ TEST(ResultFileKeeping, AFileOfAnotherKindIsKeptUnderANameNoSaveTouches) {
         tmach::WriteFile("TESTR001.LTS", c.bytes);
         tmach::WriteFile("TESTRESU.LTS", c.bytes);
         Load();
-        results::TableChanged = 1;
+        results::TableChanged = true;
         tmach::Keys({key::Space});
         ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
         EXPECT_EQ(tmach::ReadFile("TESTR002.LTS"), c.bytes);
@@ -123,7 +123,7 @@ TEST(ResultFileKeeping, ASaveMeanwhileByAnotherCopyIsKept) {
     tmach::WriteFile("TESTRESU.LTS", theirs);  // the other copy's save
     tmach::WriteFile("TESTRESU.CSV", "their companion");
     results::AppendEntry(fixture::Entry("Mine"));
-    results::TableChanged = 1;
+    results::TableChanged = true;
     EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
     EXPECT_EQ(tmach::RowText(13, 22, 49), "Result File Changed On Disk, Kept As TESTR001.LTS");
     EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), theirs);
@@ -138,7 +138,7 @@ TEST(ResultFileKeeping, ASaveMeanwhileByAnotherCopyIsKept) {
     Load();
     tmach::WriteFile("TESTRESU.LTS", theirs);
     results::AppendEntry(fixture::Entry("Mine"));
-    results::TableChanged = 1;
+    results::TableChanged = true;
     tmach::Keys({key::Space});
     ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
     EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), theirs);
@@ -149,7 +149,7 @@ TEST(ResultFileKeeping, ASaveMeanwhileByAnotherCopyIsKept) {
     Load();
     tmach::WriteFile("TESTRESU.LTS", theirs);
     Load();
-    results::TableChanged = 1;
+    results::TableChanged = true;
     ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
     EXPECT_FALSE(tmach::FileExists("TESTR001.LTS"));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), theirs);
@@ -166,7 +166,7 @@ TEST(ResultFileKeeping, ALinkedResultFileIsUpdatedWhereItLinksTo) {
         EXPECT_EQ(EntryTable.count, targetExists ? 2 : 0);
         EntryTable.count = 0;
         results::AppendEntry(fixture::Entry("Mine"), core::PreciseSet{1.5});
-        results::TableChanged = 1;
+        results::TableChanged = true;
         ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
         struct stat st {};
         ASSERT_EQ(lstat(InTemp("TESTRESU.LTS").c_str(), &st), 0);

@@ -85,12 +85,12 @@ TEST(LoadResultFile, AcceptsTheFourVersionsAndTheOlderHeaderOnly) {
         SCOPED_TRACE(c.what);
         BootScreen();
         tmach::WriteFile("TESTRESU.LTS", c.head + Records(3));
-        results::TableChanged = 1;
+        results::TableChanged = true;
         results::SelectedEntry = 2;
         results::LoadResultFile(results::ResultFile, MissingFile::Silent);
         ASSERT_EQ(EntryTable.count, c.expected);
         EXPECT_EQ(results::SelectedEntry, 0);
-        EXPECT_EQ(results::TableChanged, 0);
+        EXPECT_FALSE(results::TableChanged);
         for (int i = 0; i < c.expected; ++i) {
             EXPECT_STREQ(EntryTable.entries[i].name, ("PC " + std::to_string(i)).c_str());
             EXPECT_EQ(EntryTable.entries[i].processorType, 3);
@@ -139,11 +139,11 @@ TEST(LoadResultFile, AnotherFileLeavesTableChangedAndTheOwnTailAlone) {
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     ASSERT_EQ(results::ResultFileTail.size(), 172u);
     tmach::WriteFile("OTHER.LTS", Header13 + Records(2, 7) + "xyz");
-    results::TableChanged = 1;
+    results::TableChanged = true;
     results::LoadResultFile("OTHER.LTS", MissingFile::Reported);
     EXPECT_EQ(EntryTable.count, 2);
     EXPECT_STREQ(EntryTable.entries[0].name, "PC 7");
-    EXPECT_EQ(results::TableChanged, 1);
+    EXPECT_TRUE(results::TableChanged);
     EXPECT_EQ(results::ResultFileTail.size(), 172u);
 }
 
@@ -161,7 +161,7 @@ TEST(SaveOnExit, RoundTripWritesVersion13AndKeepsTheOldFileAsBackup) {
         tmach::WriteFile("TESTRESU.LTS", old);
         tmach::WriteFile("TESTRESU.BAK", "older backup");
         results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-        results::TableChanged = 1;  // something changed, no benchmark run
+        results::TableChanged = true;  // something changed, no benchmark run
         EXPECT_TRUE(results::SaveOnExit());
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(3));
         EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), old);
@@ -196,7 +196,7 @@ TEST(SaveOnExit, UntouchedNamesAreWrittenBackByteForByte) {
     ASSERT_TRUE(tmach::Run([] { results::RenameEntry(); }));
     char name[30] = "New name";
     results::SetEntryName(2, name);
-    results::TableChanged = 1;
+    results::TableChanged = true;
     results::SaveOnExit();
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + full + garbage + Record("New name", 3));
 }
@@ -221,7 +221,7 @@ TEST(ResultFile, RecordsBeyondTheTableAndAShortLastRecordSurviveASave) {
         tmach::WriteFile("TESTRESU.LTS", file);
         results::LoadResultFile(results::ResultFile, MissingFile::Silent);
         EXPECT_EQ(EntryTable.count, c.loaded);
-        results::TableChanged = 1;
+        results::TableChanged = true;
         EXPECT_TRUE(results::SaveOnExit());
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), file);
     }
@@ -230,7 +230,7 @@ TEST(ResultFile, RecordsBeyondTheTableAndAShortLastRecordSurviveASave) {
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(171));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EntryTable.count = 169;  // the last loaded entry deleted
-    results::TableChanged = 1;
+    results::TableChanged = true;
     results::SaveOnExit();
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_EQ(EntryTable.count, 170);
@@ -252,7 +252,7 @@ TEST(AddThisRun, FillsTheNextSlotFromThisMachine) {
     EXPECT_EQ(e.modelByte, 0xFC);  // the test machine is an AT
     EXPECT_EQ(e.scores[0], 100u);
     EXPECT_EQ(e.scores[33], 133u);
-    EXPECT_EQ(results::TableChanged, 0);
+    EXPECT_FALSE(results::TableChanged);
     EXPECT_TRUE(results::IsThisRunEntry(2));
     EXPECT_FALSE(results::IsThisRunEntry(1));
 }
@@ -295,7 +295,7 @@ TEST(AskComputerName, TheNameGoesToThisRunsEntry) {
     EXPECT_STREQ(EntryTable.entries[1].name, "\xFEThis Computer\xFE");
     EXPECT_EQ(EntryTable.entries[3].scores[0], 0u);  // this run's scores under the name
     EXPECT_STREQ(ui::CurrentHelpTopic, "PRINT");
-    EXPECT_EQ(results::TableChanged, 0);
+    EXPECT_FALSE(results::TableChanged);
 }
 
 TEST(AskComputerName, WindowAndHelpTopicWhileAsking) {
@@ -326,7 +326,7 @@ TEST(AskComputerName, NothingToAskWithoutThisRunsEntryUnderThePlaceholder) {
 struct ExitCase {
     const char* what;
     std::vector<uint16_t> keys;
-    uint16_t tableChanged;
+    bool tableChanged;
     int result;
     std::string expectedFile;  // "" = no file written
 };
@@ -391,7 +391,7 @@ TEST(SaveOnExit, AbandonedScoresKeepEntriesThatCameFromTheFile) {
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     core::GroupsRun = core::AllGroups;
     results::AddThisRun();
-    results::TableChanged = 1;
+    results::TableChanged = true;
     tmach::Keys({key::Down, key::Enter});
     ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"),
@@ -407,7 +407,7 @@ TEST(SaveOnExit, AbandonedScoresStayOutEvenAfterTheEntryWasRenamed) {
     results::SelectEntry(1);
     tmach::Keys({key::Backspace, key::Char('X'), key::Enter});
     ASSERT_TRUE(tmach::Run([] { results::RenameEntry(); }));
-    ASSERT_EQ(results::TableChanged, 1);
+    ASSERT_TRUE(results::TableChanged);
     tmach::Keys({key::Down, key::Enter});
     ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Record("Kept", 1));
@@ -429,7 +429,7 @@ TEST(SaveOnExit, ReadOnlyResultFileIsReadButNeverWrittenOver) {
     BootScreen();  // a fresh start for the rest of the dialogue
     tmach::WriteFile("TESTRESU.LTS", old);
     MakeReadOnly("TESTRESU.LTS");
-    results::TableChanged = 1;
+    results::TableChanged = true;
     tmach::Keys({key::Space});
     EXPECT_EQ(SaveExpectingEnd(), 1);
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), old);
@@ -446,7 +446,7 @@ TEST(SaveOnExit, ErrorEndRestoresTheDosScreen) {
     const auto dosScreen = tmach::ScreenCells();
     ui::ClearScreen(0x1F);
     ui::SetCursorPos(40, 20);
-    results::TableChanged = 1;
+    results::TableChanged = true;
     platform::dos::FailFileStep(platform::dos::FileStep::Write, 1);
     tmach::Keys({key::Space});
     EXPECT_EQ(SaveExpectingEnd(), 1);
@@ -467,7 +467,7 @@ TEST(SaveOnExit, StaleTemporaryFilesAreReplaced) {
             tmach::WriteFile("TESTRESU.CSV", "");
             results::LoadResultFile(results::ResultFile, MissingFile::Silent);
             EntryTable.count = 1;
-            results::TableChanged = 1;
+            results::TableChanged = true;
             EXPECT_TRUE(results::SaveOnExit());
             EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(1));
             EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), Header13 + Records(2));
@@ -485,7 +485,7 @@ TEST(SaveOnExit, AStaleTemporaryNameThatCannotBeRemovedIsInNoOnesWay) {
     mkdir((tmach::TempDir() + "/" + results::SaveTempFile).c_str(), 0755);
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EntryTable.count = 1;
-    results::TableChanged = 1;
+    results::TableChanged = true;
     EXPECT_TRUE(results::SaveOnExit());
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(1));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), old);
@@ -498,7 +498,7 @@ TEST(SaveOnExit, ReadOnlyBackupStillGetsTheNewTableSaved) {
     MakeReadOnly("TESTRESU.BAK");
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EntryTable.count = 0;
-    results::TableChanged = 1;
+    results::TableChanged = true;
     EXPECT_TRUE(results::SaveOnExit());
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13);
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "kept");

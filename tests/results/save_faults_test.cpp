@@ -52,7 +52,7 @@ Outcome Save(bool changedMeanwhile, FileStep step, int nth) {
         ui::SaveScreen();
         if (changedMeanwhile) tmach::WriteFile("TESTRESU.LTS", Theirs);
         results::RemoveEntry(0);
-        results::TableChanged = 1;
+        results::TableChanged = true;
         dos::FailFileStep(step, nth);
         tmach::Keys(std::vector<uint16_t>(spaces, key::Space));
         try {

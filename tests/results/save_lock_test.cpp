@@ -52,7 +52,7 @@ void Prepare(const std::string& dir) {
     ui::PushCursor();
     ui::SaveScreen();
     results::RemoveEntry(0);
-    results::TableChanged = 1;
+    results::TableChanged = true;
 }
 
 TEST(SaveLock, ACopyThatCannotGetTheLockKeepsItsTableUnderANameOfItsOwn) {
