@@ -14,8 +14,6 @@
 
 namespace hwinfo {
 
-OptionRomList OptionRomTable{};
-
 uint16_t BaseMemoryKb() { return platform::bios::MemorySizeKb(); }
 
 // The code of an EXE starts right behind its 256-byte prefix.
@@ -67,13 +65,12 @@ uint8_t ReadCmos(uint8_t reg) {
     return platform::ports::In(platform::cmos::DataPort);
 }
 
-uint16_t FindOptionRoms() {
-    OptionRomTable.count = 0;
+OptionRomList FindOptionRoms() {
+    OptionRomList found{};
     // Every 1 KB boundary is looked at, also inside a ROM already found.
     for (uint16_t seg = 0xC000; seg < 0xFF80; seg = uint16_t(seg + 0x40))
-        if (platform::mem::ReadWord(seg, 0) == 0xAA55)
-            OptionRomTable.segments[OptionRomTable.count++] = seg;
-    return OptionRomTable.count;
+        if (platform::mem::ReadWord(seg, 0) == 0xAA55) found.segments[found.count++] = seg;
+    return found;
 }
 
 namespace {

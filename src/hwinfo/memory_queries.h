@@ -23,8 +23,7 @@ struct OptionRomList {
     uint16_t segments[254];
     uint16_t count;
 };
-extern OptionRomList OptionRomTable;
-uint16_t FindOptionRoms();
+OptionRomList FindOptionRoms();
 
 // The text after "COPYRIGHT" or "COPR." in the first `length` bytes of the ROM at
 // segment:0000, or "<none found>". The copy stops at the buffer's end.

@@ -118,15 +118,15 @@ void ShowRamRomConfiguration() {
     ui::NextLine(0);
     ui::NextLine(0);
 
-    if (FindOptionRoms() > 0) {
+    const OptionRomList roms = FindOptionRoms();
+    if (roms.count > 0) {
         FullRow(RomHeader);
         // The table's closing row, the BIOS lines and their separators take seven rows
         // below the last ROM, and the last must stay above the frame's bottom line: more
         // ROMs than fit are left off the page rather than written over the frame.
         const int headerRow = ui::GetCursorPos() >> 8;
         const int room = 16 - headerRow;
-        for (int i = 0; i < OptionRomTable.count && i < room; ++i)
-            RomLine(OptionRomTable.segments[i]);
+        for (int i = 0; i < roms.count && i < room; ++i) RomLine(roms.segments[i]);
         ui::NextLine(0);
         FullRow(RomClose);
         ui::NextLine(0);

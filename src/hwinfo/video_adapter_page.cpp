@@ -71,9 +71,8 @@ void ShowVideoAdapterInfo() {
     Separator();
 
     bool videoBios = false;
-    const uint16_t count = FindOptionRoms();
-    for (uint16_t i = 0; i < count; ++i)
-        videoBios = videoBios || OptionRomTable.segments[i] == 0xC000;
+    const OptionRomList roms = FindOptionRoms();
+    for (uint16_t i = 0; i < roms.count; ++i) videoBios = videoBios || roms.segments[i] == 0xC000;
     if (videoBios) {
         const uint16_t size = uint16_t(platform::mem::ReadByte(0xC000, 2) * 512);
         char copyright[80];

@@ -181,9 +181,10 @@ TEST(RamRomPage, OptionRomsAndTheirRows) {
     cfg.rom.basicInRom = true;
     cfg.modelByte = 0xF7;
     BootWith(cfg);
-    EXPECT_EQ(hwinfo::FindOptionRoms(), 4);
-    EXPECT_EQ(hwinfo::OptionRomTable.segments[0], 0xC000);
-    EXPECT_EQ(hwinfo::OptionRomTable.segments[3], 0xE000);
+    const hwinfo::OptionRomList roms = hwinfo::FindOptionRoms();
+    EXPECT_EQ(roms.count, 4);
+    EXPECT_EQ(roms.segments[0], 0xC000);
+    EXPECT_EQ(roms.segments[3], 0xE000);
     // A 64 KB ROM's date comes from FFF5h of its segment.
     char date[9];
     hwinfo::RomDateText(0xE000, 0, date);
