@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/dos_files.h"
 #include "platform/dos_kernel.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
@@ -81,6 +82,8 @@ void dos::Boot(const MachineConfig& c) {
     const uint16_t data = uint16_t(programPsp + 0x10 + 0x400);
     dos::BootMemory(FirstMcbSegment, KernelData, commandPsp, programPsp, data);
     dos::BootKernel(c);
+    // A new machine starts with no file step set to fail.
+    dos::ResetFileFaults();
 }
 
 }  // namespace platform

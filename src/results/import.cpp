@@ -60,8 +60,7 @@ void ImportEntries() {
     // count, the selection and TableChanged come back on every way out.
     LentTable lent(block.segment);
 
-    static char path[PathLength + 1];
-    path[0] = 0;
+    char path[PathLength + 1] = "";
     ui::OpenWindow(10, 12, 70, 15, "Enter Import Data File Path And Name",
                    uint8_t(ui::ColourScheme.WindowFrame));
     LineInput(LineInputKind::ImportPath, path);

@@ -21,8 +21,6 @@ constexpr int NameBytes = sizeof(ResultEntry::name);
 // unsigned, so upper case sorts before lower case and the placeholder last.
 int CompareNames(const char* a, const char* b) { return std::strncmp(a, b, NameBytes); }
 
-char SortNames[EntryCapacity][NameBytes];
-
 }  // namespace
 
 void RenameEntry() {
@@ -80,25 +78,27 @@ void SortEntries() {
             }
         }
     }
+    // The names sorted on their own first; the entries then follow them.
+    char names[EntryCapacity][NameBytes];
     for (int i = 0; i < count; ++i) {
-        std::memset(SortNames[i], 0, NameBytes);
-        std::memcpy(SortNames[i], EntryTable.entries[i].name,
+        std::memset(names[i], 0, NameBytes);
+        std::memcpy(names[i], EntryTable.entries[i].name,
                     strnlen(EntryTable.entries[i].name, NameBytes));
     }
     // Insertion sort: at most 170 names.
     for (int i = 1; i < count; ++i) {
         char key[NameBytes];
-        std::memcpy(key, SortNames[i], NameBytes);
+        std::memcpy(key, names[i], NameBytes);
         int j = i - 1;
-        while (j >= 0 && CompareNames(SortNames[j], key) > 0) {
-            std::memcpy(SortNames[j + 1], SortNames[j], NameBytes);
+        while (j >= 0 && CompareNames(names[j], key) > 0) {
+            std::memcpy(names[j + 1], names[j], NameBytes);
             --j;
         }
-        std::memcpy(SortNames[j + 1], key, NameBytes);
+        std::memcpy(names[j + 1], key, NameBytes);
     }
     if (SelectedEntry < count) {
         for (int i = 0; i < count; ++i) {
-            if (CompareNames(SortNames[i], EntryTable.entries[SelectedEntry].name) == 0) {
+            if (CompareNames(names[i], EntryTable.entries[SelectedEntry].name) == 0) {
                 SelectEntry(i);
                 break;
             }
@@ -106,7 +106,7 @@ void SortEntries() {
     }
     for (int i = 0; i < count; ++i) {
         for (int j = i; j < count; ++j) {
-            if (CompareNames(EntryTable.entries[j].name, SortNames[i]) == 0) {
+            if (CompareNames(EntryTable.entries[j].name, names[i]) == 0) {
                 if (j != i) SwapEntries(i, j);
                 break;
             }

@@ -373,7 +373,7 @@ void SwitchResultForm() {
     ui::PopCursor();
 }
 
-void ResetResultForm() {
+void ResetResultScreens() {
     ShownForm = ResultForm::Classic;
     Screen = {core::TestGroup::ProcessorMemory, {}, false};
 }

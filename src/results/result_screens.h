@@ -54,7 +54,7 @@ constexpr const char* PreciseFormNote = "Precise form: F2 shows classic";
 // F2 on a result screen that waits for keys: the other form, the rows drawn again from
 // the values they show (nothing is measured).
 void SwitchResultForm();
-void ResetResultForm();
+void ResetResultScreens();  // the classic form, no screen shown yet
 
 // What a result screen does once its rows are filled: wait for Space on the status
 // line, or return at once.

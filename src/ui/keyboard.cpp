@@ -10,6 +10,8 @@ namespace ui {
 
 const char* CurrentHelpTopic = "";
 
+void ResetHelpTopic() { CurrentHelpTopic = ""; }
+
 ScopedHelpTopic::ScopedHelpTopic(const char* topic)
     : previous(CurrentHelpTopic), exceptions(std::uncaught_exceptions()) {
     CurrentHelpTopic = topic;

@@ -15,6 +15,7 @@ using platform::keys::ScanOf;
 // The help topic F1 opens; the empty text means no help here. Every screen sets it for
 // its own scope (ScopedHelpTopic) before it waits for keys.
 extern const char* CurrentHelpTopic;
+void ResetHelpTopic();  // no help, as at program start
 
 // Sets CurrentHelpTopic for a scope and puts the caller's topic back at its end. A scope
 // left by an exception (a program end) leaves it as it stands: nothing runs after it

@@ -9,6 +9,8 @@ namespace ui {
 
 uint8_t RegionStore[RegionStoreBytes];
 
+void ResetRegionStore() { std::memset(RegionStore, 0, sizeof RegionStore); }
+
 namespace {
 constexpr uint8_t TopLeft = 0xC9, TopRight = 0xBB, BottomLeft = 0xC8, BottomRight = 0xBC;
 constexpr uint8_t Horizontal = 0xCD, Vertical = 0xBA, TitleOpen = 0xB5, TitleClose = 0xC6;

@@ -13,6 +13,7 @@ using RegionStoreCopy = uint8_t[RegionStoreBytes];
 // background as it was (the help viewer).
 void CopyRegionStore(RegionStoreCopy& copy);
 void RestoreRegionStore(const RegionStoreCopy& copy);
+void ResetRegionStore();  // all zeros, as at program start
 
 void DrawFrame(int x1, int y1, int x2, int y2, const char* title, uint8_t attr);
 void SaveRegion(int x1, int y1, int x2, int y2);

@@ -1,0 +1,19 @@
+#include "results/reset.h"
+
+#include "results/entry_picker.h"
+#include "results/entry_table.h"
+#include "results/result_file.h"
+#include "results/result_screens.h"
+#include "results/result_sheet.h"
+
+namespace results {
+
+void ResetState() {
+    ResetPickerState();
+    ResetEntryState();
+    ResetResultFileState();
+    ResetResultScreens();
+    ResetSheetState();
+}
+
+}  // namespace results
