@@ -1,6 +1,7 @@
 #pragma once
-// The processor itself: the probes that tell processor generations apart, the
-// instruction sequences the benchmarks time, and the interrupt flag around a burst.
+// The processor itself: the probes that tell processor generations apart
+// (cpu_probes.cpp), the instruction sequences the benchmarks time and the interrupt flag
+// around a burst (cpu_workloads.cpp).
 // On an x86-64 host the probes that can run in user mode and all timed sequences run
 // as real instructions; a probe that needs ring 0 (or another processor) answers as the
 // host's processor class implies. A test config can give any probe's outcome.
