@@ -81,7 +81,8 @@ void RestoreTestScreen() {
 
 core::TestResult BiosScrollTest(int direction) {
     BeginTest();
-    // The window reaches one row and one column beyond the screen, as it always did.
+    // The window reaches one row and one column beyond the screen: what the BIOS does
+    // with that is part of the work the stored results timed.
     const core::TestResult score = TimedOutput([direction] {
         for (int i = 0; i <= 255; ++i) {
             if (direction == ScrollDirectionUp) {

@@ -18,7 +18,8 @@ bool TimerErrorShown = false;
 
 void StartBurstTimer() {
     // Gate closed and speaker off, then channel 2 loaded with 0 (65,536). The control
-    // word is the one the program always sent; it leaves channel 2's mode alone.
+    // word 4Ah does not set channel 2's mode: the channel counts in the mode it has, as it
+    // did for every stored result and the reference machines.
     ports::Out(port61::Port,
                uint8_t(ports::In(port61::Port) & ~(port61::Gate2Bit | port61::SpeakerBit)));
     ports::Out(pit::ControlPort, 0x4A);

@@ -46,7 +46,7 @@ struct BurstSeries {
 
 // A burst far longer than the recent ones of its test was stretched by something outside
 // the program (the host took the processor for a while without a task switch): with
-// interrupts off, as designed, that could not have happened.
+// interrupts off, which a burst stands for, that could not have happened.
 constexpr double InflatedFactor = 4.0;
 bool Inflated(const BurstSeries& series, double exactCounts);
 void Accept(BurstSeries& series, BurstCount counts, double exactCounts);

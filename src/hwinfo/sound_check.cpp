@@ -46,7 +46,7 @@ void RunSoundCheck() {
     ui::MessageBox(10, 12, "Get Ready For A Test Of Your PC's Sound Abilities!");
     Heading(2, "This is a journey into PC sound");
     // A host without a sound device would give the user 27 s of silence to puzzle over;
-    // the sequence still runs, timed as always.
+    // the sequence still runs, with its tones' full durations.
     if (!platform::speaker::DevicePlays()) Heading(NoSoundRow, NoSoundText);
 
     Heading(4, "Some frequencies...");

@@ -4,7 +4,7 @@
 // around a burst (cpu_workloads.cpp).
 // On an x86-64 host the probes that can run in user mode and all timed sequences run
 // as real instructions; a probe that needs ring 0 (or another processor) answers as the
-// host's processor class implies. A test config can give any probe's outcome.
+// host's processor class implies. The machine's config can give any probe's outcome.
 #include <cstdint>
 
 #include "platform/cpu_config.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The AT hard-disk controller, ports 1F0h-1F7h. A modern host has none: its ports are
-// left off the dispatch table and read FFh. The test machine can put one there: a
+// left off the dispatch table and read FFh. A machine's config can put one there: a
 // drive/head register whose bits 7 and 5 read as 1, a status register with the busy bit
 // and the index bit that pulses once per revolution of the spindle (on the clock), and
 // the verify command, busy for as long as the sectors take to pass under the head.

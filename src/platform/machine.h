@@ -1,6 +1,6 @@
 #pragma once
 // The model PC as a whole: its configuration, boot, and the few hooks that tie it
-// to its surroundings (the host terminal, or the test machine).
+// to its surroundings (the host terminal, or whatever else shows it and gives its keys).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,7 +60,7 @@ void Boot(const MachineConfig& config);
 const MachineConfig& Config();
 
 // A call of a BIOS video, time-of-day or DOS console service as the program made it,
-// for whoever watches the machine (the test machine keeps a log): the registers as the
+// for whoever watches the machine (a log of the calls, say): the registers as the
 // call had them on the PC, page 0's cursor when it was made, and for INT 21h 09h the
 // text up to its "$" (valid during the notice only).
 struct ServiceCall {

@@ -31,7 +31,7 @@ void Attach();
 // Forgets what the terminal shows and paints the whole screen again.
 void Redraw();
 
-// For tests and benchmarks: the front-end on the given streams (a pseudo-terminal)
+// The front-end on the given streams (a pseudo-terminal) instead of the process's own,
 // with the given terminal type; the locale is left as it is, no signal handlers.
 bool OpenOn(FILE* out, FILE* in, const char* terminalType, std::string* error);
 

@@ -70,8 +70,8 @@ void MarkTableChanged();
 void MarkTableAsInFile();  // just read from TESTRESU.LTS
 
 // Puts SelectedEntry back at the end of a scope, for the menus that give it back as they
-// found it. A program end leaves it as it stands, as the hand-written restore did (the
-// test machine ends a run with an exception; on the PC the program just stops).
+// found it. A scope left by an exception (a program end) leaves it as it stands: nothing
+// runs after it that would read the selection.
 struct KeepSelection {
     KeepSelection();
     ~KeepSelection();

@@ -182,8 +182,8 @@ Written WriteTemp(const std::string& prefix, const std::string& bytes, std::stri
 }
 
 // The old file becomes the backup in one step, through a second name for it: there is
-// a valid backup at every moment. As designed, a backup that cannot be made is no
-// reason to keep the new table from being saved.
+// a valid backup at every moment. A backup that cannot be made is no reason to keep the
+// new table from being saved: the table the user has now matters more than the last.
 void MakeBackup(const std::string& file, const std::string& tempPrefix, const std::string& backup) {
     if (!Exists(file)) return;
     std::string temp;

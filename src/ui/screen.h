@@ -65,7 +65,7 @@ void RestoreStatusLine();
 void SaveScreen();
 void RestoreScreen();
 
-// The state of this file as a whole, for a fresh start (the test machine boots anew).
+// The state of this file as a whole back to its value at program start.
 void ResetScreenState();
 
 }  // namespace ui
