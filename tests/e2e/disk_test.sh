@@ -4,24 +4,6 @@
 source "$(dirname "$0")/lib.sh" || exit 1
 [ -n "${E2E_WORK:-}" ] && [ -d "$E2E_WORK" ] || exit 1
 
-# key_until KEY TEXT [SGR]: sends KEY until the screen shows TEXT (on a line with SGR);
-# a key sent while the program was not yet waiting is dropped by design.
-key_until() {
-    local key=$1 text=$2 sgr=${3:-} try i
-    for try in 1 2 3 4 5; do
-        keys "$key"
-        for ((i = 0; i < 10; i++)); do
-            if [ -n "$sgr" ]; then
-                screen_styled | grep -F -- "$text" | grep -qF -- "$sgr" && return 0
-            else
-                screen_text | grep -qF -- "$text" && return 0
-            fi
-            sleep 0.1
-        done
-    done
-    fail "no effect of $key: waiting for $text"
-}
-
 read_bytes() { awk '/^read_bytes:/ { print $2 }' "/proc/$1/io"; }
 
 # row NAME: the text of the result row of test NAME.
@@ -29,8 +11,8 @@ row() { screen_text | grep -F -- "$1"; }
 
 start
 to_main_menu
-key_until Enter "Run Benchmarks Menu"
-key_until 3 "Run Fixed Disk Benchmarks" "[47m"
+to_run_menu
+key_until 3 shows "Run Fixed Disk Benchmarks" "[47m"
 pid=$(program_pid)
 [ -n "$pid" ] || fail "no program process"
 before=$(read_bytes "$pid")
@@ -47,14 +29,14 @@ for n in 0 1; do
 done
 pass "fixed-disk screen: all twelve rows"
 keys Space
-wait_for "Run Benchmarks Menu"
-key_until Escape "Main Menu - Select Function"
+menu_waits "Run Benchmarks Menu" "View Fixed Disk Benchmark Results"
+keys Escape
+main_menu_waits "Run Benchmark Tests"
 
 # The hardware menu, item 5.
-key_until 2 "Hardware Information" "[47m"
-key_until Enter "Hardware Information Menu"
-key_until 5 "Mass Memory" "[47m"
-key_until Enter "╡Disk and Diskette Drive Setup╞"
+to_hardware_menu
+key_until 5 shows "Mass Memory" "[47m"
+key_until Enter shows "╡Disk and Diskette Drive Setup╞"
 wait_for "╡Press Space Bar To Continue╞" 30
 page=$(screen_text)
 config=$(grep -oE "Configuration: [^.]*\." <<<"$page") || fail "no configuration line"
@@ -103,14 +85,16 @@ if [ "$disks" -ge 1 ]; then
     fi
     pass "mass memory: physical disks"
 fi
-key_until Space "Hardware Information Menu"
-key_until Escape "Main Menu - Select Function"
+keys Space
+menu_waits "Hardware Information Menu" "Mass Memory"
+keys Escape
+main_menu_waits "Hardware Information"
 
 # The fixed-disk results are kept: shown again at once, the second disk's without value.
-key_until 1 "Run Benchmark Tests" "[47m"
-key_until Enter "Run Benchmarks Menu"
-key_until 3 "View Fixed Disk Benchmark Results" "[47m"
-key_until Enter "Fixed Disk Benchmarks"
+key_until 1 shows "Run Benchmark Tests" "[47m"
+to_run_menu
+key_until 3 shows "View Fixed Disk Benchmark Results" "[47m"
+key_until Enter shows "Fixed Disk Benchmarks"
 wait_for "Press Space Bar To Continue"
 if [ "$disks" -le 1 ]; then
     for name in "HDisk 1 Track To Track Seek" "HDisk 1 Average Seek" "HDisk 1 Maximum Seek (Full Disk)" \
@@ -120,8 +104,9 @@ if [ "$disks" -le 1 ]; then
     pass "second disk rows without value"
 fi
 keys Space
-wait_for "Run Benchmarks Menu"
-key_until Escape "Main Menu - Select Function"
+menu_waits "Run Benchmarks Menu" "View Fixed Disk Benchmark Results"
+keys Escape
+main_menu_waits "Run Benchmark Tests"
 
 # Where no test image can be made, the fixed-disk screen says why, and where it would go,
 # below the rows of dashes; a cache in memory is no place for it.
@@ -156,8 +141,8 @@ for c in ${cases[@]+"${cases[@]}"}; do
     E2E_WRAP=$wrap E2E_ENV=$env
     start
     to_main_menu
-    key_until Enter "Run Benchmarks Menu"
-    key_until 3 "Run Fixed Disk Benchmarks" "[47m"
+    to_run_menu
+    key_until 3 shows "Run Fixed Disk Benchmarks" "[47m"
     keys Enter
     wait_for "Fixed Disk Benchmarks"
     wait_for "Press Space Bar To Continue" 180

@@ -23,10 +23,7 @@ run="$E2E_WORK/run"
 
 start
 to_main_menu
-keys 3
-wait_styled "Result Functions" "[47m"
-keys Enter
-back_to_examine_menu "Browse Through Entries"
+to_examine_menu
 pass "examine menu"
 
 keys Enter

@@ -39,10 +39,7 @@ chmod 444 "$SOURCE/TESTRESU.LTS"
 mkfifo "$SOURCE/PIPE.LTS"
 start
 to_main_menu
-keys 3
-wait_styled "Result Functions" "[47m"
-keys Enter
-wait_styled "Browse Through Entries" "[47m"
+to_examine_menu
 keys Enter
 wait_styled "Locked PC" "[47m"
 keys Escape

@@ -3,38 +3,11 @@
 # item. The serial ports are described without opening them.
 source "$(dirname "$0")/lib.sh"
 
-# choose ITEM: moves the bar down to the item (waiting for it after each key, as the
-# program drops keys typed ahead), then Enter.
-choose() {
-    local i
-    for ((i = 0; i < 10; i++)); do
-        if screen_styled | grep -F -- "$1" | grep -qF "[47m"; then
-            keys Enter
-            return 0
-        fi
-        local before
-        before=$(screen_styled | grep -n "\[47m" | head -n 1)
-        keys Down
-        local j
-        for ((j = 0; j < E2E_TIMEOUT * 10; j++)); do
-            [ "$(screen_styled | grep -n "\[47m" | head -n 1)" != "$before" ] && break
-            sleep 0.1
-        done
-    done
-    fail "the bar never reached $1"
-}
-
-back_in_menu_on() {
-    wait_for "Hardware Information Menu"
-    wait_styled "$1" "[47m"
-}
+back_in_menu_on() { menu_waits "Hardware Information Menu" "$1"; }
 
 start
 to_main_menu
-keys Down
-wait_styled "Hardware Information" "[47m"
-keys Enter
-back_in_menu_on "RAM/ROM Setup"
+to_hardware_menu
 
 choose "Communication Adapters"
 wait_for "Communications Adapter Information"
@@ -94,10 +67,7 @@ opens="$E2E_WORK/opens"
 E2E_WRAP="strace -f -qq -e trace=open,openat,openat2 -o $opens"
 start
 to_main_menu
-keys Down
-wait_styled "Hardware Information" "[47m"
-keys Enter
-back_in_menu_on "RAM/ROM Setup"
+to_hardware_menu
 choose "Communication Adapters"
 wait_for "Communications Adapter Information"
 wait_for "Press Space Bar To Continue"

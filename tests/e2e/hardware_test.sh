@@ -4,19 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 # menu_bar_on ITEM: the hardware menu waits for keys with the bar on ITEM.
-menu_bar_on() {
-    wait_for "Hardware Information Menu"
-    wait_styled "$1" "[47m"
-}
-
-# shows TEXT [SGR]: the screen has TEXT now (on a line that also has SGR).
-shows() {
-    if [ $# -gt 1 ]; then
-        screen_styled | grep -F -- "$1" | grep -qF -- "$2"
-    else
-        screen_text | grep -qF -- "$1"
-    fi
-}
+menu_bar_on() { menu_waits "Hardware Information Menu" "$1"; }
 
 # pattern_is TEXT BLINK: a pattern is up with its prompt, row 1 starts with TEXT, and
 # the pattern blinks (1) or not (0). The prompt itself always blinks; tmux writes an
@@ -33,22 +21,6 @@ pattern_is() {
     fi
 }
 
-# key_until KEY CHECK...: sends KEY until the command CHECK holds. A screen reaches the
-# terminal a moment before the program drops type-ahead and waits, so a key sent at
-# once may be dropped: it is sent again when nothing happened within a second.
-key_until() {
-    local key=$1 try i
-    shift
-    for try in 1 2 3 4 5; do
-        keys "$key"
-        for ((i = 0; i < 10; i++)); do
-            "$@" && return 0
-            sleep 0.1
-        done
-    done
-    fail "no effect of $key: waiting for $*"
-}
-
 # back_to_menu ITEM: Space ends the page; the menu comes back with the bar on ITEM.
 back_to_menu() {
     key_until Space shows "Hardware Information Menu"
@@ -62,11 +34,12 @@ open_page() {
     key_until Enter shows "╡$3╞"
 }
 
+# The CRT test's first window waits with its prompt on row 11.
+crt_intro_waits() { screen_text | sed -n 12p | grep -qF "Press Space Bar To Continue"; }
+
 start
 to_main_menu
-key_until 2 shows "Hardware Information" "[47m"
-key_until Enter shows "Hardware Information Menu"
-menu_bar_on "RAM/ROM Setup"
+to_hardware_menu
 pass "hardware menu"
 
 open_page 1 "RAM/ROM Setup" "RAM / ROM Configuration"
@@ -86,6 +59,7 @@ pass "video adapter page"
 
 open_page 3 "CRT Performance" "CRT Performance"
 wait_for "of the CRT. There should be no shadows or"
+wait_until crt_intro_waits
 key_until Space pattern_is "█ █ █ █" 0
 wait_for "Press Space Bar To Continue Or ESC To Abort"
 key_until Escape shows "Hardware Information Menu"
@@ -94,12 +68,16 @@ pass "CRT test, ESC on the first pattern"
 
 open_page 3 "CRT Performance" "CRT Performance"
 wait_for "of the CRT. There should be no shadows or"
+wait_until crt_intro_waits
 for pattern in "█ █ █ █:0" "█ █ █ █:1" "████████:0" "████████:1" "║ ║ ║ ║:0" "║ ║ ║ ║:1" "║║║║║║║║:0" "║║║║║║║║:1"; do
     key_until Space pattern_is "${pattern%:*}" "${pattern#*:}"
     wait_for "Press Space Bar To Continue"
 done
 shows "ESC To Abort" && fail "the last pattern offers ESC"
-keys Escape  # ignored after the last pattern
+# ESC is ignored after the last pattern (and a key right behind it would make one key
+# with it: Alt and that key).
+keys Escape
+stays_away "Hardware Information Menu" 1
 back_to_menu "CRT Performance"
 pass "CRT test, all eight patterns"
 
@@ -118,8 +96,7 @@ wait_for "╡Press Space Bar To Continue╞"
 back_to_menu "Miscellaneous"
 pass "miscellaneous page"
 
-key_until Escape shows "Main Menu - Select Function"
-wait_styled "Hardware Information" "[47m"
-wait_gone "Hardware Information Menu"
+keys Escape
+main_menu_waits "Hardware Information"
 screen_text | grep -qF "╡Miscellaneous System Information╞" || fail "the last page is not left behind the main menu"
 pass "ESC back to the main menu"

@@ -152,6 +152,66 @@ wait_exit() {
 
 keys() { e2e_tmux send-keys -t e2e "$@"; }
 
+# shows TEXT [SGR]: the screen shows TEXT now (on a line that also holds SGR).
+shows() {
+    if [ $# -gt 1 ]; then
+        screen_styled | grep -F -- "$1" | grep -qF -- "$2"
+    else
+        screen_text | grep -qF -- "$1"
+    fi
+}
+
+# key_until KEY CHECK...: sends KEY once, then waits until the command CHECK holds. Send
+# it only once the screen that takes it is up (a menu's bar, a page's last text): the
+# program drops a key typed before the screen it waits at reached the terminal, and a
+# second try would hide a first key dropped wrongly.
+key_until() {
+    local key=$1 i
+    shift
+    keys "$key"
+    for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "no effect of $key: waiting for $*"
+}
+
+# wait_until CHECK...: until the command CHECK holds.
+wait_until() {
+    local i
+    for ((i = 0; i < E2E_TIMEOUT * 10; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "timed out waiting for: $*"
+}
+
+# menu_waits TITLE ITEM: the menu TITLE waits for keys, its bar on ITEM (the bar is the
+# last thing a menu draws).
+menu_waits() {
+    wait_for "$1"
+    wait_styled "$2" "[47m"
+}
+
+# choose ITEM: at a waiting menu, the bar moved down onto ITEM, each step awaited, then
+# Enter.
+choose() {
+    local i j before
+    for ((i = 0; i < 10; i++)); do
+        if shows "$1" "[47m"; then
+            keys Enter
+            return 0
+        fi
+        before=$(screen_styled | grep -n "\[47m" | head -n 1)
+        keys Down
+        for ((j = 0; j < E2E_TIMEOUT * 10; j++)); do
+            [ "$(screen_styled | grep -n "\[47m" | head -n 1)" != "$before" ] && break
+            sleep 0.1
+        done
+    done
+    fail "the bar never reached $1"
+}
+
 # The process id of zemtova itself (the child of the pane's shell).
 program_pid() {
     local shell
@@ -186,6 +246,32 @@ to_main_menu() {
     wait_styled "Run Benchmark Tests" "[47m"  # the bar: the menu waits for keys
 }
 
+# main_menu_waits ITEM: the menu left has gone and the main menu waits, its bar on ITEM.
+main_menu_waits() {
+    local menu
+    for menu in "Run Benchmarks Menu" "Hardware Information Menu" "Examine Results Menu"; do
+        wait_gone "$menu"
+    done
+    menu_waits "Main Menu - Select Function" "$1"
+}
+
+# From the main menu waiting on its first item, each of its menus, waiting on its own
+# first item.
+to_run_menu() {
+    keys Enter
+    menu_waits "Run Benchmarks Menu" "Run All Benchmarks"
+}
+to_hardware_menu() {
+    key_until 2 shows "Hardware Information" "[47m"
+    keys Enter
+    menu_waits "Hardware Information Menu" "RAM/ROM Setup"
+}
+to_examine_menu() {
+    key_until 3 shows "Result Functions" "[47m"
+    keys Enter
+    back_to_examine_menu "Browse Through Entries"
+}
+
 # Result files for the scripts. le16 N / le32 N: little-endian bytes. header: the 20
 # bytes that open a result file of this version. record NAME [CPU COPROCESSOR MODEL
 # SCORE0]: one 172-byte entry, an 80386 with 80387 in an AT and no scores unless given.
@@ -204,10 +290,7 @@ record() {
 listed() { screen_text | sed -n '9,19p' | awk -F'│' '{ sub(/^ +/, "", $2); sub(/ +$/, "", $2); if ($2 != "") printf "%s|", $2 }'; }
 
 # back_to_examine_menu ITEM: the examine menu is back, its bar on ITEM.
-back_to_examine_menu() {
-    wait_for "Examine Results Menu"
-    wait_styled "$1" "[47m"
-}
+back_to_examine_menu() { menu_waits "Examine Results Menu" "$1"; }
 
 # type_in SHOWN TEXT: types TEXT into a line input one key at a time, each awaited;
 # SHOWN is what the field holds already.

@@ -15,10 +15,7 @@ E2E_RUN_SOURCE="$seed"
 
 start
 to_main_menu
-keys 3
-wait_styled "Result Functions" "[47m"
-keys Enter
-back_to_examine_menu "Browse Through Entries"
+to_examine_menu
 
 # A menu answers the first key only: the Enter right behind the 2 was typed before the
 # menu showed its bar on entry 2, so the menu still waits.

@@ -8,8 +8,7 @@ value_of() { screen_text | grep -F "$1" | head -n 1 | awk -F'│' '{ print $2 }'
 
 start
 to_main_menu
-keys Enter
-wait_styled "Run All Benchmarks" "[47m"
+to_run_menu
 keys 2
 wait_styled "Run Processor/Memory Benchmarks" "[47m"
 keys Enter

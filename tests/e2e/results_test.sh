@@ -18,9 +18,7 @@ type_name() {
 
 start
 to_main_menu
-keys Enter
-wait_for "Run Benchmarks Menu"
-wait_styled "Run All Benchmarks" "[47m"
+to_run_menu
 for entry in "Run Processor/Memory Benchmarks" "Run Fixed Disk Benchmarks" "Run BIOS/DOS Benchmarks"; do
     screen_text | grep -qF "$entry" || fail "run menu lacks $entry"
 done
@@ -104,11 +102,7 @@ cp "$LTS" "$E2E_WORK/second/TESTRESU.LTS"
 E2E_RUN_SOURCE="$E2E_WORK/second"
 start
 to_main_menu
-keys 3
-wait_styled "Result Functions" "[47m"
-keys Enter
-wait_for "Examine Results Menu"
-wait_styled "Browse Through Entries" "[47m"
+to_examine_menu
 keys Enter
 wait_for "E2E Box"
 pass "a second start loads the saved entry"
@@ -117,11 +111,9 @@ pass "a second start loads the saved entry"
 keys Escape
 back_to_examine_menu "Browse Through Entries"
 keys Escape
-wait_for "Main Menu - Select Function"
-keys 1
-wait_styled "Run Benchmark Tests" "[47m"
-keys Enter
-wait_styled "Run All Benchmarks" "[47m"
+main_menu_waits "Result Functions"
+key_until 1 shows "Run Benchmark Tests" "[47m"
+to_run_menu
 run_all
 exit_to_name_field
 keys -l "Test Box"

@@ -30,6 +30,7 @@ using namespace platform;
 namespace {
 
 int Master = -1;
+int Slave = -1;  // the front-end's end of the terminal, where the test writes its end marks
 std::mutex Lock;
 std::string Received;
 
@@ -43,22 +44,29 @@ void Reader() {
     }
 }
 
-// Everything the terminal has been sent since the last call, once it has all arrived.
+// Everything the terminal has been sent since the last call: what arrives before a mark
+// the test writes behind it now (the terminal passes on both in the order they were
+// written).
 std::string Take() {
-    std::string out;
-    auto quietSince = std::chrono::steady_clock::now();
-    size_t seen = 0;
-    while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(60)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::lock_guard<std::mutex> g(Lock);
-        if (Received.size() != seen) {
-            seen = Received.size();
-            quietSince = std::chrono::steady_clock::now();
+    static const std::string Mark = "\x1b]zemtova-test-mark\x07";
+    EXPECT_EQ(write(Slave, Mark.data(), Mark.size()), ssize_t(Mark.size()));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> g(Lock);
+            const size_t at = Received.find(Mark);
+            if (at != std::string::npos) {
+                std::string out = Received.substr(0, at);
+                Received.erase(0, at + Mark.size());
+                return out;
+            }
         }
+        if (std::chrono::steady_clock::now() > limit) {
+            ADD_FAILURE() << "the end mark never came";
+            return "";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::lock_guard<std::mutex> g(Lock);
-    out.swap(Received);
-    return out;
 }
 
 // Enough of an xterm to follow what the front-end sends: text, cursor moves, erasing,
@@ -254,6 +262,7 @@ protected:
         ws.ws_col = 80;
         int slave = -1;
         ASSERT_EQ(openpty(&Master, &slave, nullptr, nullptr, &ws), 0);
+        Slave = dup(slave);
         std::thread(Reader).detach();
         auto c = testmachine::TestConfig();
         c.ansiDriver = true;

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/bda.h"
@@ -28,18 +29,48 @@ using namespace platform;
 namespace {
 
 int Master = -1;
+// The front-end's end of the terminal: the test writes its end marks there, and looks
+// there at the input that waits for the front-end.
+int Slave = -1;
 
+// What the front-end has sent to the terminal: everything before a mark the test writes
+// behind it now (the terminal passes on both in the order they were written).
 std::string Drain() {
+    static const std::string Mark = "\x1b]zemtova-test-mark\x07";
+    EXPECT_EQ(write(Slave, Mark.data(), Mark.size()), ssize_t(Mark.size()));
     std::string out;
     char buf[4096];
-    for (;;) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    size_t at;
+    while ((at = out.find(Mark)) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > limit) {
+            ADD_FAILURE() << "the end mark never came";
+            return out;
+        }
         pollfd p{Master, POLLIN, 0};
-        if (poll(&p, 1, 20) <= 0) break;
+        if (poll(&p, 1, 100) <= 0) continue;
         ssize_t n = read(Master, buf, sizeof buf);
-        if (n <= 0) break;
+        if (n <= 0) {
+            ADD_FAILURE() << "the terminal went away";
+            return out;
+        }
         out.append(buf, size_t(n));
     }
-    return out;
+    EXPECT_EQ(out.size(), at + Mark.size()) << "output behind the end mark";
+    return out.substr(0, at);
+}
+
+// Until `count` bytes of input wait at the front-end's end of the terminal (bounded).
+void InputWaits(size_t count) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int waiting = 0;
+    while (ioctl(Slave, FIONREAD, &waiting) == 0 && size_t(waiting) < count) {
+        if (std::chrono::steady_clock::now() > limit) {
+            ADD_FAILURE() << waiting << " of " << count << " bytes arrived";
+            return;
+        }
+        std::this_thread::yield();
+    }
 }
 
 void SetSize(int rows, int cols) {
@@ -58,18 +89,16 @@ void Fill(uint16_t cell) {
     for (int i = 0; i < 2000; ++i) Cell(i % 80, i / 80, cell);
 }
 
-// Keys the front-end reads after the terminal sent `bytes`.
+// Keys the front-end reads after the terminal sent `bytes`, taken once all of them wait
+// at its end: then no key is still on its way.
 std::vector<uint16_t> KeysFor(const std::string& bytes) {
     EXPECT_EQ(write(Master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    InputWaits(bytes.size());
     std::vector<uint16_t> keys;
-    auto quietSince = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(150)) {
-        uint16_t k;
-        if (term::PeekKey(&k)) {
-            EXPECT_EQ(term::ReadKey(), k);
-            keys.push_back(k);
-            quietSince = std::chrono::steady_clock::now();
-        }
+    uint16_t k;
+    while (term::PeekKey(&k)) {
+        EXPECT_EQ(term::ReadKey(), k);
+        keys.push_back(k);
     }
     return keys;
 }
@@ -83,6 +112,7 @@ protected:
         ws.ws_col = 80;
         int slave = -1;
         ASSERT_EQ(openpty(&Master, &slave, nullptr, nullptr, &ws), 0);
+        Slave = dup(slave);
         FILE* out = fdopen(dup(slave), "w");
         FILE* in = fdopen(slave, "r");
         testmachine::Boot();
@@ -215,6 +245,7 @@ TEST(TerminalSession, SwitchesBracketedPasteOnAndOff) {
         ws.ws_col = 80;
         if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) std::exit(2);
         Master = master;
+        Slave = dup(slave);
         testmachine::Boot();
         std::string error;
         if (!term::OpenOn(fdopen(dup(slave), "w"), fdopen(slave, "r"), "xterm-256color", &error))
@@ -336,8 +367,10 @@ struct FreshPty {
     }
     std::string Drain() {
         std::swap(Master, master);
+        std::swap(Slave, slave);
         std::string sent = ::Drain();
         std::swap(Master, master);
+        std::swap(Slave, slave);
         return sent;
     }
     termios Modes() const {
