@@ -37,14 +37,16 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
 
-# Ends the private server and waits (bounded) until its process is gone.
+# Ends the private server and waits (bounded) until its process is gone: ended, even if
+# not yet reaped (a zombie holds no socket, and the init of a container may reap late).
 e2e_kill_server() {
-    local pid i
+    local pid i state
     pid=$(e2e_tmux display -p '#{pid}' 2>/dev/null)
     e2e_tmux kill-server >/dev/null 2>&1
     [ -n "$pid" ] || return 0
     for ((i = 0; i < 100; i++)); do
-        kill -0 "$pid" 2>/dev/null || return 0
+        state=$(ps -o stat= -p "$pid" 2>/dev/null) || return 0
+        [ "${state:0:1}" = Z ] && return 0
         sleep 0.01
     done
 }
