@@ -76,7 +76,8 @@ bool PutOffEndSignal(int sig);
 // need not exist yet), so what is saved under a linked name reaches the linked file.
 std::string TrueName(const char* name);
 
-// Tests only: the steps by which a file is written, each of which can fail in turn.
+// The steps by which a file is written, each of which can be made to fail in turn (a
+// machine that shows what the program does when the disk fails it).
 enum class FileStep { Create, Write, Commit, Close, Link, Rename, DirectoryFlush, Count };
 // The nth call of `step` from now on (1 = the next) fails as the disk would make it fail:
 // a write stops half-way, the others report an error (a failed close still closes, a

@@ -1,5 +1,6 @@
 #pragma once
-// Configuration of the model PC: interval timer (scripted burst counts in tests).
+// Configuration of the model PC: interval timer (burst counts and tick readings given in
+// place of the clock's).
 #include <cstdint>
 #include <vector>
 
