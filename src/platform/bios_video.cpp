@@ -32,15 +32,32 @@ void Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uin
     if (top > bottom || left > right) return;
     int height = bottom - top + 1;
     if (lines == 0 || lines > height) lines = uint8_t(height);
-    // Row by row through one line's worth of cells, as the BIOS moves the memory.
     const uint16_t seg = TextSegment();
     const size_t bytes = size_t(right - left + 1) * 2;
-    uint8_t line[2 * 256];
     uint8_t blank[2 * 256];
     for (size_t i = 0; i < bytes; i += 2) {
         blank[i] = ' ';
         blank[i + 1] = attr;
     }
+    const int kept = height - lines;
+    if (left == 0 && right == columns - 1) {
+        // Whole rows lie end to end: the rows that stay move as one block.
+        uint8_t moved[2 * 256 * 25];
+        const uint16_t from = uint16_t(((up ? top + lines : top) * columns) * 2);
+        const uint16_t to = uint16_t(((up ? top : top + lines) * columns) * 2);
+        mem::CopyOut(seg, from, moved, bytes * size_t(kept));
+        mem::CopyIn(seg, to, moved, bytes * size_t(kept));
+        for (int i = 0; i < lines; ++i) {
+            const int row = up ? bottom - i : top + i;
+            mem::CopyIn(seg, uint16_t(row * columns * 2), blank, bytes);
+        }
+        // The whole screen by one line: the terminal can scroll as well.
+        if (lines == 1 && top == 0 && bottom == Rows() - 1 && columns == 80)
+            mem::NoteTextScroll(up ? 1 : -1);
+        return;
+    }
+    // Row by row through one line's worth of cells, as the BIOS moves the memory.
+    uint8_t line[2 * 256];
     for (int i = 0; i < height; ++i) {
         int row = up ? top + i : bottom - i;
         int from = up ? row + lines : row - lines;

@@ -4,13 +4,17 @@
 #include <curses.h>
 
 #include <termios.h>
+#include <unistd.h>
 
+#include <bit>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 #include "platform/bda.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/memory.h"
 #include "platform/term_parts.h"
 #include "platform/terminal.h"
 
@@ -36,6 +40,13 @@ bool Pending = false;  // a paced update was skipped
 Clock::time_point LastUpdate;
 bool TooSmall = false;
 uint32_t Updates = 0;  // updates that changed what the terminal shows
+
+// A word of the BIOS data area, read as the video buffer is: straight from memory, since
+// the output tests look at it on every call.
+inline uint16_t BdaWord(uint16_t field) {
+    const uint8_t* m = mem::Base() + (uint32_t(bda::Segment) << 4) + field;
+    return uint16_t(m[0] | m[1] << 8);
+}
 
 int PairIndex(int foreground, int background) {
     int count = ColourPalette == Palette::Colours16 ? 16 : 8;
@@ -84,8 +95,13 @@ void DrawRun(WINDOW* w, const CellBuffer& cells, const CellRun& run, Palette pal
 }
 
 bool CursorHidden(int row, int col) {
-    return (bda::GetWord(bda::CursorShape) & 0x2000) || row >= ScreenHeight || col >= ScreenWidth;
+    return (BdaWord(bda::CursorShape) & 0x2000) || row >= ScreenHeight || col >= ScreenWidth;
 }
+
+// The end of a drain: the terminal reports where its cursor is.
+constexpr char PositionReport[] = "\x1b[6n";
+constexpr int ReportTimeoutMs = 1000;
+bool AskForReports = true;  // until a terminal has once not answered
 
 // Direct output of the screen-output tests (term_output.cpp), while it is going on.
 bool DirectPossible = false;
@@ -93,29 +109,55 @@ bool Direct = false;
 
 // The cursor is to be shown elsewhere, or shown or hidden, since the last update.
 bool CursorChanged() {
-    const uint16_t pos = bda::GetWord(bda::CursorPos0);
+    const uint16_t pos = BdaWord(bda::CursorPos0);
     const int row = pos >> 8, col = pos & 0xFF;
     const bool hidden = CursorHidden(row, col);
     return int(hidden) != CursorState || (!hidden && (row != CursorRow || col != CursorColumn));
 }
 
-bool ShowDirect(const CellBuffer& wanted, Palette palette) {
-    const uint16_t pos = bda::GetWord(bda::CursorPos0);
+// Sends the change to `wanted` directly; false where curses must draw it (the cursor is
+// to be shown or hidden).
+bool ShowDirect(const CellBuffer& wanted, Palette palette, uint32_t rows, int shift, bool changed) {
+    const uint16_t pos = BdaWord(bda::CursorPos0);
     const int row = pos >> 8, col = pos & 0xFF;
     const bool hidden = CursorHidden(row, col);
     if (int(hidden) != CursorState) return false;  // curses switches the cursor
     const bool moved = !hidden && (row != CursorRow || col != CursorColumn);
-    const bool changed = wanted != Shown;
     if (!changed && !moved) return true;
     if (!Direct) {
         BeginDirect();
         Direct = true;
     }
     if (changed) ++Updates;
-    SendDirect(Shown, wanted, palette, hidden ? -1 : row, col);
+    SendDirect(Shown, wanted, palette, hidden ? -1 : row, col, rows, shift);
     CursorRow = row;
     CursorColumn = col;
     return true;
+}
+
+CellBuffer Wanted;  // the video buffer as last read
+
+// While direct output goes on, the rows the video writes marked are all that can have
+// changed: only they are read and compared. False where the whole screen must be read.
+bool ShowMarkedRows(bool mono, Palette palette) {
+    if (std::endian::native != std::endian::little || BdaWord(bda::ScreenColumns) != ScreenWidth ||
+        mono != ShownMono)
+        return false;
+    const uint32_t rows = mem::TakeTextRowsWritten();
+    const int moved = mem::TakeTextScroll();
+    if (!rows && !CursorChanged()) return true;
+    const uint16_t* buffer = reinterpret_cast<const uint16_t*>(
+        mem::Base() + (uint32_t(MonochromeMode() ? 0xB000 : 0xB800) << 4));
+    // Of the rows written, those that now differ from what the terminal shows.
+    uint32_t changed = 0;
+    for (int r = 0; r < ScreenHeight; ++r) {
+        if (!(rows >> r & 1)) continue;
+        uint16_t* line = Wanted.data() + r * ScreenWidth;
+        std::memcpy(line, buffer + r * ScreenWidth, ScreenWidth * sizeof(uint16_t));
+        if (std::memcmp(line, Shown.data() + r * ScreenWidth, ScreenWidth * sizeof(uint16_t)))
+            changed |= 1u << r;
+    }
+    return ShowDirect(Wanted, palette, moved ? rows : changed, moved, changed != 0);
 }
 
 // Curses takes over again: it learns what the terminal shows and where its cursor is.
@@ -136,7 +178,7 @@ void EndDirectOutput() {
 }
 
 bool PlaceCursor() {
-    uint16_t pos = bda::GetWord(bda::CursorPos0);
+    uint16_t pos = BdaWord(bda::CursorPos0);
     int row = pos >> 8, col = pos & 0xFF;
     bool hidden = CursorHidden(row, col);
     bool changed = false;
@@ -180,6 +222,7 @@ void StartDrawing(FILE* out, Palette palette, bool unicodeGlyphs) {
     Output = out;
     Direct = false;
     DirectPossible = StartDirectOutput(out, palette, unicodeGlyphs);
+    AskForReports = true;
     ColourPalette = palette;
     Unicode = unicodeGlyphs;
     if (palette != Palette::Mono) InitPairs();
@@ -191,24 +234,26 @@ void StartDrawing(FILE* out, Palette palette, bool unicodeGlyphs) {
 
 void ShowNow() {
     Pending = false;
-    LastUpdate = Clock::now();
     if (TooSmall) return;
-    static CellBuffer wanted;
-    // Most service calls of an output test change nothing to show (a hidden cursor
-    // moved, the same cell written again): found out without reading the buffer.
-    if (Direct && UnpacedOutput() && !CursorChanged() && VideoBufferIs(Shown)) return;
-    ReadVideoBuffer(wanted);
-    bool mono = ColourPalette == Palette::Mono || MonochromeMode();
-    Palette palette = mono ? Palette::Mono : ColourPalette;
+    const bool mono = ColourPalette == Palette::Mono || MonochromeMode();
+    const Palette palette = mono ? Palette::Mono : ColourPalette;
+    // Most service calls of an output test change one row, or nothing to show (a hidden
+    // cursor moved, the same cell written again).
+    if (Direct && UnpacedOutput() && ShowMarkedRows(mono, palette)) return;
+    LastUpdate = Clock::now();
+    // The whole screen is read and compared: what the marks tell is known.
+    mem::TakeTextRowsWritten();
+    mem::TakeTextScroll();
+    ReadVideoBuffer(Wanted);
     if (UnpacedOutput() && DirectPossible && ShownValid && mono == ShownMono &&
-        ShowDirect(wanted, palette))
+        ShowDirect(Wanted, palette, AllRows, FindMove, Wanted != Shown))
         return;
     if (Direct) EndDirectOutput();
     std::vector<CellRun> runs;
     if (!ShownValid || mono != ShownMono) {
         for (int r = 0; r < ScreenHeight; ++r) runs.push_back({r, 0, ScreenWidth});
     } else {
-        runs = ChangedRuns(Shown, wanted);
+        runs = ChangedRuns(Shown, Wanted);
     }
     if (!runs.empty()) {
         // While a screen-output test is timed the keyboard is left alone: what is typed
@@ -216,8 +261,8 @@ void ShowNow() {
         if (!UnpacedOutput()) TakeWaitingInput();
         ++Updates;
     }
-    for (const CellRun& run : runs) DrawRun(stdscr, wanted, run, palette);
-    Shown = wanted;
+    for (const CellRun& run : runs) DrawRun(stdscr, Wanted, run, palette);
+    Shown = Wanted;
     ShownValid = true;
     ShownMono = mono;
     bool moved = PlaceCursor();
@@ -258,6 +303,15 @@ void DrainOutput() {
     if (!IsOpen() || !Output) return;
     std::fflush(Output);
     tcdrain(fileno(Output));
+    // The bytes are in the terminal now, not yet on its screen: it answers a cursor
+    // report once it has taken everything before it. A terminal that does not answer in
+    // time is asked no more.
+    if (!AskForReports) return;
+    ExpectPositionReport();
+    if (write(fileno(Output), PositionReport, sizeof PositionReport - 1) !=
+            ssize_t(sizeof PositionReport - 1) ||
+        !AwaitPositionReport(ReportTimeoutMs))
+        AskForReports = false;
 }
 
 void Present(bool now) {

@@ -1,5 +1,7 @@
 // The key queue: terminal input taken as it comes, escape bursts decoded into BIOS key
-// words, each key marked with the screen the user had in front of them.
+// words, each key marked with the screen the user had in front of them. The terminal's
+// answers to cursor-position reports are taken out here, and Ctrl-L, which asks for the
+// screen to be painted again, is the front-end's own key.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <poll.h>
@@ -10,6 +12,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/key_codes.h"
 #include "platform/term_keys.h"
 #include "platform/term_parts.h"
 #include "platform/terminal.h"
@@ -31,8 +34,16 @@ struct QueuedKey {
 };
 std::deque<QueuedKey> Keys;
 bool ResizePending = false;  // a resize seen while taking input before an update
-bool Pasting = false;        // between the terminal's paste marks
-bool PastedCr = false;       // the last pasted item was CR: an LF after it is the same break
+bool RedrawPending = false;  // Ctrl-L seen there
+constexpr uint16_t CtrlL = keys::Word(0x26, 0x0C);
+// A cursor-position report asked for and not yet answered: its answer is taken out of
+// the input when it comes, also late (until then), and never becomes a key.
+std::chrono::steady_clock::time_point ReportAwaitedUntil;
+bool ReportArrived = false;
+// A late answer is still recognised this long after the request.
+constexpr auto LateReport = std::chrono::seconds(10);
+bool Pasting = false;   // between the terminal's paste marks
+bool PastedCr = false;  // the last pasted item was CR: an LF after it is the same break
 std::chrono::steady_clock::time_point LastInput;
 
 // One item from the terminal, waiting at most timeoutMs (-1: as long as it takes).
@@ -64,6 +75,21 @@ void Resized(bool defer) {
         CheckSize();
 }
 
+// The answer to the report awaited: as the terminal sent it, or as a key of its
+// description with the same bytes (xterm's Shift+F3 is ESC [ 1 ; 2 R).
+bool AnswersReport(const std::vector<TermInput>& burst) {
+    if (std::chrono::steady_clock::now() >= ReportAwaitedUntil) return false;
+    if (burst.size() == 1 && burst[0].function) {
+        char* bytes = keybound(burst[0].code, 0);
+        if (!bytes) return false;
+        std::vector<TermInput> items;
+        for (const char* b = bytes; *b; ++b) items.push_back({uint8_t(*b), false});
+        std::free(bytes);
+        return IsPositionReport(items);
+    }
+    return IsPositionReport(burst);
+}
+
 // Pasted text as keys; CR LF is one line break.
 std::vector<uint16_t> PastedKeys(const std::vector<TermInput>& items) {
     std::vector<uint16_t> keys;
@@ -77,8 +103,9 @@ std::vector<uint16_t> PastedKeys(const std::vector<TermInput>& items) {
 }
 
 // Takes one key press (or resize) from the terminal into the queue; false when nothing
-// came within the time-out.
-bool Pump(int timeoutMs, bool deferResize) {
+// came within the time-out. With `defer` a resize or Ctrl-L is acted on at the next key
+// check, not in the middle of an update.
+bool Pump(int timeoutMs, bool defer) {
     TermInput in;
     if (!ReadInput(timeoutMs, &in)) {
         if (timeoutMs < 0) {
@@ -88,7 +115,7 @@ bool Pump(int timeoutMs, bool deferResize) {
         return false;
     }
     if (IsResize(in)) {
-        Resized(deferResize);
+        Resized(defer);
         return true;
     }
     // ESC may start a sequence or be Alt with a key: take what follows within the delay.
@@ -97,10 +124,15 @@ bool Pump(int timeoutMs, bool deferResize) {
         TermInput more;
         if (!ReadInput(EscDelayMs, &more)) break;
         if (IsResize(more)) {
-            Resized(deferResize);
+            Resized(defer);
             break;
         }
         burst.push_back(more);
+    }
+    if (!Pasting && AnswersReport(burst)) {
+        ReportAwaitedUntil = {};
+        ReportArrived = true;
+        return true;
     }
     switch (PasteMarkOf(burst)) {
         case PasteMark::Start:
@@ -111,8 +143,16 @@ bool Pump(int timeoutMs, bool deferResize) {
         case PasteMark::None: break;
     }
     if (ShowingSizeNotice()) return true;  // keys typed while the notice shows are dropped
-    for (uint16_t k : Pasting ? PastedKeys(burst) : DecodeKeys(burst))
-        if (Keys.size() < KeyBufferSize) Keys.push_back({k, ScreensShown()});
+    for (uint16_t k : Pasting ? PastedKeys(burst) : DecodeKeys(burst)) {
+        if (k == CtrlL && !Pasting) {
+            if (defer)
+                RedrawPending = true;
+            else
+                Redraw();
+        } else if (Keys.size() < KeyBufferSize) {
+            Keys.push_back({k, ScreensShown()});
+        }
+    }
     return true;
 }
 
@@ -120,6 +160,10 @@ void TakeResize() {
     if (ResizePending) {
         ResizePending = false;
         CheckSize();
+    }
+    if (RedrawPending) {
+        RedrawPending = false;
+        Redraw();
     }
 }
 
@@ -129,6 +173,24 @@ void StartKeyQueue(FILE* in) {
     InFile = in;
     Keys.clear();
     Pasting = false;
+    ResizePending = RedrawPending = false;
+    ReportAwaitedUntil = {};
+}
+
+void ExpectPositionReport() {
+    ReportAwaitedUntil = std::chrono::steady_clock::now() + LateReport;
+    ReportArrived = false;
+}
+
+bool AwaitPositionReport(int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!ReportArrived) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        Pump(int(left.count()), true);
+    }
+    return true;
 }
 
 void TakeWaitingInput() {

@@ -89,7 +89,7 @@ std::vector<CellRun> ChangedRuns(const CellBuffer& shown, const CellBuffer& want
     return runs;
 }
 
-bool MonochromeMode() { return bda::GetByte(bda::VideoMode) == 7; }
+bool MonochromeMode() { return mem::Base()[(uint32_t(bda::Segment) << 4) + bda::VideoMode] == 7; }
 
 void ReadVideoBuffer(CellBuffer& out) {
     const uint32_t start = uint32_t(MonochromeMode() ? 0xB000 : 0xB800) << 4;
