@@ -1,6 +1,7 @@
 #include "platform/memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstring>
 
@@ -13,13 +14,28 @@ std::bitset<Size / RomGrain> RomMap;
 
 constexpr uint32_t TextBytes = TextRowBytes * TextRows;
 constexpr uint32_t AllTextRows = (1u << TextRows) - 1;
-uint32_t TextRowsWritten = AllTextRows;
+constexpr uint8_t LastCell = TextRowBytes / 2 - 1;
+uint32_t TextRowsWritten = 0;  // Clear (boot) marks every row
+TextSpan TextSpans[TextRows];
 int TextScroll = 0, TextScrolls = 0;
+
+inline void MarkTextCells(uint32_t row, uint8_t first, uint8_t last) {
+    TextSpan& s = TextSpans[row];
+    if (!(TextRowsWritten >> row & 1)) {
+        TextRowsWritten |= 1u << row;
+        s = {first, last};
+        return;
+    }
+    if (first < s.first) s.first = first;
+    if (last > s.last) s.last = last;
+}
 
 // B0000h and B8000h alike: the colour buffer lies 8000h above the monochrome one.
 inline void MarkText(uint32_t linear) {
     const uint32_t off = (linear & ~0x8000u) - 0xB0000u;
-    if (off < TextBytes) TextRowsWritten |= 1u << (off / TextRowBytes);
+    if (off >= TextBytes) return;
+    const uint8_t cell = uint8_t(off % TextRowBytes / 2);
+    MarkTextCells(off / TextRowBytes, cell, cell);
 }
 
 void MarkTextRange(uint32_t linear, size_t n) {
@@ -27,15 +43,23 @@ void MarkTextRange(uint32_t linear, size_t n) {
         const uint32_t from = std::max(linear, base);
         const uint64_t to = std::min<uint64_t>(uint64_t(linear) + n, base + TextBytes);
         if (from >= to) continue;
-        const uint32_t first = (from - base) / TextRowBytes,
-                       last = uint32_t(to - 1 - base) / TextRowBytes;
-        TextRowsWritten |= ((2u << last) - 1) & ~((1u << first) - 1);
+        const uint32_t first = from - base, last = uint32_t(to - 1 - base);
+        for (uint32_t row = first / TextRowBytes; row <= last / TextRowBytes; ++row) {
+            const uint32_t start = row * TextRowBytes;
+            MarkTextCells(row, uint8_t(first > start ? (first - start) / 2 : 0),
+                          uint8_t(last < start + TextRowBytes - 1 ? (last - start) / 2 : LastCell));
+        }
     }
 }
 }  // namespace
 
-uint32_t TakeTextRowsWritten() {
+uint32_t TakeTextRowsWritten(TextSpan* span) {
     const uint32_t rows = TextRowsWritten;
+    if (span)
+        for (uint32_t left = rows; left; left &= left - 1) {
+            const int r = std::countr_zero(left);
+            span[r] = TextSpans[r];
+        }
     TextRowsWritten = 0;
     return rows;
 }
@@ -64,6 +88,7 @@ void Clear() {
     std::memset(Memory, 0, sizeof Memory);
     RomMap.reset();
     TextRowsWritten = AllTextRows;
+    for (TextSpan& span : TextSpans) span = {0, LastCell};
     TextScroll = TextScrolls = 0;
 }
 

@@ -43,8 +43,12 @@ void Clear();  // all RAM zero, no ROM marks (boot)
 // around them (the processor's string moves, disk transfers into the array) are not
 // seen: the front-end compares the whole screen where those can happen.
 constexpr uint32_t TextRowBytes = 160, TextRows = 25;
-// Bit r for each row written, in either buffer, since the last call; clears them.
-uint32_t TakeTextRowsWritten();
+// Bit r for each row changed, in either buffer, since the last call; clears them. With
+// `span`, also the first and the last cell (0-79) changed in each of those rows.
+struct TextSpan {
+    uint8_t first = 0, last = 0;
+};
+uint32_t TakeTextRowsWritten(TextSpan* span = nullptr);
 // A BIOS scroll moved a whole 80-column text buffer by one row (+1 up, -1 down): the
 // front-end may scroll the terminal instead of drawing every row again. Taken (and
 // cleared) as 0 when there was none since the last call, or more than one.

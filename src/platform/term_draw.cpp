@@ -117,7 +117,8 @@ bool CursorChanged() {
 
 // Sends the change to `wanted` directly; false where curses must draw it (the cursor is
 // to be shown or hidden).
-bool ShowDirect(const CellBuffer& wanted, Palette palette, uint32_t rows, int shift, bool changed) {
+bool ShowDirect(const CellBuffer& wanted, Palette palette, uint32_t rows,
+                const mem::TextSpan* spans, int shift, bool changed) {
     const uint16_t pos = BdaWord(bda::CursorPos0);
     const int row = pos >> 8, col = pos & 0xFF;
     const bool hidden = CursorHidden(row, col);
@@ -129,7 +130,7 @@ bool ShowDirect(const CellBuffer& wanted, Palette palette, uint32_t rows, int sh
         Direct = true;
     }
     if (changed) ++Updates;
-    SendDirect(Shown, wanted, palette, hidden ? -1 : row, col, rows, shift);
+    SendDirect(Shown, wanted, palette, hidden ? -1 : row, col, rows, spans, shift);
     CursorRow = row;
     CursorColumn = col;
     return true;
@@ -137,27 +138,28 @@ bool ShowDirect(const CellBuffer& wanted, Palette palette, uint32_t rows, int sh
 
 CellBuffer Wanted;  // the video buffer as last read
 
-// While direct output goes on, the rows the video writes marked are all that can have
+// While direct output goes on, the cells the video writes marked are all that can have
 // changed: only they are read and compared. False where the whole screen must be read.
 bool ShowMarkedRows(bool mono, Palette palette) {
     if (std::endian::native != std::endian::little || BdaWord(bda::ScreenColumns) != ScreenWidth ||
         mono != ShownMono)
         return false;
-    const uint32_t rows = mem::TakeTextRowsWritten();
+    static mem::TextSpan spans[ScreenHeight];
+    const uint32_t rows = mem::TakeTextRowsWritten(spans);
     const int moved = mem::TakeTextScroll();
     if (!rows && !CursorChanged()) return true;
     const uint16_t* buffer = reinterpret_cast<const uint16_t*>(
         mem::Base() + (uint32_t(MonochromeMode() ? 0xB000 : 0xB800) << 4));
     // Of the rows written, those that now differ from what the terminal shows.
     uint32_t changed = 0;
-    for (int r = 0; r < ScreenHeight; ++r) {
-        if (!(rows >> r & 1)) continue;
-        uint16_t* line = Wanted.data() + r * ScreenWidth;
-        std::memcpy(line, buffer + r * ScreenWidth, ScreenWidth * sizeof(uint16_t));
-        if (std::memcmp(line, Shown.data() + r * ScreenWidth, ScreenWidth * sizeof(uint16_t)))
-            changed |= 1u << r;
+    for (uint32_t left = rows; left; left &= left - 1) {
+        const int r = std::countr_zero(left);
+        const size_t at = size_t(r * ScreenWidth + spans[r].first);
+        const size_t bytes = size_t(spans[r].last - spans[r].first + 1) * sizeof(uint16_t);
+        std::memcpy(Wanted.data() + at, buffer + at, bytes);
+        if (std::memcmp(Wanted.data() + at, Shown.data() + at, bytes)) changed |= 1u << r;
     }
-    return ShowDirect(Wanted, palette, moved ? rows : changed, moved, changed != 0);
+    return ShowDirect(Wanted, palette, moved ? rows : changed, spans, moved, changed != 0);
 }
 
 // Curses takes over again: it learns what the terminal shows and where its cursor is.
@@ -246,7 +248,7 @@ void ShowNow() {
     mem::TakeTextScroll();
     ReadVideoBuffer(Wanted);
     if (UnpacedOutput() && DirectPossible && ShownValid && mono == ShownMono &&
-        ShowDirect(Wanted, palette, AllRows, FindMove, Wanted != Shown))
+        ShowDirect(Wanted, palette, AllRows, nullptr, FindMove, Wanted != Shown))
         return;
     if (Direct) EndDirectOutput();
     std::vector<CellRun> runs;

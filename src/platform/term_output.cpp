@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -45,8 +46,9 @@ bool Plain(const char* s) { return s && !std::strstr(s, "$<"); }
 
 // A terminal sequence, worked out once when direct output starts; empty where the
 // terminal has none.
+// Small, so that the tables stay near the processor: a longer one counts as missing.
 struct Seq {
-    char bytes[30] = {};
+    char bytes[15] = {};
     uint8_t length = 0;
     explicit operator bool() const { return length > 0; }
 };
@@ -225,7 +227,16 @@ inline bool Looks(uint16_t shown, uint16_t wanted) {
 }
 
 // The same for a whole row, in one pass the compiler can do many cells at a time.
+// One cell all along the row (a blank line, say): a quick test, with the library's
+// compare.
+inline bool Uniform(const uint16_t* row) {
+    return std::memcmp(row, row + 1, (ScreenWidth - 1) * sizeof(uint16_t)) == 0;
+}
+
+// The same for a whole row, in one pass the compiler can do many cells at a time; blank
+// lines, which scrolls bring in, at a glance.
 bool RowLooks(const uint16_t* shown, const uint16_t* wanted) {
+    if (Uniform(shown) && Uniform(wanted)) return Looks(shown[0], wanted[0]);
     uint16_t differ = 0;
     if (Colours == Palette::Mono) {
         for (int c = 0; c < ScreenWidth; ++c) differ |= MonoLook(shown[c]) ^ MonoLook(wanted[c]);
@@ -235,6 +246,9 @@ bool RowLooks(const uint16_t* shown, const uint16_t* wanted) {
     }
     return differ == 0;
 }
+
+// What the drawn style of a cell depends on besides the style in force.
+inline int KeyOf(uint16_t cell) { return cell >> 8 | (Blank(cell) ? 0x100 : 0); }
 
 void Put(CellBuffer& shown, int r, int c, uint16_t cell) {
     if (WrapPending && r == Row + 1 && c == 0) {
@@ -246,7 +260,7 @@ void Put(CellBuffer& shown, int r, int c, uint16_t cell) {
         MoveTo(r, c);
     }
     // Cells in a row in one attribute are drawn in one style: worked out for the first.
-    const int key = cell >> 8 | (Blank(cell) ? 0x100 : 0);
+    const int key = KeyOf(cell);
     if (key != DrawnKey) {
         SetStyle(DrawnStyle(cell));
         DrawnKey = key;
@@ -360,13 +374,28 @@ inline int NextDiffering(const uint16_t* shown, const uint16_t* wanted, int c, i
     return c;
 }
 
-void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r) {
+// The last cell, from `first` on and before `end`, that is not the same in both rows.
+inline int LastDiffering(const uint16_t* shown, const uint16_t* wanted, int first, int end) {
+    int c = end;
+    for (; c - 4 >= first; c -= 4) {
+        uint64_t a, b;
+        std::memcpy(&a, shown + c - 4, sizeof a);
+        std::memcpy(&b, wanted + c - 4, sizeof b);
+        if (a != b) break;
+    }
+    while (c > first && shown[c - 1] == wanted[c - 1]) --c;
+    return c - 1;
+}
+
+// Draws row r, whose cells that are not the same lie from `first` to `last`.
+void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r, int first, int last) {
     const int base = r * ScreenWidth;
     const uint16_t* was = shown.data() + base;
     const uint16_t* want = wanted.data() + base;
     const int erase = ErasableFrom(shown, wanted, r);
-    for (int c = NextDiffering(was, want, 0, erase); c < erase;
-         c = NextDiffering(was, want, c + 1, erase)) {
+    const int end = std::min(erase, last + 1);
+    for (int c = NextDiffering(was, want, first, end); c < end;
+         c = NextDiffering(was, want, c + 1, end)) {
         if (Looks(was[c], want[c])) continue;
         // A short gap of cells already right in the current style: write through it.
         if (Row == r && Column >= 0 && Column < c && c - Column <= 3) {
@@ -377,6 +406,14 @@ void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r) {
                 for (int g = Column; g < c; ++g) Put(shown, r, g, want[g]);
         }
         Put(shown, r, c, want[c]);
+        // The cells right after it that differ as well, in the same attribute: their
+        // glyphs only (the last column is Put's, for the wrap).
+        while (c + 1 < end && c + 1 < ScreenWidth - 1 && Column == c + 1 &&
+               KeyOf(want[c + 1]) == DrawnKey && !Looks(was[c + 1], want[c + 1])) {
+            ++c;
+            Emit(Glyphs[Current.invisible ? ' ' : uint8_t(want[c])]);
+            Column = c + 1;
+        }
     }
     if (erase < ScreenWidth) {
         MoveTo(r, erase);
@@ -487,17 +524,24 @@ void BeginDirect() {
 namespace {
 
 // Lines among `rows` the terminal shows otherwise than `wanted`, counted up to `limit`.
-int LinesToDraw(const CellBuffer& shown, const CellBuffer& wanted, uint32_t rows, int limit) {
+// Also sets `alike` to the rows found to look alike on the way.
+int LinesToDraw(const CellBuffer& shown, const CellBuffer& wanted, uint32_t rows, int limit,
+                uint32_t* alike) {
     int n = 0;
-    for (int r = 0; r < ScreenHeight && n < limit; ++r)
-        if ((rows >> r & 1) && !SameRows(shown, r, wanted, r, 1)) ++n;
+    for (int r = 0; r < ScreenHeight && n < limit; ++r) {
+        if (!(rows >> r & 1)) continue;
+        if (SameRows(shown, r, wanted, r, 1))
+            *alike |= 1u << r;
+        else
+            ++n;
+    }
     return n;
 }
 
 }  // namespace
 
 void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, int cursorRow,
-                int cursorColumn, uint32_t rows, int moved) {
+                int cursorColumn, uint32_t rows, const mem::TextSpan* spans, int moved) {
     UsePalette(palette);
     if (moved == FindMove) {
         // Most calls change one line; only a change of several can be a scroll.
@@ -506,6 +550,7 @@ void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, in
             changed += (rows >> r & 1) && !RowEqual(shown, r, wanted, r);
         moved = changed < 2 ? 0 : Shift(shown, wanted);
     }
+    uint32_t alike = 0;  // rows known to look as they should
     if (moved == 1 || moved == -1) {
         // A scroll leaves at most the line it brings in to draw: worth it where more
         // lines than that look different.
@@ -515,17 +560,36 @@ void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, in
         for (int c = 0; c < ScreenWidth && comesInRight; ++c)
             comesInRight = Looks(blank, wanted[size_t(incoming * ScreenWidth + c)]);
         const int worth = comesInRight ? 1 : 2;
-        if (LinesToDraw(shown, wanted, AllRows, worth) >= worth && ScrollBy(shown, moved))
+        if (LinesToDraw(shown, wanted, AllRows, worth, &alike) >= worth && ScrollBy(shown, moved)) {
             rows = AllRows;
+            spans = nullptr;
+            alike = 0;
+        }
     }
-    for (int r = 0; r < ScreenHeight; ++r) {
-        if (!(rows >> r & 1) || RowEqual(shown, r, wanted, r)) continue;
-        if (RowLooks(shown.data() + r * ScreenWidth, wanted.data() + r * ScreenWidth)) {
-            // Already shown as it looks (blanks that differ in what a blank does not show).
-            std::copy(wanted.begin() + r * ScreenWidth, wanted.begin() + (r + 1) * ScreenWidth,
-                      shown.begin() + r * ScreenWidth);
+    for (uint32_t left = rows; left; left &= left - 1) {
+        const int r = std::countr_zero(left);
+        const uint16_t* was = shown.data() + r * ScreenWidth;
+        const uint16_t* want = wanted.data() + r * ScreenWidth;
+        if (alike >> r & 1) {
+            std::copy(want, want + ScreenWidth, shown.begin() + r * ScreenWidth);
+            continue;
+        }
+        const int from = spans ? spans[r].first : 0, end = spans ? spans[r].last + 1 : ScreenWidth;
+        const int first = NextDiffering(was, want, from, end);
+        if (first == end) continue;
+        // Most calls change a cell or two: those are looked at one by one.
+        const int last = LastDiffering(was, want, first, end);
+        bool looksSame = true;
+        if (last - first < 16) {
+            for (int c = first; c <= last && looksSame; ++c) looksSame = Looks(was[c], want[c]);
         } else {
-            DrawRow(shown, wanted, r);
+            looksSame = RowLooks(was, want);
+        }
+        if (looksSame) {
+            // Already shown as it looks (blanks that differ in what a blank does not show).
+            std::copy(want, want + ScreenWidth, shown.begin() + r * ScreenWidth);
+        } else {
+            DrawRow(shown, wanted, r, first, last);
         }
     }
     if (cursorRow >= 0) MoveTo(cursorRow, cursorColumn);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/memory.h"
 #include "platform/term_screen.h"
 
 namespace platform::term {
@@ -37,7 +38,8 @@ CellStyle TerminalStyleOf(uint8_t attribute, Palette palette);
 // Start says whether the terminal writing to `out` allows it; Begin assumes the normal
 // attributes curses leaves; Send draws the change from `shown` to `wanted`, `shown`
 // following, and places the cursor (cursorRow -1: hidden). Only the rows set in `rows`
-// (bit r for row r) may differ; `moved` tells that the whole screen moved up (1) or
+// (bit r for row r) may differ, and with `spans` only within the span of each; `moved`
+// tells that the whole screen moved up (1) or
 // down (-1) by a line since `shown`, so that a terminal scroll may draw it, 0 that it
 // did not, FindMove that this is to be found out by comparing. End puts the attributes
 // back to normal and tells where the cursor is (-1 when not known).
@@ -46,7 +48,7 @@ constexpr int FindMove = 2;
 bool StartDirectOutput(FILE* out, Palette palette, bool unicodeGlyphs);
 void BeginDirect();
 void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, int cursorRow,
-                int cursorColumn, uint32_t rows, int moved);
+                int cursorColumn, uint32_t rows, const mem::TextSpan* spans, int moved);
 void EndDirect(int* row, int* column);
 void HomeDirect(int* row, int* column);  // the cursor to the top left, at once
 // The terminal is given back in the middle: its attributes back to normal.
