@@ -36,8 +36,8 @@ bool ShownValid = false;
 bool ShownMono = false;  // the palette the shown cells were drawn with
 int CursorState = -1;    // -1 unknown, 0 visible, 1 hidden
 int CursorRow = -1, CursorColumn = -1;
-bool Pending = false;  // a paced update was skipped
-Clock::time_point LastUpdate;
+bool Pending = false;  // a paced update is held back
+Clock::time_point PendingSince;
 bool TooSmall = false;
 uint32_t Updates = 0;  // updates that changed what the terminal shows
 
@@ -242,7 +242,6 @@ void ShowNow() {
     // Most service calls of an output test change one row, or nothing to show (a hidden
     // cursor moved, the same cell written again).
     if (Direct && UnpacedOutput() && ShowMarkedRows(mono, palette)) return;
-    LastUpdate = Clock::now();
     // The whole screen is read and compared: what the marks tell is known.
     mem::TakeTextRowsWritten();
     mem::TakeTextScroll();
@@ -318,9 +317,16 @@ void DrainOutput() {
 
 void Present(bool now) {
     if (!IsOpen()) return;
-    if (!now && Clock::now() - LastUpdate < FrameInterval) {
-        Pending = true;
-        return;
+    if (!now) {
+        // A screen being drawn goes out once it has been changing for a frame, or at the
+        // next key check: the states it passes through on the way are not sent.
+        const Clock::time_point t = Clock::now();
+        if (!Pending) {
+            Pending = true;
+            PendingSince = t;
+            return;
+        }
+        if (t - PendingSince < FrameInterval) return;
     }
     ShowNow();
 }
