@@ -39,7 +39,9 @@ CellStyle StyleOf(uint8_t attribute, Palette palette) {
 
 NarrowGlyph NarrowGlyphOf(uint8_t code) {
     // Line drawing for B0h-DFh, double and mixed lines drawn as single ones; then the
-    // few other symbols the terminal's alternate set has.
+    // few other symbols the terminal's alternate set has. Not its arrows: the VT100 set
+    // that most terminals (tmux, screen) take it for has none, and shows the letters
+    // themselves. Arrows are ^ v < >, as xterm falls back to them.
     static const char boxes[] =
         "aaaxuuukkuxkjjjkmvwtqntt"
         "mlvwtqnvvwwmmllnnjl0000"
@@ -47,9 +49,8 @@ NarrowGlyph NarrowGlyphOf(uint8_t code) {
     static const struct {
         uint8_t code;
         char acs;
-    } symbols[] = {{0x04, '`'}, {0x07, '~'}, {0x18, '-'}, {0x19, '.'}, {0x1A, '+'},
-                   {0x1B, ','}, {0x9C, '}'}, {0xE3, '{'}, {0xF1, 'g'}, {0xF2, 'z'},
-                   {0xF3, 'y'}, {0xF8, 'f'}, {0xF9, '~'}, {0xFE, '0'}};
+    } symbols[] = {{0x04, '`'}, {0x07, '~'}, {0x9C, '}'}, {0xE3, '{'}, {0xF1, 'g'},
+                   {0xF2, 'z'}, {0xF3, 'y'}, {0xF8, 'f'}, {0xF9, '~'}, {0xFE, '0'}};
     static const char low[] =
         " OO*+**.oOo?"
         "?!!*><|!PS_|^v><L-^v";  // two literals: ?? starts no trigraph
