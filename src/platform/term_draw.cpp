@@ -41,12 +41,14 @@ Clock::time_point PendingSince;
 bool TooSmall = false;
 uint32_t Updates = 0;  // updates that changed what the terminal shows
 
-// A word of the BIOS data area, read as the video buffer is: straight from memory, since
-// the output tests look at it on every call.
+// The BIOS data area, read as the video buffer is: straight from memory, since the
+// output tests look at it on every call.
+const uint8_t* const Memory = mem::Base();
+const uint8_t* const BiosData = Memory + (uint32_t(bda::Segment) << 4);
 inline uint16_t BdaWord(uint16_t field) {
-    const uint8_t* m = mem::Base() + (uint32_t(bda::Segment) << 4) + field;
-    return uint16_t(m[0] | m[1] << 8);
+    return uint16_t(BiosData[field] | BiosData[field + 1] << 8);
 }
+inline bool Mode7() { return BiosData[bda::VideoMode] == 7; }
 
 int PairIndex(int foreground, int background) {
     int count = ColourPalette == Palette::Colours16 ? 16 : 8;
@@ -148,8 +150,13 @@ bool ShowMarkedRows(bool mono, Palette palette) {
     const uint32_t rows = mem::TakeTextRowsWritten(spans);
     const int moved = mem::TakeTextScroll();
     if (!rows && !CursorChanged()) return true;
-    const uint16_t* buffer = reinterpret_cast<const uint16_t*>(
-        mem::Base() + (uint32_t(MonochromeMode() ? 0xB000 : 0xB800) << 4));
+    const uint16_t* buffer =
+        reinterpret_cast<const uint16_t*>(Memory + (uint32_t(Mode7() ? 0xB000 : 0xB800) << 4));
+    if (moved) {
+        // The whole screen moved: every row is read, and compared where it is drawn.
+        std::memcpy(Wanted.data(), buffer, sizeof Wanted);
+        return ShowDirect(Wanted, palette, AllRows, nullptr, moved, Wanted != Shown);
+    }
     // Of the rows written, those that now differ from what the terminal shows.
     uint32_t changed = 0;
     for (uint32_t left = rows; left; left &= left - 1) {
@@ -159,7 +166,7 @@ bool ShowMarkedRows(bool mono, Palette palette) {
         std::memcpy(Wanted.data() + at, buffer + at, bytes);
         if (std::memcmp(Wanted.data() + at, Shown.data() + at, bytes)) changed |= 1u << r;
     }
-    return ShowDirect(Wanted, palette, moved ? rows : changed, spans, moved, changed != 0);
+    return ShowDirect(Wanted, palette, changed, spans, 0, changed != 0);
 }
 
 // Curses takes over again: it learns what the terminal shows and where its cursor is.
@@ -237,7 +244,7 @@ void StartDrawing(FILE* out, Palette palette, bool unicodeGlyphs) {
 void ShowNow() {
     Pending = false;
     if (TooSmall) return;
-    const bool mono = ColourPalette == Palette::Mono || MonochromeMode();
+    const bool mono = ColourPalette == Palette::Mono || Mode7();
     const Palette palette = mono ? Palette::Mono : ColourPalette;
     // Most service calls of an output test change one row, or nothing to show (a hidden
     // cursor moved, the same cell written again).

@@ -364,6 +364,12 @@ int ErasableFrom(const CellBuffer& shown, const CellBuffer& wanted, int r) {
 
 // The first cell from `c` on, before `end`, that is not the same in both rows.
 inline int NextDiffering(const uint16_t* shown, const uint16_t* wanted, int c, int end) {
+    for (; c + 8 <= end; c += 8) {
+        uint64_t a[2], b[2];
+        std::memcpy(a, shown + c, sizeof a);
+        std::memcpy(b, wanted + c, sizeof b);
+        if ((a[0] ^ b[0]) | (a[1] ^ b[1])) break;
+    }
     for (; c + 4 <= end; c += 4) {
         uint64_t a, b;
         std::memcpy(&a, shown + c, sizeof a);
@@ -407,9 +413,25 @@ void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r, int first, int 
         }
         Put(shown, r, c, want[c]);
         // The cells right after it that differ as well, in the same attribute: their
-        // glyphs only (the last column is Put's, for the wrap).
-        while (c + 1 < end && c + 1 < ScreenWidth - 1 && Column == c + 1 &&
-               KeyOf(want[c + 1]) == DrawnKey && !Looks(was[c + 1], want[c + 1])) {
+        // glyphs only (the last column is Put's, for the wrap). The same cell again and
+        // again (a line of blanks) goes byte by byte.
+        const int stop = std::min(end, ScreenWidth - 1);
+        if (Column != c + 1) continue;
+        const Seq& glyph = Glyphs[Current.invisible ? ' ' : uint8_t(want[c])];
+        if (glyph.length == 1) {
+            int k = c + 1;
+            while (k < stop && want[k] == want[c] &&
+                   (was[k] == Unknown || (was[k] != want[k] && !Looks(was[k], want[k]))))
+                ++k;
+            if (k > c + 1 && Length + size_t(k - c) + sizeof glyph.bytes <= sizeof Bytes) {
+                std::memset(Bytes + Length, glyph.bytes[0], size_t(k - c - 1));
+                Length += size_t(k - c - 1);
+                c = k - 1;
+                Column = k;
+            }
+        }
+        while (c + 1 < stop && Column == c + 1 && KeyOf(want[c + 1]) == DrawnKey &&
+               !Looks(was[c + 1], want[c + 1])) {
             ++c;
             Emit(Glyphs[Current.invisible ? ' ' : uint8_t(want[c])]);
             Column = c + 1;
@@ -524,13 +546,19 @@ void BeginDirect() {
 namespace {
 
 // Lines among `rows` the terminal shows otherwise than `wanted`, counted up to `limit`.
-// Also sets `alike` to the rows found to look alike on the way.
+// Also sets `alike` to the rows found to look alike on the way, `differ` to those that
+// are not the same.
 int LinesToDraw(const CellBuffer& shown, const CellBuffer& wanted, uint32_t rows, int limit,
-                uint32_t* alike) {
+                uint32_t* alike, uint32_t* differ) {
     int n = 0;
     for (int r = 0; r < ScreenHeight && n < limit; ++r) {
         if (!(rows >> r & 1)) continue;
-        if (SameRows(shown, r, wanted, r, 1))
+        if (RowEqual(shown, r, wanted, r)) {
+            *alike |= 1u << r;
+            continue;
+        }
+        *differ |= 1u << r;
+        if (RowLooks(shown.data() + r * ScreenWidth, wanted.data() + r * ScreenWidth))
             *alike |= 1u << r;
         else
             ++n;
@@ -550,7 +578,8 @@ void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, in
             changed += (rows >> r & 1) && !RowEqual(shown, r, wanted, r);
         moved = changed < 2 ? 0 : Shift(shown, wanted);
     }
-    uint32_t alike = 0;  // rows known to look as they should
+    uint32_t alike = 0;   // rows known to look as they should
+    uint32_t differ = 0;  // rows known not to be the same
     if (moved == 1 || moved == -1) {
         // A scroll leaves at most the line it brings in to draw: worth it where more
         // lines than that look different.
@@ -560,10 +589,11 @@ void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, in
         for (int c = 0; c < ScreenWidth && comesInRight; ++c)
             comesInRight = Looks(blank, wanted[size_t(incoming * ScreenWidth + c)]);
         const int worth = comesInRight ? 1 : 2;
-        if (LinesToDraw(shown, wanted, AllRows, worth, &alike) >= worth && ScrollBy(shown, moved)) {
+        if (LinesToDraw(shown, wanted, AllRows, worth, &alike, &differ) >= worth &&
+            ScrollBy(shown, moved)) {
             rows = AllRows;
             spans = nullptr;
-            alike = 0;
+            alike = differ = 0;
         }
     }
     for (uint32_t left = rows; left; left &= left - 1) {
@@ -575,6 +605,10 @@ void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, in
             continue;
         }
         const int from = spans ? spans[r].first : 0, end = spans ? spans[r].last + 1 : ScreenWidth;
+        // Whole rows (after a scroll, most of them the same) by the library's compare;
+        // those found to differ on the way need not be compared again.
+        if (end - from == ScreenWidth && !(differ >> r & 1) && RowEqual(shown, r, wanted, r))
+            continue;
         const int first = NextDiffering(was, want, from, end);
         if (first == end) continue;
         // Most calls change a cell or two: those are looked at one by one.
