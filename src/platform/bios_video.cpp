@@ -185,10 +185,21 @@ uint16_t ReadCell(uint8_t page) {
 void WriteCharAttr(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count) {
     Enter(0x09, ch, uint16_t(page << 8 | attr), count);
     uint16_t pos = BdaWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
-    uint32_t cell = uint32_t(pos >> 8) * Columns() + uint8_t(pos);
-    for (uint16_t i = 0; i < count && cell + i < uint32_t(Rows()) * Columns(); ++i) {
-        uint32_t c = cell + i;
-        PutCell(uint8_t(c / Columns()), uint8_t(c % Columns()), ch, attr);
+    const uint32_t columns = Columns();
+    const uint32_t cell = uint32_t(pos >> 8) * columns + uint8_t(pos);
+    // The cells follow each other along the rows from the cursor's (a column beyond the
+    // row's end counts on into the next rows).
+    uint32_t row = pos >> 8, col = uint8_t(pos);
+    if (col >= columns) {
+        row = cell / columns;
+        col = cell % columns;
+    }
+    for (uint32_t c = cell; c < cell + count && c < uint32_t(Rows()) * columns; ++c) {
+        PutCell(uint8_t(row), uint8_t(col), ch, attr);
+        if (++col == columns) {
+            col = 0;
+            ++row;
+        }
     }
     LeaveScreenService();
 }

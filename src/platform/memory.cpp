@@ -6,6 +6,10 @@
 #include <cstring>
 
 namespace platform::mem {
+namespace detail {
+uint32_t TextRowsWritten = 0;  // Clear (boot) marks every row
+}
+using detail::TextRowsWritten;
 namespace {
 uint8_t Memory[Size];
 // One flag per 2 KB of address space is fine enough for ROM images.
@@ -15,7 +19,6 @@ std::bitset<Size / RomGrain> RomMap;
 constexpr uint32_t TextBytes = TextRowBytes * TextRows;
 constexpr uint32_t AllTextRows = (1u << TextRows) - 1;
 constexpr uint8_t LastCell = TextRowBytes / 2 - 1;
-uint32_t TextRowsWritten = 0;  // Clear (boot) marks every row
 TextSpan TextSpans[TextRows];
 int TextScroll = 0, TextScrolls = 0;
 

@@ -49,10 +49,17 @@ struct TextSpan {
     uint8_t first = 0, last = 0;
 };
 uint32_t TakeTextRowsWritten(TextSpan* span = nullptr);
+// Whether any row is marked now (looked at on every call of the output tests).
+inline bool TextRowsMarked();
 // A BIOS scroll moved a whole 80-column text buffer by one row (+1 up, -1 down): the
 // front-end may scroll the terminal instead of drawing every row again. Taken (and
 // cleared) as 0 when there was none since the last call, or more than one.
 void NoteTextScroll(int by);
 int TakeTextScroll();
+
+namespace detail {
+extern uint32_t TextRowsWritten;  // memory.cpp's
+}
+inline bool TextRowsMarked() { return detail::TextRowsWritten != 0; }
 
 }  // namespace platform::mem

@@ -144,12 +144,12 @@ CellBuffer Wanted;  // the video buffer as last read
 // changed: only they are read and compared. False where the whole screen must be read.
 bool ShowMarkedRows(bool mono, Palette palette) {
     if (std::endian::native != std::endian::little || BdaWord(bda::ScreenColumns) != ScreenWidth ||
-        mono != ShownMono)
+        mono != ShownMono || !UnpacedOutput())
         return false;
+    if (!mem::TextRowsMarked() && !CursorChanged()) return true;
     static mem::TextSpan spans[ScreenHeight];
     const uint32_t rows = mem::TakeTextRowsWritten(spans);
     const int moved = mem::TakeTextScroll();
-    if (!rows && !CursorChanged()) return true;
     const uint16_t* buffer =
         reinterpret_cast<const uint16_t*>(Memory + (uint32_t(Mode7() ? 0xB000 : 0xB800) << 4));
     if (moved) {
@@ -248,7 +248,7 @@ void ShowNow() {
     const Palette palette = mono ? Palette::Mono : ColourPalette;
     // Most service calls of an output test change one row, or nothing to show (a hidden
     // cursor moved, the same cell written again).
-    if (Direct && UnpacedOutput() && ShowMarkedRows(mono, palette)) return;
+    if (Direct && ShowMarkedRows(mono, palette)) return;
     // The whole screen is read and compared: what the marks tell is known.
     mem::TakeTextRowsWritten();
     mem::TakeTextScroll();
