@@ -98,7 +98,7 @@ void ReadVideoBuffer(CellBuffer& out) {
     if (columns <= 0 || columns > ScreenWidth) columns = ScreenWidth;
     const uint8_t* m = mem::Base();
     if (std::endian::native == std::endian::little && columns == ScreenWidth) {
-        // The usual case, one block: the screen-output tests look at it after every call.
+        // The usual case, one block.
         std::memcpy(out.data(), m + start, sizeof out);
         return;
     }
@@ -112,20 +112,6 @@ void ReadVideoBuffer(CellBuffer& out) {
             out[r * ScreenWidth + c] = cell;
         }
     }
-}
-
-}  // namespace platform::term
-
-namespace platform::term {
-
-bool VideoBufferIs(const CellBuffer& cells) {
-    const uint32_t start = uint32_t(MonochromeMode() ? 0xB000 : 0xB800) << 4;
-    if (std::endian::native == std::endian::little &&
-        bda::GetWord(bda::ScreenColumns) == ScreenWidth)
-        return std::memcmp(mem::Base() + start, cells.data(), sizeof cells) == 0;
-    CellBuffer now;
-    ReadVideoBuffer(now);
-    return now == cells;
 }
 
 }  // namespace platform::term
