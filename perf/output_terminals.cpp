@@ -256,13 +256,16 @@ std::string SelfPath() {
     return n > 0 ? std::string(buf, size_t(n)) : std::string();
 }
 
-// Waits (bounded) for the child's last line; false on a time-out.
-bool WaitForDone(const std::string& file, int seconds) {
+// Waits (bounded) for the child's last line, as long as `alive` says the terminal still
+// runs; false when it does not come.
+template <typename Alive>
+bool WaitForDone(const std::string& file, int seconds, Alive alive) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
+    for (int polls = 0; std::chrono::steady_clock::now() < until; ++polls) {
         std::ifstream in(file);
         std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (all.find("done\n") != std::string::npos || all.rfind("error", 0) == 0) return true;
+        if (polls % 20 == 19 && !alive()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -310,7 +313,8 @@ Outcome InTmux() {
                               " -f /dev/null new-session -d -x 80 -y 25 -s perf \"" + command +
                               "\" </dev/null >/dev/null 2>&1";
     if (std::system(start.c_str()) != 0) return {"tmux did not start", "", {}};
-    const bool finished = WaitForDone(file, 600);
+    const std::string probe = "tmux -L " + socket + " has-session -t perf >/dev/null 2>&1";
+    const bool finished = WaitForDone(file, 600, [&] { return std::system(probe.c_str()) == 0; });
     std::system(("tmux -L " + socket + " kill-server >/dev/null 2>&1").c_str());
     Outcome o = Parse(file);
     if (!finished && o.error.empty()) o.error = "time-out";
@@ -349,10 +353,14 @@ Outcome InScreen() {
             if (poll(&p, 1, 50) > 0 && read(master, buf, sizeof buf) <= 0) break;
         }
     });
-    const bool finished = WaitForDone(file, 600);
-    if (!finished) kill(pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
+    bool exited = false;
+    const bool finished = WaitForDone(file, 600, [&] {
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+        return !exited;
+    });
+    if (!finished && !exited) kill(pid, SIGTERM);
+    if (!exited) waitpid(pid, &status, 0);
     stop = true;
     display.join();
     close(master);
