@@ -226,7 +226,6 @@ inline bool Looks(uint16_t shown, uint16_t wanted) {
                                     : ColourLook(shown) == ColourLook(wanted);
 }
 
-// The same for a whole row, in one pass the compiler can do many cells at a time.
 // One cell all along the row (a blank line, say): a quick test, with the library's
 // compare.
 inline bool Uniform(const uint16_t* row) {
