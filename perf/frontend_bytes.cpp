@@ -1,26 +1,265 @@
-// Bytes the terminal front-end sends: a menu bar moving one entry (two rows of 30 cells
-// change attribute) against a full redraw of the same menu screen. Runs the front-end
-// on a pseudo-terminal with TERM=xterm-256color.
+// Bytes the terminal front-end sends, on a pseudo-terminal with TERM=xterm-256color.
+//
+// The program's own screens, as a user steps through them (the real program from start-
+// up on, its keys from a script): each step is what the terminal was sent between two
+// waits for a key, beside the least a terminal needs to change what it showed at the
+// first wait into what the program shows at the second (perf/raw_terminal.h): a menu
+// bar moving one entry, a result screen opened again from the run menu, a help page
+// opened over the run menu, and in the comparison of two stored computers one full
+// result screen after another. Counters: bytes, min_bytes, ratio (bytes / min_bytes)
+// and cells (the cells that changed).
+//
+// And the drawing alone: a menu bar moving one entry (two rows of 30 cells change
+// attribute) against a full redraw of the same menu screen.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "app/program.h"
+#include "perf/raw_terminal.h"
+#include "platform/key_codes.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/term_screen.h"
 #include "platform/terminal.h"
+#include "results/comparison.h"
 #include "tests/support/test_machine.h"
 
 using namespace platform;
+using perf::CellBuffer;
+using perf::RawTerminal;
 
 namespace {
 
 int Master = -1;
+std::atomic<uint64_t> Received{0};
+std::atomic<int64_t> LastDataNs{0};
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The terminal side: takes everything, and answers a cursor-position report.
+void Reader() {
+    char buf[65536];
+    std::string tail;
+    for (;;) {
+        const ssize_t n = read(Master, buf, sizeof buf);
+        if (n <= 0) {
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            return;
+        }
+        tail.append(buf, size_t(n));
+        for (size_t at; (at = tail.find("\x1b[6n")) != std::string::npos;) {
+            tail.erase(0, at + 4);
+            if (write(Master, "\x1b[1;1R", 6) != 6) return;
+        }
+        if (tail.size() > 3) tail.erase(0, tail.size() - 3);
+        Received += uint64_t(n);
+        LastDataNs = NowNs();
+    }
+}
+
+// Everything received, once nothing more has come for 30 ms.
+uint64_t Quiet() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (NowNs() - LastDataNs.load() < 30000000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return Received.load();
+}
+
+bool OpenOnce() {
+    static bool opened = false, failed = false;
+    if (opened || failed) return opened;
+    failed = true;
+    if (!std::setlocale(LC_ALL, "C.UTF-8")) std::setlocale(LC_ALL, "");
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    int slave = -1;
+    if (openpty(&Master, &slave, nullptr, nullptr, &ws) != 0) return false;
+    std::thread(Reader).detach();
+    testmachine::Boot();
+    std::string error;
+    if (!term::OpenOn(fdopen(dup(slave), "w"), fdopen(slave, "r"), "xterm-256color", &error)) {
+        std::fprintf(stderr, "front-end: %s\n", error.c_str());
+        return false;
+    }
+    std::atexit(term::Close);
+    opened = true;
+    failed = false;
+    return true;
+}
+
+// --- The program's screens ------------------------------------------------------------
+
+struct Step {
+    uint64_t bytes = 0;
+    size_t minBytes = 0;
+    int cells = 0;
+};
+
+struct EndOfScript {};
+
+std::vector<uint16_t> Script;
+size_t NextKey = 0;
+CellBuffer AtLastWait;
+uint64_t ReceivedAtLastWait = 0;
+std::vector<Step> Steps;  // one per wait, from the second on
+
+void ScreenNow(CellBuffer& cells) { term::ReadVideoBuffer(cells); }
+
+// A wait for a key: what was sent since the last one, against the least it needed.
+uint16_t ScriptKey() {
+    const uint64_t received = Quiet();
+    CellBuffer now;
+    ScreenNow(now);
+    if (NextKey > 0) {
+        RawTerminal raw;
+        raw.shown = AtLastWait;
+        raw.Style(RawTerminal::StyleOfCell(AtLastWait[0]));
+        raw.out.clear();
+        raw.Show(now);
+        Step s;
+        s.bytes = received - ReceivedAtLastWait;
+        s.minBytes = raw.out.size();
+        for (size_t i = 0; i < now.size(); ++i) s.cells += now[i] != AtLastWait[i];
+        Steps.push_back(s);
+    }
+    // FRONTEND_BYTES_STEPS=1 shows the screen at every wait, to check
+    // that the script still walks the screens it is meant to.
+    if (std::getenv("FRONTEND_BYTES_STEPS"))
+        std::fprintf(stderr, "wait %zu:\n%s\n", NextKey, testmachine::ScreenDump().c_str());
+    AtLastWait = now;
+    ReceivedAtLastWait = received;
+    if (NextKey >= Script.size()) throw EndOfScript{};
+    return Script[NextKey++];
+}
+
+bool NoKeyWaiting(uint16_t*) { return false; }
+
+// A result file of two computers with a value for every test.
+std::string TwoEntries() {
+    std::string file = std::string("ZEMTOVA v 1.3\x1a") + std::string(6, '\0');
+    for (int e = 0; e < 2; ++e) {
+        std::string name = e ? "Second Box" : "First Box";
+        name.resize(30, '\0');
+        file += name;
+        for (uint16_t w : {uint16_t(3), uint16_t(3), uint16_t(0xFC)})
+            file += {char(w & 0xFF), char(w >> 8)};
+        for (int t = 0; t < 34; ++t) {
+            const uint32_t v = uint32_t(1000 + 37 * t + 500 * e);
+            for (int b = 0; b < 4; ++b) file += char(v >> (8 * b));
+        }
+    }
+    return file;
+}
+
+// The steps of a session: start-up (the title pages), then `rest` with the keys of the
+// script. Runs once per session.
+template <typename Rest>
+std::vector<Step> RunSession(std::vector<uint16_t> keys, Rest rest) {
+    Script = std::move(keys);
+    NextKey = 0;
+    Steps.clear();
+    testmachine::BootScreen();
+    testmachine::CopyHelpFiles();
+    testmachine::WriteFile("TESTRESU.LTS", TwoEntries());
+    Surroundings s = GetSurroundings();
+    s.present = term::Present;
+    s.drain = term::DrainOutput;
+    s.readKey = ScriptKey;
+    s.peekKey = NoKeyWaiting;
+    s.typedAhead = nullptr;
+    s.serviceCalled = nullptr;
+    SetSurroundings(s);
+    term::Redraw();
+    Quiet();
+    try {
+        app::StartUp();
+        rest();
+    } catch (const EndOfScript&) {
+    }
+    return Steps;
+}
+
+// The menus: step i leads from wait i to wait i + 1. Waits: 0 title, 1 notice, 2 main
+// menu (bar down), 3 (up), 4 (run benchmarks), 5 run menu (bar down), 6 (processor and
+// memory), 7 its result screen, measured, 8 run menu over it (view the same results),
+// 9 the result screen, 10 run menu (help), 11 help page.
+enum : int { MenuStep = 2, ViewedResultScreen = 8, HelpPage = 10 };
+const std::vector<Step>& MenuSession() {
+    using namespace platform::keys;
+    static const std::vector<Step> steps =
+        RunSession({Space, Space, Down, Up, Enter, Down, Enter, Space, Enter, Space, F1, Esc},
+                   [] { app::MainMenuLoop(); });
+    return steps;
+}
+
+// Two stored computers compared: waits 0 title, 1 notice, 2 the processor and memory
+// screen, 3 the fixed-disk screen, 4 the BIOS and DOS screen.
+enum : int { NextResultScreen = 2 };
+const std::vector<Step>& CompareSession() {
+    using namespace platform::keys;
+    static const std::vector<Step> steps = RunSession({Space, Space, Down, Down, Esc}, [] {
+        results::CompareView(results::ComparisonMode::TwoEntries, 0, 1);
+    });
+    return steps;
+}
+
+void Report(benchmark::State& state, const std::vector<Step>& steps) {
+    const size_t at = size_t(state.range(0));
+    if (at >= steps.size()) {
+        state.SkipWithError("the session did not get that far");
+        return;
+    }
+    const Step& s = steps[at];
+    for (auto _ : state) benchmark::DoNotOptimize(s.bytes);
+    state.counters["bytes"] = double(s.bytes);
+    state.counters["min_bytes"] = double(s.minBytes);
+    state.counters["ratio"] = double(s.bytes) / double(s.minBytes);
+    state.counters["cells"] = s.cells;
+}
+
+void BM_MenuSession(benchmark::State& state) {
+    if (!OpenOnce()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    Report(state, MenuSession());
+}
+BENCHMARK(BM_MenuSession)
+    ->ArgName("step")
+    ->Arg(MenuStep)
+    ->Arg(ViewedResultScreen)
+    ->Arg(HelpPage)
+    ->Iterations(1);
+
+void BM_CompareSession(benchmark::State& state) {
+    if (!OpenOnce()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    Report(state, CompareSession());
+}
+BENCHMARK(BM_CompareSession)->ArgName("step")->Arg(NextResultScreen)->Iterations(1);
+
+// --- Drawing alone --------------------------------------------------------------------
 
 constexpr int MenuLeft = 20, MenuRight = 57, MenuTop = 8, MenuBottom = 16;
 constexpr int BarLeft = 21, BarWidth = 30;
@@ -74,40 +313,19 @@ void Bar(int row, uint8_t attr) {
     }
 }
 
-size_t Drain() {
-    size_t total = 0;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = read(Master, buf, sizeof buf);
-        if (n <= 0) break;
-        total += size_t(n);
-    }
-    return total;
-}
-
-bool OpenOnce() {
-    static bool opened = false;
-    if (opened) return true;
-    if (!std::setlocale(LC_ALL, "C.UTF-8")) std::setlocale(LC_ALL, "");
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    int slave = -1;
-    if (openpty(&Master, &slave, nullptr, nullptr, &ws) != 0) return false;
-    fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
+void ShowMenuScreen() {
+    static bool drawn = false;
+    if (drawn) return;
+    drawn = true;
     testmachine::Boot();
-    std::string error;
-    if (!term::OpenOn(fdopen(dup(slave), "w"), fdopen(slave, "r"), "xterm-256color", &error)) {
-        std::fprintf(stderr, "front-end: %s\n", error.c_str());
-        return false;
-    }
-    std::atexit(term::Close);
+    Surroundings s = GetSurroundings();
+    s.present = term::Present;
+    s.drain = term::DrainOutput;
+    SetSurroundings(s);
     DrawMenuScreen();
     Bar(MenuTop + 2, 0x74);
     term::Present(true);
-    Drain();
-    opened = true;
-    return true;
+    Quiet();
 }
 
 void BM_MenuBarMove(benchmark::State& state) {
@@ -115,34 +333,42 @@ void BM_MenuBarMove(benchmark::State& state) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    size_t bytes = 0;
+    ShowMenuScreen();
+    uint64_t bytes = 0;
     int from = MenuTop + 2, to = MenuTop + 3;
     for (auto _ : state) {
+        const uint64_t before = Quiet();
         Bar(from, 0x4F);
         Bar(to, 0x74);
         term::Present(true);
-        bytes += Drain();
+        state.PauseTiming();
+        bytes += Quiet() - before;
+        state.ResumeTiming();
         std::swap(from, to);
     }
     state.counters["bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
     state.counters["cells"] = 2 * BarWidth;
 }
-BENCHMARK(BM_MenuBarMove);
+BENCHMARK(BM_MenuBarMove)->Iterations(20);
 
 void BM_FullRedraw(benchmark::State& state) {
     if (!OpenOnce()) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }
-    size_t bytes = 0;
+    ShowMenuScreen();
+    uint64_t bytes = 0;
     for (auto _ : state) {
+        const uint64_t before = Quiet();
         term::Redraw();
-        bytes += Drain();
+        state.PauseTiming();
+        bytes += Quiet() - before;
+        state.ResumeTiming();
     }
     state.counters["bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
     state.counters["cells"] = 80 * 25;
 }
-BENCHMARK(BM_FullRedraw);
+BENCHMARK(BM_FullRedraw)->Iterations(20);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "platform/bda.h"
 #include "platform/bios_video.h"
+#include "platform/memory.h"
 
 namespace platform::ansi {
 namespace {
@@ -19,7 +20,7 @@ int Parameters[MaxParameters];
 int Count = 0;  // parameters begun
 uint16_t KeptCursor = 0;
 
-uint8_t Page() { return bda::GetByte(bda::ActivePage); }
+uint8_t Page() { return mem::Base()[(uint32_t(bda::Segment) << 4) + bda::ActivePage]; }
 int Rows() { return bda::GetByte(bda::LastScreenRow) + 1; }
 int Columns() { return bda::GetWord(bda::ScreenColumns); }
 

@@ -7,21 +7,33 @@
 namespace platform::bios {
 namespace {
 
+// The BIOS data area and the text buffer are read straight from memory (they lie where
+// no wrap-around reaches): the screen-output tests call these services ten thousand
+// times in a row.
+const uint8_t* const BiosData = mem::Base() + (uint32_t(bda::Segment) << 4);
+inline uint16_t BdaWord(uint16_t field) {
+    return uint16_t(BiosData[field] | BiosData[field + 1] << 8);
+}
+inline uint16_t Segment() { return BiosData[bda::VideoMode] == 7 ? MonoSegment : ColourSegment; }
+
 uint8_t Rows() { return 25; }
-uint8_t Columns() { return uint8_t(bda::GetWord(bda::ScreenColumns)); }
+uint8_t Columns() { return uint8_t(BdaWord(bda::ScreenColumns)); }
 
 // Cells beyond the 25 rows and the columns of the mode are not written: the buffer of
 // the page ends there.
 void PutCell(uint8_t row, uint8_t col, uint8_t ch, uint8_t attr) {
-    if (row >= Rows() || col >= Columns()) return;
-    uint16_t off = uint16_t((row * Columns() + col) * 2);
-    mem::WriteByte(TextSegment(), off, ch);
-    mem::WriteByte(TextSegment(), uint16_t(off + 1), attr);
+    const uint8_t columns = Columns();
+    if (row >= Rows() || col >= columns) return;
+    const uint16_t off = uint16_t((row * columns + col) * 2);
+    const uint16_t seg = Segment();
+    mem::WriteByte(seg, off, ch);
+    mem::WriteByte(seg, uint16_t(off + 1), attr);
 }
 
 uint16_t GetCell(uint8_t row, uint8_t col) {
-    uint16_t off = uint16_t((row * Columns() + col) * 2);
-    return mem::ReadWord(TextSegment(), off);
+    const uint16_t off = uint16_t((row * Columns() + col) * 2);
+    const uint8_t* cell = mem::Base() + mem::Linear(Segment(), off);
+    return uint16_t(cell[0] | cell[1] << 8);
 }
 
 void Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
@@ -32,15 +44,32 @@ void Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uin
     if (top > bottom || left > right) return;
     int height = bottom - top + 1;
     if (lines == 0 || lines > height) lines = uint8_t(height);
-    // Row by row through one line's worth of cells, as the BIOS moves the memory.
     const uint16_t seg = TextSegment();
     const size_t bytes = size_t(right - left + 1) * 2;
-    uint8_t line[2 * 256];
     uint8_t blank[2 * 256];
     for (size_t i = 0; i < bytes; i += 2) {
         blank[i] = ' ';
         blank[i + 1] = attr;
     }
+    const int kept = height - lines;
+    if (left == 0 && right == columns - 1) {
+        // Whole rows lie end to end: the rows that stay move as one block.
+        uint8_t moved[2 * 256 * 25];
+        const uint16_t from = uint16_t(((up ? top + lines : top) * columns) * 2);
+        const uint16_t to = uint16_t(((up ? top : top + lines) * columns) * 2);
+        mem::CopyOut(seg, from, moved, bytes * size_t(kept));
+        mem::CopyIn(seg, to, moved, bytes * size_t(kept));
+        for (int i = 0; i < lines; ++i) {
+            const int row = up ? bottom - i : top + i;
+            mem::CopyIn(seg, uint16_t(row * columns * 2), blank, bytes);
+        }
+        // The whole screen by one line: the terminal can scroll as well.
+        if (lines == 1 && top == 0 && bottom == Rows() - 1 && columns == 80)
+            mem::NoteTextScroll(up ? 1 : -1);
+        return;
+    }
+    // Row by row through one line's worth of cells, as the BIOS moves the memory.
+    uint8_t line[2 * 256];
     for (int i = 0; i < height; ++i) {
         int row = up ? top + i : bottom - i;
         int from = up ? row + lines : row - lines;
@@ -58,7 +87,7 @@ void Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uin
 
 namespace {
 
-uint16_t Cursor0() { return bda::GetWord(bda::CursorPos0); }
+uint16_t Cursor0() { return BdaWord(bda::CursorPos0); }
 
 // Begins a service: noted with the registers it has on the PC.
 void Enter(uint8_t function, uint8_t al, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
@@ -77,7 +106,7 @@ void Enter(uint8_t function, uint8_t al, uint16_t bx = 0, uint16_t cx = 0, uint1
 
 bool IsTextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
 
-uint16_t TextSegment() { return bda::GetByte(bda::VideoMode) == 7 ? MonoSegment : ColourSegment; }
+uint16_t TextSegment() { return Segment(); }
 
 void SetVideoMode(uint8_t mode) {
     Enter(0x00, mode);
@@ -117,8 +146,8 @@ void SetCursorPos(uint8_t page, uint16_t pos) {
 
 void GetCursorPos(uint8_t page, uint16_t* pos, uint16_t* shape) {
     Enter(0x03, 0, uint16_t(page << 8));
-    if (pos) *pos = bda::GetWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
-    if (shape) *shape = bda::GetWord(bda::CursorShape);
+    if (pos) *pos = BdaWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
+    if (shape) *shape = BdaWord(bda::CursorShape);
     LeaveScreenService(false);
 }
 
@@ -147,7 +176,7 @@ void ScrollDown(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t 
 
 uint16_t ReadCell(uint8_t page) {
     Enter(0x08, 0, uint16_t(page << 8));
-    uint16_t pos = bda::GetWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
+    uint16_t pos = BdaWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
     uint16_t cell = GetCell(uint8_t(pos >> 8), uint8_t(pos));
     LeaveScreenService(false);
     return cell;
@@ -155,11 +184,22 @@ uint16_t ReadCell(uint8_t page) {
 
 void WriteCharAttr(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count) {
     Enter(0x09, ch, uint16_t(page << 8 | attr), count);
-    uint16_t pos = bda::GetWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
-    uint32_t cell = uint32_t(pos >> 8) * Columns() + uint8_t(pos);
-    for (uint16_t i = 0; i < count && cell + i < uint32_t(Rows()) * Columns(); ++i) {
-        uint32_t c = cell + i;
-        PutCell(uint8_t(c / Columns()), uint8_t(c % Columns()), ch, attr);
+    uint16_t pos = BdaWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
+    const uint32_t columns = Columns();
+    const uint32_t cell = uint32_t(pos >> 8) * columns + uint8_t(pos);
+    // The cells follow each other along the rows from the cursor's (a column beyond the
+    // row's end counts on into the next rows).
+    uint32_t row = pos >> 8, col = uint8_t(pos);
+    if (col >= columns) {
+        row = cell / columns;
+        col = cell % columns;
+    }
+    for (uint32_t c = cell; c < cell + count && c < uint32_t(Rows()) * columns; ++c) {
+        PutCell(uint8_t(row), uint8_t(col), ch, attr);
+        if (++col == columns) {
+            col = 0;
+            ++row;
+        }
     }
     LeaveScreenService();
 }
@@ -167,7 +207,7 @@ void WriteCharAttr(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count) {
 void Teletype(uint8_t page, uint8_t ch, uint8_t colour) {
     Enter(0x0E, ch, uint16_t(page << 8 | colour));
     uint16_t field = uint16_t(bda::CursorPos0 + 2 * (page & 7));
-    uint16_t pos = bda::GetWord(field);
+    uint16_t pos = BdaWord(field);
     int row = pos >> 8, col = uint8_t(pos);
     switch (ch) {
         case 0x07: break;  // bell: the speaker is not the screen's business

@@ -4,13 +4,20 @@
 #include "platform/bda.h"
 #include "platform/bios_video.h"
 #include "platform/machine.h"
+#include "platform/memory.h"
 
 namespace platform::dos {
 namespace {
 
-uint8_t ActivePage() { return bda::GetByte(bda::ActivePage); }
+// Straight from the BIOS data area: the screen-output tests call these ten thousand
+// times in a row.
+const uint8_t* const BiosData = mem::Base() + (uint32_t(bda::Segment) << 4);
 
-uint16_t Cursor0() { return bda::GetWord(bda::CursorPos0); }
+uint8_t ActivePage() { return BiosData[bda::ActivePage]; }
+
+uint16_t Cursor0() {
+    return uint16_t(BiosData[bda::CursorPos0] | BiosData[bda::CursorPos0 + 1] << 8);
+}
 
 void TeletypeOut(uint8_t ch) { bios::Teletype(ActivePage(), ch, 0x07); }
 

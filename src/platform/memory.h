@@ -37,4 +37,29 @@ bool IsRom(uint32_t linear);
 
 void Clear();  // all RAM zero, no ROM marks (boot)
 
+// The text buffers as the screen shows them: the first 4000 bytes at B000h and at
+// B800h, 25 rows of 160 bytes. The writes above mark the rows they touch, so that the
+// front-end need not compare the whole screen to find what changed. Writes that go
+// around them (the processor's string moves, disk transfers into the array) are not
+// seen: the front-end compares the whole screen where those can happen.
+constexpr uint32_t TextRowBytes = 160, TextRows = 25;
+// Bit r for each row changed, in either buffer, since the last call; clears them. With
+// `span`, also the first and the last cell (0-79) changed in each of those rows.
+struct TextSpan {
+    uint8_t first = 0, last = 0;
+};
+uint32_t TakeTextRowsWritten(TextSpan* span = nullptr);
+// Whether any row is marked now (looked at on every call of the output tests).
+inline bool TextRowsMarked();
+// A BIOS scroll moved a whole 80-column text buffer by one row (+1 up, -1 down): the
+// front-end may scroll the terminal instead of drawing every row again. Taken (and
+// cleared) as 0 when there was none since the last call, or more than one.
+void NoteTextScroll(int by);
+int TakeTextScroll();
+
+namespace detail {
+extern uint32_t TextRowsWritten;  // memory.cpp's
+}
+inline bool TextRowsMarked() { return detail::TextRowsWritten != 0; }
+
 }  // namespace platform::mem

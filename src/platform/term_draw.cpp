@@ -4,9 +4,12 @@
 #include <curses.h>
 
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "platform/bda.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/memory.h"
 #include "platform/term_parts.h"
 #include "platform/terminal.h"
 
@@ -40,10 +44,19 @@ bool ShownValid = false;
 bool ShownMono = false;  // the palette the shown cells were drawn with
 int CursorState = -1;    // -1 unknown, 0 visible, 1 hidden
 int CursorRow = -1, CursorColumn = -1;
-bool Pending = false;  // a paced update was skipped
-Clock::time_point LastUpdate;
+bool Pending = false;  // a paced update is held back
+Clock::time_point PendingSince;
 bool TooSmall = false;
 uint32_t Updates = 0;  // updates that changed what the terminal shows
+
+// The BIOS data area, read as the video buffer is: straight from memory, since the
+// output tests look at it on every call.
+const uint8_t* const Memory = mem::Base();
+const uint8_t* const BiosData = Memory + (uint32_t(bda::Segment) << 4);
+inline uint16_t BdaWord(uint16_t field) {
+    return uint16_t(BiosData[field] | BiosData[field + 1] << 8);
+}
+inline bool Mode7() { return BiosData[bda::VideoMode] == 7; }
 
 int PairIndex(int foreground, int background) {
     int count = ColourPalette == Palette::Colours16 ? 16 : 8;
@@ -92,8 +105,13 @@ void DrawRun(WINDOW* w, const CellBuffer& cells, const CellRun& run, Palette pal
 }
 
 bool CursorHidden(int row, int col) {
-    return (bda::GetWord(bda::CursorShape) & 0x2000) || row >= ScreenHeight || col >= ScreenWidth;
+    return (BdaWord(bda::CursorShape) & 0x2000) || row >= ScreenHeight || col >= ScreenWidth;
 }
+
+// The end of a drain: the terminal reports where its cursor is.
+constexpr char PositionReport[] = "\x1b[6n";
+constexpr int ReportTimeoutMs = 1000;
+bool AskForReports = true;  // until a terminal has once not answered
 
 // Direct output of the screen-output tests (term_output.cpp), while it is going on.
 bool DirectPossible = false;
@@ -101,29 +119,62 @@ bool Direct = false;
 
 // The cursor is to be shown elsewhere, or shown or hidden, since the last update.
 bool CursorChanged() {
-    const uint16_t pos = bda::GetWord(bda::CursorPos0);
+    const uint16_t pos = BdaWord(bda::CursorPos0);
     const int row = pos >> 8, col = pos & 0xFF;
     const bool hidden = CursorHidden(row, col);
     return int(hidden) != CursorState || (!hidden && (row != CursorRow || col != CursorColumn));
 }
 
-bool ShowDirect(const CellBuffer& wanted, Palette palette) {
-    const uint16_t pos = bda::GetWord(bda::CursorPos0);
+// Sends the change to `wanted` directly; false where curses must draw it (the cursor is
+// to be shown or hidden).
+bool ShowDirect(const CellBuffer& wanted, Palette palette, uint32_t rows,
+                const mem::TextSpan* spans, int shift, bool changed) {
+    const uint16_t pos = BdaWord(bda::CursorPos0);
     const int row = pos >> 8, col = pos & 0xFF;
     const bool hidden = CursorHidden(row, col);
     if (int(hidden) != CursorState) return false;  // curses switches the cursor
     const bool moved = !hidden && (row != CursorRow || col != CursorColumn);
-    const bool changed = wanted != Shown;
     if (!changed && !moved) return true;
     if (!Direct) {
         BeginDirect();
         Direct = true;
     }
     if (changed) ++Updates;
-    SendDirect(Shown, wanted, palette, hidden ? -1 : row, col);
+    SendDirect(Shown, wanted, palette, hidden ? -1 : row, col, rows, spans, shift);
     CursorRow = row;
     CursorColumn = col;
     return true;
+}
+
+CellBuffer Wanted;  // the video buffer as last read
+
+// While direct output goes on, the cells the video writes marked are all that can have
+// changed: only they are read and compared. False where the whole screen must be read.
+bool ShowMarkedRows(bool mono, Palette palette) {
+    if (std::endian::native != std::endian::little || BdaWord(bda::ScreenColumns) != ScreenWidth ||
+        mono != ShownMono || !UnpacedOutput())
+        return false;
+    if (!mem::TextRowsMarked() && !CursorChanged()) return true;
+    static mem::TextSpan spans[ScreenHeight];
+    const uint32_t rows = mem::TakeTextRowsWritten(spans);
+    const int moved = mem::TakeTextScroll();
+    const uint16_t* buffer =
+        reinterpret_cast<const uint16_t*>(Memory + (uint32_t(Mode7() ? 0xB000 : 0xB800) << 4));
+    if (moved) {
+        // The whole screen moved: every row is read, and compared where it is drawn.
+        std::memcpy(Wanted.data(), buffer, sizeof Wanted);
+        return ShowDirect(Wanted, palette, AllRows, nullptr, moved, Wanted != Shown);
+    }
+    // Of the rows written, those that now differ from what the terminal shows.
+    uint32_t changed = 0;
+    for (uint32_t left = rows; left; left &= left - 1) {
+        const int r = std::countr_zero(left);
+        const size_t at = size_t(r * ScreenWidth + spans[r].first);
+        const size_t bytes = size_t(spans[r].last - spans[r].first + 1) * sizeof(uint16_t);
+        std::memcpy(Wanted.data() + at, buffer + at, bytes);
+        if (std::memcmp(Wanted.data() + at, Shown.data() + at, bytes)) changed |= 1u << r;
+    }
+    return ShowDirect(Wanted, palette, changed, spans, 0, changed != 0);
 }
 
 // Curses takes over again: it learns what the terminal shows and where its cursor is.
@@ -144,7 +195,7 @@ void EndDirectOutput() {
 }
 
 bool PlaceCursor() {
-    uint16_t pos = bda::GetWord(bda::CursorPos0);
+    uint16_t pos = BdaWord(bda::CursorPos0);
     int row = pos >> 8, col = pos & 0xFF;
     bool hidden = CursorHidden(row, col);
     bool changed = false;
@@ -209,6 +260,7 @@ void StartDrawing(FILE* out, Palette palette, bool unicodeGlyphs) {
     Output = out;
     Direct = false;
     DirectPossible = StartDirectOutput(out, palette, unicodeGlyphs);
+    AskForReports = true;
     ColourPalette = palette;
     Unicode = unicodeGlyphs;
     if (palette != Palette::Mono) InitPairs();
@@ -220,24 +272,25 @@ void StartDrawing(FILE* out, Palette palette, bool unicodeGlyphs) {
 
 void ShowNow() {
     Pending = false;
-    LastUpdate = Clock::now();
     if (TooSmall) return;
-    static CellBuffer wanted;
-    // Most service calls of an output test change nothing to show (a hidden cursor
-    // moved, the same cell written again): found out without reading the buffer.
-    if (Direct && UnpacedOutput() && !CursorChanged() && VideoBufferIs(Shown)) return;
-    ReadVideoBuffer(wanted);
-    bool mono = ColourPalette == Palette::Mono || MonochromeMode();
-    Palette palette = mono ? Palette::Mono : ColourPalette;
+    const bool mono = ColourPalette == Palette::Mono || Mode7();
+    const Palette palette = mono ? Palette::Mono : ColourPalette;
+    // Most service calls of an output test change one row, or nothing to show (a hidden
+    // cursor moved, the same cell written again).
+    if (Direct && ShowMarkedRows(mono, palette)) return;
+    // The whole screen is read and compared: what the marks tell is known.
+    mem::TakeTextRowsWritten();
+    mem::TakeTextScroll();
+    ReadVideoBuffer(Wanted);
     if (UnpacedOutput() && DirectPossible && ShownValid && mono == ShownMono &&
-        ShowDirect(wanted, palette))
+        ShowDirect(Wanted, palette, AllRows, nullptr, FindMove, Wanted != Shown))
         return;
     if (Direct) EndDirectOutput();
     std::vector<CellRun> runs;
     if (!ShownValid || mono != ShownMono) {
         for (int r = 0; r < ScreenHeight; ++r) runs.push_back({r, 0, ScreenWidth});
     } else {
-        runs = ChangedRuns(Shown, wanted);
+        runs = ChangedRuns(Shown, Wanted);
     }
     if (!runs.empty()) {
         // While a screen-output test is timed the keyboard is left alone: what is typed
@@ -245,8 +298,8 @@ void ShowNow() {
         if (!UnpacedOutput()) TakeWaitingInput();
         ++Updates;
     }
-    for (const CellRun& run : runs) DrawRun(stdscr, wanted, run, palette);
-    Shown = wanted;
+    for (const CellRun& run : runs) DrawRun(stdscr, Wanted, run, palette);
+    Shown = Wanted;
     ShownValid = true;
     ShownMono = mono;
     bool moved = PlaceCursor();
@@ -298,13 +351,29 @@ void DrainOutput() {
     if (!IsOpen() || !Output) return;
     std::fflush(Output);
     tcdrain(fileno(Output));
+    // The bytes are in the terminal now, not yet on its screen: it answers a cursor
+    // report once it has taken everything before it. A terminal that does not answer in
+    // time is asked no more.
+    if (!AskForReports) return;
+    ExpectPositionReport();
+    if (write(fileno(Output), PositionReport, sizeof PositionReport - 1) !=
+            ssize_t(sizeof PositionReport - 1) ||
+        !AwaitPositionReport(ReportTimeoutMs))
+        AskForReports = false;
 }
 
 void Present(bool now) {
     if (!IsOpen()) return;
-    if (!now && Clock::now() - LastUpdate < FrameInterval) {
-        Pending = true;
-        return;
+    if (!now) {
+        // A screen being drawn goes out once it has been changing for a frame, or at the
+        // next key check: the states it passes through on the way are not sent.
+        const Clock::time_point t = Clock::now();
+        if (!Pending) {
+            Pending = true;
+            PendingSince = t;
+            return;
+        }
+        if (t - PendingSince < FrameInterval) return;
     }
     ShowNow();
 }

@@ -1,5 +1,7 @@
 // The key queue: terminal input taken as it comes, escape bursts decoded into BIOS key
-// words, each key marked with the screen the user had in front of them.
+// words, each key marked with the screen the user had in front of them. The terminal's
+// answers to cursor-position reports are taken out here, and Ctrl-L, which asks for the
+// screen to be painted again, is the front-end's own key.
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <poll.h>
@@ -11,6 +13,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/key_codes.h"
 #include "platform/term_keys.h"
 #include "platform/term_parts.h"
 #include "platform/terminal.h"
@@ -34,8 +37,16 @@ std::deque<QueuedKey> Keys;
 // Items taken from the terminal to look at what follows, to be read again in order.
 std::deque<TermInput> Unread;
 bool ResizePending = false;  // a resize seen while taking input before an update
-bool Pasting = false;        // between the terminal's paste marks
-bool PastedCr = false;       // the last pasted item was CR: an LF after it is the same break
+bool RedrawPending = false;  // Ctrl-L seen there
+constexpr uint16_t CtrlL = keys::Word(0x26, 0x0C);
+// A cursor-position report asked for and not yet answered: its answer is taken out of
+// the input when it comes, also late (until then), and never becomes a key.
+std::chrono::steady_clock::time_point ReportAwaitedUntil;
+bool ReportArrived = false;
+// A late answer is still recognised this long after the request.
+constexpr auto LateReport = std::chrono::seconds(10);
+bool Pasting = false;   // between the terminal's paste marks
+bool PastedCr = false;  // the last pasted item was CR: an LF after it is the same break
 std::chrono::steady_clock::time_point LastInput;
 
 void ReadAgain(const std::vector<TermInput>& items) {
@@ -107,6 +118,21 @@ void Resized(bool defer) {
         CheckSize();
 }
 
+// The answer to the report awaited: as the terminal sent it, or as a key of its
+// description with the same bytes (xterm's Shift+F3 is ESC [ 1 ; 2 R).
+bool AnswersReport(const std::vector<TermInput>& burst) {
+    if (std::chrono::steady_clock::now() >= ReportAwaitedUntil) return false;
+    if (burst.size() == 1 && burst[0].function) {
+        char* bytes = keybound(burst[0].code, 0);
+        if (!bytes) return false;
+        std::vector<TermInput> items;
+        for (const char* b = bytes; *b; ++b) items.push_back({uint8_t(*b), false});
+        std::free(bytes);
+        return IsPositionReport(items);
+    }
+    return IsPositionReport(burst);
+}
+
 // Pasted text as keys; CR LF is one line break.
 std::vector<uint16_t> PastedKeys(const std::vector<TermInput>& items) {
     std::vector<uint16_t> keys;
@@ -170,8 +196,9 @@ void TakePasted(std::vector<TermInput> burst, bool deferResize) {
 }
 
 // Takes one key press (or resize) from the terminal into the queue; false when nothing
-// came within the time-out.
-bool Pump(int timeoutMs, bool deferResize) {
+// came within the time-out. With `defer` a resize or Ctrl-L is acted on at the next key
+// check, not in the middle of an update.
+bool Pump(int timeoutMs, bool defer) {
     TermInput in;
     if (!ReadInput(timeoutMs, &in)) {
         if (timeoutMs < 0) {
@@ -181,11 +208,11 @@ bool Pump(int timeoutMs, bool deferResize) {
         return false;
     }
     if (IsResize(in)) {
-        Resized(deferResize);
+        Resized(defer);
         return true;
     }
     if (Pasting) {
-        TakePasted({in}, deferResize);
+        TakePasted({in}, defer);
         return true;
     }
     // ESC may start a sequence or be Alt with a key: take what follows within the delay.
@@ -195,7 +222,7 @@ bool Pump(int timeoutMs, bool deferResize) {
         TermInput more;
         if (!ReadInput(EscDelayMs, &more)) break;
         if (IsResize(more)) {
-            Resized(deferResize);
+            Resized(defer);
             break;
         }
         if (!more.function && more.code == EscCode) {
@@ -203,6 +230,11 @@ bool Pump(int timeoutMs, bool deferResize) {
             break;
         }
         burst.push_back(more);
+    }
+    if (!Pasting && AnswersReport(burst)) {
+        ReportAwaitedUntil = {};
+        ReportArrived = true;
+        return true;
     }
     switch (PasteMarkOf(burst)) {
         case PasteMark::Start:
@@ -212,7 +244,17 @@ bool Pump(int timeoutMs, bool deferResize) {
         case PasteMark::End: return true;  // the end of a paste already given up on
         case PasteMark::None: break;
     }
-    Queue(DecodeKeys(burst));
+    if (ShowingSizeNotice()) return true;  // keys typed while the notice shows are dropped
+    for (uint16_t k : DecodeKeys(burst)) {
+        if (k == CtrlL) {
+            if (defer)
+                RedrawPending = true;
+            else
+                Redraw();
+        } else if (Keys.size() < KeyBufferSize) {
+            Keys.push_back({k, ScreensShown()});
+        }
+    }
     return true;
 }
 
@@ -220,6 +262,10 @@ void TakeResize() {
     if (ResizePending) {
         ResizePending = false;
         CheckSize();
+    }
+    if (RedrawPending) {
+        RedrawPending = false;
+        Redraw();
     }
 }
 
@@ -230,6 +276,24 @@ void StartKeyQueue(FILE* in) {
     Keys.clear();
     Unread.clear();
     Pasting = false;
+    ResizePending = RedrawPending = false;
+    ReportAwaitedUntil = {};
+}
+
+void ExpectPositionReport() {
+    ReportAwaitedUntil = std::chrono::steady_clock::now() + LateReport;
+    ReportArrived = false;
+}
+
+bool AwaitPositionReport(int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!ReportArrived) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        Pump(int(left.count()), true);
+    }
+    return true;
 }
 
 void TakeWaitingInput() {

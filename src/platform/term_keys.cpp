@@ -156,6 +156,27 @@ bool PasteMarkBegun(const std::vector<TermInput>& burst) {
            (Matches(burst, StartMark, false) || Matches(burst, EndMark, false));
 }
 
+bool IsPositionReport(const std::vector<TermInput>& burst) {
+    if (burst.size() < 6 || burst[0].code != EscCode || burst[1].code != '[' ||
+        burst.back().code != 'R')
+        return false;
+    int numbers = 0, digits = 0;
+    for (size_t i = 2; i + 1 < burst.size(); ++i) {
+        const TermInput& in = burst[i];
+        if (in.function) return false;
+        if (in.code >= '0' && in.code <= '9') {
+            ++digits;
+        } else if (in.code == ';' && digits > 0 && numbers == 0) {
+            ++numbers;
+            digits = 0;
+        } else {
+            return false;
+        }
+    }
+    return !burst[0].function && !burst[1].function && !burst.back().function && numbers == 1 &&
+           digits > 0;
+}
+
 uint16_t PastedKey(TermInput in) {
     if (in.function) return 0;
     if (in.code == 10 || in.code == 13) return Enter;

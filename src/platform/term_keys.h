@@ -34,6 +34,11 @@ PasteMark PasteMarkOf(const std::vector<TermInput>& burst);
 // True while the burst may still grow into one of the marks (it is the start of one).
 bool PasteMarkBegun(const std::vector<TermInput>& burst);
 
+// The terminal's answer to a cursor-position report request: ESC [ row ; column R.
+// Its shape is also that of F3 with modifiers on some terminals, so it is told apart
+// only while an answer is awaited.
+bool IsPositionReport(const std::vector<TermInput>& burst);
+
 // An item of pasted text: a character as typed, a line break (CR or LF) as Enter.
 // Anything else (ESC, other control characters, key codes) gives 0: pasted text never
 // acts as a command key.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,11 @@ namespace platform::term {
 namespace {
 
 FILE* Out = nullptr;
-std::string Buffer;
+// The bytes of one update, built in place, so that an update allocates nothing. A
+// whole screen drawn cell by cell in changing colours takes well under half of it.
+char Bytes[1 << 18];
+size_t Length = 0;
+void WriteAll();
 volatile bool Sending = false;  // between BeginDirect and EndDirect
 int Row = -1, Column = -1;      // where the terminal's cursor is; -1 when not known
 // The last column of Row was just written on a terminal that then holds the cursor there
@@ -39,40 +44,73 @@ const char* Cap(const char* name) {
 // Plain sequences only: a padding mark would need curses' delays.
 bool Plain(const char* s) { return s && !std::strstr(s, "$<"); }
 
-std::string Param(const char* cap, int a) { return cap ? tiparm(cap, a) : std::string(); }
-std::string Param(const char* cap, int a, int b) { return cap ? tiparm(cap, a, b) : std::string(); }
+// A terminal sequence, worked out once when direct output starts; empty where the
+// terminal has none.
+// Small, so that the tables stay near the processor: a longer one counts as missing.
+struct Seq {
+    char bytes[15] = {};
+    uint8_t length = 0;
+    explicit operator bool() const { return length > 0; }
+};
+
+Seq SeqOf(const char* s) {
+    Seq q;
+    if (!Plain(s)) return q;
+    const size_t n = std::strlen(s);
+    if (n < sizeof q.bytes) {
+        std::memcpy(q.bytes, s, n);
+        q.length = uint8_t(n);
+    }
+    return q;
+}
+Seq SeqOf(const char* cap, int a) { return cap ? SeqOf(tiparm(cap, a)) : Seq(); }
+Seq SeqOf(const char* cap, int a, int b) { return cap ? SeqOf(tiparm(cap, a, b)) : Seq(); }
 
 struct Caps {
-    const char *cup, *cub1, *cuf1, *cub, *cuf, *hpa, *cr, *cuu1, *cud1, *cuu, *cud;
-    const char *sgr0, *setaf, *setab, *bold, *blink, *rev, *smul;
-    const char *el, *ind, *indn, *ri, *rin;
+    Seq cub1, cuf1, cr, cuu1, cud1, sgr0, bold, blink, rev, smul, el, ind, indn1, ri, rin1;
+    Seq cup[ScreenHeight][ScreenWidth];
+    Seq cub[ScreenWidth + 1], cuf[ScreenWidth + 1], hpa[ScreenWidth];
+    Seq cuu[ScreenHeight + 1], cud[ScreenHeight + 1];
+    Seq setaf[16], setab[16];
     bool bce = false, newlineMoves = false, wrapsLate = false;
 } C;
 
-void Emit(const std::string& s) { Buffer += s; }
-void Emit(const char* s) {
-    if (s) Buffer += s;
+// Each code page 437 glyph as UTF-8.
+Seq Glyphs[256];
+
+void Emit(const Seq& s) {
+    if (Length + sizeof s.bytes > sizeof Bytes) WriteAll();  // never, on 80 x 25
+    std::memcpy(Bytes + Length, s.bytes, sizeof s.bytes);
+    Length += s.length;
 }
 
-// Along the row from column `from` to `c`: the shortest relative move, or "" for none.
-std::string Across(int from, int c) {
+// A cursor motion: a sequence, written `times` times.
+struct Motion {
+    const Seq* seq = nullptr;
+    int times = 0;
+    size_t Length() const { return seq ? size_t(seq->length) * size_t(times) : 0; }
+    explicit operator bool() const { return seq && *seq && times > 0; }
+};
+
+void Emit(const Motion& m) {
+    for (int i = 0; i < m.times; ++i) Emit(*m.seq);
+}
+
+// Along the row from column `from` to `c`: the shortest relative move, or none.
+Motion Across(int from, int c) {
     const int d = c - from;
-    std::string best;
-    auto consider = [&best](std::string s) {
-        if (!s.empty() && (best.empty() || s.size() < best.size())) best = std::move(s);
+    Motion best;
+    auto consider = [&best](Motion m) {
+        if (m && (!best || m.Length() < best.Length())) best = m;
     };
     if (d > 0) {
-        consider(d == 1 && C.cuf1 ? std::string(C.cuf1) : Param(C.cuf, d));
+        consider(d == 1 && C.cuf1 ? Motion{&C.cuf1, 1} : Motion{&C.cuf[d], 1});
     } else if (d < 0) {
-        if (C.cub1 && -d <= 4) {
-            std::string back;
-            for (int i = 0; i < -d; ++i) back += C.cub1;
-            consider(back);
-        }
-        consider(Param(C.cub, -d));
+        if (C.cub1 && -d <= 4) consider(Motion{&C.cub1, -d});
+        consider(Motion{&C.cub[-d], 1});
     }
-    if (C.hpa) consider(Param(C.hpa, c));
-    if (C.cr && c == 0) consider(C.cr);
+    consider(Motion{&C.hpa[c], 1});
+    if (c == 0) consider(Motion{&C.cr, 1});
     return best;
 }
 
@@ -84,24 +122,36 @@ void MoveTo(int r, int c) {
         Column = -1;  // terminals differ on where it stands: move absolutely
     }
     if (r == Row && c == Column) return;
-    std::string best = Param(C.cup, r, c);
+    const Seq& absolute = C.cup[r][c];
     if (Row >= 0 && Column >= 0) {
-        std::string rel;
+        Motion vertical;
         const int d = r - Row;
-        if (d > 0) rel = d == 1 && C.cud1 ? std::string(C.cud1) : Param(C.cud, d);
-        if (d < 0) rel = d == -1 && C.cuu1 ? std::string(C.cuu1) : Param(C.cuu, -d);
-        if (d == 0 || !rel.empty()) {
-            if (c != Column) rel += Across(Column, c);
-            if (!rel.empty() && rel.size() < best.size()) best = rel;
+        if (d > 0) vertical = d == 1 && C.cud1 ? Motion{&C.cud1, 1} : Motion{&C.cud[d], 1};
+        if (d < 0) vertical = d == -1 && C.cuu1 ? Motion{&C.cuu1, 1} : Motion{&C.cuu[-d], 1};
+        if (d == 0 || vertical) {
+            const Motion along = c != Column ? Across(Column, c) : Motion();
+            const size_t length = vertical.Length() + along.Length();
+            if (length > 0 && length < absolute.length) {
+                Emit(vertical);
+                Emit(along);
+                Row = r;
+                Column = c;
+                return;
+            }
         }
     }
-    Emit(best);
+    Emit(absolute);
     Row = r;
     Column = c;
 }
 
+// The attribute (and blankness) of the cell drawn last, whose style is Current; -1
+// when Current was set otherwise.
+int DrawnKey = -1;
+
 void SetStyle(const CellStyle& s) {
     if (StyleKnown && s == Current) return;
+    DrawnKey = -1;
     const bool off = !StyleKnown || (Current.bold && !s.bold) || (Current.blink && !s.blink) ||
                      (Current.reverse && !s.reverse) || (Current.underline && !s.underline) ||
                      (Current.foreground >= 0 && s.foreground < 0) ||
@@ -115,15 +165,26 @@ void SetStyle(const CellStyle& s) {
     if (s.blink && !from.blink) Emit(C.blink);
     if (s.reverse && !from.reverse) Emit(C.rev);
     if (s.underline && !from.underline) Emit(C.smul);
-    if (s.foreground >= 0 && s.foreground != from.foreground) Emit(Param(C.setaf, s.foreground));
-    if (s.background >= 0 && s.background != from.background) Emit(Param(C.setab, s.background));
+    if (s.foreground >= 0 && s.foreground != from.foreground) Emit(C.setaf[s.foreground & 15]);
+    if (s.background >= 0 && s.background != from.background) Emit(C.setab[s.background & 15]);
     Current = s;
     StyleKnown = true;
 }
 
 Palette Colours = Palette::Mono;
+// How each attribute is drawn in the palette in use, worked out once per palette.
+CellStyle Styles[256];
+bool StylesFor[3] = {};  // Styles holds the palette's styles
 
-CellStyle StyleOfCell(uint16_t cell) { return TerminalStyleOf(uint8_t(cell >> 8), Colours); }
+void UsePalette(Palette palette) {
+    if (Colours == palette && StylesFor[int(palette)]) return;
+    Colours = palette;
+    for (int a = 0; a < 256; ++a) Styles[a] = TerminalStyleOf(uint8_t(a), palette);
+    StylesFor[0] = StylesFor[1] = StylesFor[2] = false;
+    StylesFor[int(palette)] = true;
+}
+
+inline const CellStyle& StyleOfCell(uint16_t cell) { return Styles[cell >> 8]; }
 
 // A cell nobody can match: what the terminal shows there is not known.
 constexpr uint16_t Unknown = 0xFFFF;
@@ -135,7 +196,7 @@ inline bool Blank(uint16_t cell) {
 // A blank shows only its background (and, on a monochrome screen, reverse and
 // underline): drawn in the attributes in force with just that changed.
 CellStyle DrawnStyle(uint16_t cell) {
-    const CellStyle s = StyleOfCell(cell);
+    const CellStyle& s = StyleOfCell(cell);
     if (!Blank(cell) || !StyleKnown || Colours == Palette::Mono || Current.reverse ||
         Current.underline)
         return s;
@@ -144,22 +205,49 @@ CellStyle DrawnStyle(uint16_t cell) {
     return b;
 }
 
-// What a blank shows, from its attribute as StyleOf draws it: the background in colour;
-// reverse and underline on a monochrome screen.
-inline int BlankLook(uint16_t cell) {
-    const uint8_t a = uint8_t(cell >> 8);
-    if (Colours != Palette::Mono) return (a >> 4) & 7;
-    return ((a & 0x70) == 0x70 ? 1 : 0) | ((a & 0x77) == 0x01 ? 2 : 0);
+// What a cell shows, as one number: the cell itself, or for a blank what a blank shows
+// of its attribute as StyleOf draws it (the background in colour; reverse and underline
+// on a monochrome screen). Two cells look alike when these are equal.
+inline uint16_t ColourLook(uint16_t cell) {
+    const uint8_t ch = uint8_t(cell);
+    return ch == ' ' || ch == 0 ? uint16_t(0x0020 | (cell & 0x7000)) : cell;
+}
+inline uint16_t MonoLook(uint16_t cell) {
+    const uint8_t ch = uint8_t(cell), a = uint8_t(cell >> 8);
+    const uint16_t look =
+        uint16_t(((a & 0x70) == 0x70 ? 0x100 : 0) | ((a & 0x77) == 0x01 ? 0x200 : 0));
+    return ch == ' ' || ch == 0 ? uint16_t(0x0020 | look) : cell;
 }
 
-// The terminal shows `wanted` where it shows `shown`. Called for every cell of a
-// changed line, so the common answers come first.
+// The terminal shows `wanted` where it shows `shown`.
 inline bool Looks(uint16_t shown, uint16_t wanted) {
     if (shown == wanted) return true;
-    const uint8_t a = uint8_t(shown), b = uint8_t(wanted);
-    if ((a != ' ' && a != 0) || (b != ' ' && b != 0) || shown == Unknown) return false;
-    return BlankLook(shown) == BlankLook(wanted);
+    return Colours == Palette::Mono ? MonoLook(shown) == MonoLook(wanted)
+                                    : ColourLook(shown) == ColourLook(wanted);
 }
+
+// One cell all along the row (a blank line, say): a quick test, with the library's
+// compare.
+inline bool Uniform(const uint16_t* row) {
+    return std::memcmp(row, row + 1, (ScreenWidth - 1) * sizeof(uint16_t)) == 0;
+}
+
+// The same for a whole row, in one pass the compiler can do many cells at a time; blank
+// lines, which scrolls bring in, at a glance.
+bool RowLooks(const uint16_t* shown, const uint16_t* wanted) {
+    if (Uniform(shown) && Uniform(wanted)) return Looks(shown[0], wanted[0]);
+    uint16_t differ = 0;
+    if (Colours == Palette::Mono) {
+        for (int c = 0; c < ScreenWidth; ++c) differ |= MonoLook(shown[c]) ^ MonoLook(wanted[c]);
+    } else {
+        for (int c = 0; c < ScreenWidth; ++c)
+            differ |= ColourLook(shown[c]) ^ ColourLook(wanted[c]);
+    }
+    return differ == 0;
+}
+
+// What the drawn style of a cell depends on besides the style in force.
+inline int KeyOf(uint16_t cell) { return cell >> 8 | (Blank(cell) ? 0x100 : 0); }
 
 void Put(CellBuffer& shown, int r, int c, uint16_t cell) {
     if (WrapPending && r == Row + 1 && c == 0) {
@@ -170,9 +258,13 @@ void Put(CellBuffer& shown, int r, int c, uint16_t cell) {
     } else {
         MoveTo(r, c);
     }
-    const CellStyle s = DrawnStyle(cell);
-    SetStyle(s);
-    AppendUtf8(Buffer, s.invisible ? U' ' : Cp437ToUnicode(uint8_t(cell)));
+    // Cells in a row in one attribute are drawn in one style: worked out for the first.
+    const int key = KeyOf(cell);
+    if (key != DrawnKey) {
+        SetStyle(DrawnStyle(cell));
+        DrawnKey = key;
+    }
+    Emit(Glyphs[Current.invisible ? ' ' : uint8_t(cell)]);
     shown[size_t(r * ScreenWidth + c)] = cell;
     // After the last column terminals differ on where the cursor stands, except that
     // one which wraps late puts the next character at the start of the next row.
@@ -185,10 +277,18 @@ void Put(CellBuffer& shown, int r, int c, uint16_t cell) {
     }
 }
 
+bool RowEqual(const CellBuffer& shown, int from, const CellBuffer& wanted, int to) {
+    return std::memcmp(shown.data() + from * ScreenWidth, wanted.data() + to * ScreenWidth,
+                       ScreenWidth * sizeof(uint16_t)) == 0;
+}
+
 bool SameRows(const CellBuffer& shown, int from, const CellBuffer& wanted, int to, int count) {
-    return std::equal(shown.begin() + from * ScreenWidth,
-                      shown.begin() + (from + count) * ScreenWidth,
-                      wanted.begin() + to * ScreenWidth, Looks);
+    for (int i = 0; i < count; ++i)
+        if (!RowEqual(shown, from + i, wanted, to + i) &&
+            !RowLooks(shown.data() + (from + i) * ScreenWidth,
+                      wanted.data() + (to + i) * ScreenWidth))
+            return false;
+    return true;
 }
 
 // The blank a scroll brings in: the current background where the terminal erases with
@@ -216,8 +316,8 @@ bool ScrollBy(CellBuffer& shown, int by) {
     if (by > 0) {
         if (C.ind && C.newlineMoves && Row == last && !WrapPending) {
             Emit(C.ind);
-        } else if (C.indn) {
-            Emit(Param(C.indn, 1));
+        } else if (C.indn1) {
+            Emit(C.indn1);
         } else if (C.ind && C.newlineMoves) {
             MoveTo(last, Column >= 0 ? Column : 0);
             Emit(C.ind);
@@ -230,8 +330,8 @@ bool ScrollBy(CellBuffer& shown, int by) {
     }
     if (C.ri && Row == 0 && !WrapPending) {
         Emit(C.ri);
-    } else if (C.rin) {
-        Emit(Param(C.rin, 1));
+    } else if (C.rin1) {
+        Emit(C.rin1);
     } else if (C.ri) {
         MoveTo(0, Column >= 0 ? Column : 0);
         Emit(C.ri);
@@ -251,7 +351,7 @@ int ErasableFrom(const CellBuffer& shown, const CellBuffer& wanted, int r) {
     const int base = r * ScreenWidth;
     const uint16_t last = wanted[size_t(base + ScreenWidth - 1)];
     if (!Blank(last)) return ScreenWidth;
-    const CellStyle s = StyleOfCell(last);
+    const CellStyle& s = StyleOfCell(last);
     if (s.reverse || s.underline || (s.background >= 0 && !C.bce)) return ScreenWidth;
     int from = ScreenWidth;
     while (from > 0 && Looks(last, wanted[size_t(base + from - 1)])) --from;
@@ -261,46 +361,102 @@ int ErasableFrom(const CellBuffer& shown, const CellBuffer& wanted, int r) {
     return differing >= 4 ? from : ScreenWidth;
 }
 
-void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r) {
+// The first cell from `c` on, before `end`, that is not the same in both rows.
+inline int NextDiffering(const uint16_t* shown, const uint16_t* wanted, int c, int end) {
+    for (; c + 8 <= end; c += 8) {
+        uint64_t a[2], b[2];
+        std::memcpy(a, shown + c, sizeof a);
+        std::memcpy(b, wanted + c, sizeof b);
+        if ((a[0] ^ b[0]) | (a[1] ^ b[1])) break;
+    }
+    for (; c + 4 <= end; c += 4) {
+        uint64_t a, b;
+        std::memcpy(&a, shown + c, sizeof a);
+        std::memcpy(&b, wanted + c, sizeof b);
+        if (a != b) break;
+    }
+    while (c < end && shown[c] == wanted[c]) ++c;
+    return c;
+}
+
+// The last cell, from `first` on and before `end`, that is not the same in both rows.
+inline int LastDiffering(const uint16_t* shown, const uint16_t* wanted, int first, int end) {
+    int c = end;
+    for (; c - 4 >= first; c -= 4) {
+        uint64_t a, b;
+        std::memcpy(&a, shown + c - 4, sizeof a);
+        std::memcpy(&b, wanted + c - 4, sizeof b);
+        if (a != b) break;
+    }
+    while (c > first && shown[c - 1] == wanted[c - 1]) --c;
+    return c - 1;
+}
+
+// Draws row r, whose cells that are not the same lie from `first` to `last`.
+void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r, int first, int last) {
     const int base = r * ScreenWidth;
+    const uint16_t* was = shown.data() + base;
+    const uint16_t* want = wanted.data() + base;
     const int erase = ErasableFrom(shown, wanted, r);
-    for (int c = 0; c < erase; ++c) {
-        if (Looks(shown[size_t(base + c)], wanted[size_t(base + c)])) {
-            shown[size_t(base + c)] = wanted[size_t(base + c)];
-            continue;
-        }
+    const int end = std::min(erase, last + 1);
+    for (int c = NextDiffering(was, want, first, end); c < end;
+         c = NextDiffering(was, want, c + 1, end)) {
+        if (Looks(was[c], want[c])) continue;
         // A short gap of cells already right in the current style: write through it.
         if (Row == r && Column >= 0 && Column < c && c - Column <= 3) {
             bool through = StyleKnown;
             for (int g = Column; g < c && through; ++g)
-                through = DrawnStyle(wanted[size_t(base + g)]) == Current &&
-                          Cp437ToUnicode(uint8_t(wanted[size_t(base + g)])) < 0x80;
+                through = DrawnStyle(want[g]) == Current && Glyphs[uint8_t(want[g])].length == 1;
             if (through)
-                for (int g = Column; g < c; ++g) Put(shown, r, g, wanted[size_t(base + g)]);
+                for (int g = Column; g < c; ++g) Put(shown, r, g, want[g]);
         }
-        Put(shown, r, c, wanted[size_t(base + c)]);
+        Put(shown, r, c, want[c]);
+        // The cells right after it that differ as well, in the same attribute: their
+        // glyphs only (the last column is Put's, for the wrap). The same cell again and
+        // again (a line of blanks) goes byte by byte.
+        const int stop = std::min(end, ScreenWidth - 1);
+        if (Column != c + 1) continue;
+        const Seq& glyph = Glyphs[Current.invisible ? ' ' : uint8_t(want[c])];
+        if (glyph.length == 1) {
+            int k = c + 1;
+            while (k < stop && want[k] == want[c] &&
+                   (was[k] == Unknown || (was[k] != want[k] && !Looks(was[k], want[k]))))
+                ++k;
+            if (k > c + 1 && Length + size_t(k - c) + sizeof glyph.bytes <= sizeof Bytes) {
+                std::memset(Bytes + Length, glyph.bytes[0], size_t(k - c - 1));
+                Length += size_t(k - c - 1);
+                c = k - 1;
+                Column = k;
+            }
+        }
+        while (c + 1 < stop && Column == c + 1 && KeyOf(want[c + 1]) == DrawnKey &&
+               !Looks(was[c + 1], want[c + 1])) {
+            ++c;
+            Emit(Glyphs[Current.invisible ? ' ' : uint8_t(want[c])]);
+            Column = c + 1;
+        }
     }
     if (erase < ScreenWidth) {
         MoveTo(r, erase);
-        SetStyle(DrawnStyle(wanted[size_t(base + ScreenWidth - 1)]));
+        SetStyle(DrawnStyle(want[ScreenWidth - 1]));
         Emit(C.el);
-        std::copy(wanted.begin() + base + erase, wanted.begin() + base + ScreenWidth,
-                  shown.begin() + base + erase);
     }
+    // Everything else in the row looks as it should already.
+    std::copy(want, want + ScreenWidth, shown.begin() + base);
 }
 
 void WriteAll() {
     size_t at = 0;
     const int fd = fileno(Out);
-    while (at < Buffer.size()) {
-        ssize_t n = write(fd, Buffer.data() + at, Buffer.size() - at);
+    while (at < Length) {
+        ssize_t n = write(fd, Bytes + at, Length - at);
         if (n > 0) {
             at += size_t(n);
         } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
             break;  // the terminal is gone; the key queue finds out
         }
     }
-    Buffer.clear();
+    Length = 0;
 }
 
 }  // namespace
@@ -310,100 +466,166 @@ bool StartDirectOutput(FILE* out, Palette palette, bool unicodeGlyphs) {
     // scrolls on its last cell cannot be written there: curses knows how to do both.
     if (!unicodeGlyphs || !out) return false;
     if (tigetflag("am") > 0 && tigetflag("xenl") <= 0) return false;
+    const char* cup = Cap("cup");
+    const char* cub = Cap("cub");
+    const char* cuf = Cap("cuf");
+    const char* setaf = Cap("setaf");
+    const char* setab = Cap("setab");
+    if (!Plain(cup) || !Plain(Cap("sgr0")) || !Plain(cub) || !Plain(cuf)) return false;
+    if (palette != Palette::Mono && (!Plain(setaf) || !Plain(setab))) return false;
     C = Caps{};
-    C.cup = Cap("cup");
-    C.cub1 = Cap("cub1");
-    C.cuf1 = Cap("cuf1");
-    C.cub = Cap("cub");
-    C.cuf = Cap("cuf");
-    C.hpa = Cap("hpa");
-    C.cr = Cap("cr");
-    C.cuu1 = Cap("cuu1");
-    C.cuu = Cap("cuu");
-    C.cud = Cap("cud");
-    // A line feed moves down only where the terminal driver does not make it CR LF.
-    C.cud1 = Cap("cud1");
-    C.sgr0 = Cap("sgr0");
-    C.setaf = Cap("setaf");
-    C.setab = Cap("setab");
-    C.bold = Cap("bold");
-    C.blink = Cap("blink");
-    C.rev = Cap("rev");
-    C.smul = Cap("smul");
-    C.el = Cap("el");
-    C.ind = Cap("ind");
-    C.indn = Cap("indn");
-    C.ri = Cap("ri");
-    C.rin = Cap("rin");
+    for (int r = 0; r < ScreenHeight; ++r)
+        for (int c = 0; c < ScreenWidth; ++c) C.cup[r][c] = SeqOf(cup, r, c);
+    for (int n = 1; n <= ScreenWidth; ++n) {
+        C.cub[n] = SeqOf(cub, n);
+        C.cuf[n] = SeqOf(cuf, n);
+    }
+    const char* hpa = Cap("hpa");
+    for (int c = 0; c < ScreenWidth; ++c) C.hpa[c] = SeqOf(hpa, c);
+    const char* cuu = Cap("cuu");
+    const char* cud = Cap("cud");
+    for (int n = 1; n <= ScreenHeight; ++n) {
+        C.cuu[n] = SeqOf(cuu, n);
+        C.cud[n] = SeqOf(cud, n);
+    }
+    if (palette != Palette::Mono)
+        for (int colour = 0; colour < 16; ++colour) {
+            C.setaf[colour] = SeqOf(setaf, colour);
+            C.setab[colour] = SeqOf(setab, colour);
+        }
+    C.cub1 = SeqOf(Cap("cub1"));
+    C.cuf1 = SeqOf(Cap("cuf1"));
+    C.cr = SeqOf(Cap("cr"));
+    C.cuu1 = SeqOf(Cap("cuu1"));
+    C.sgr0 = SeqOf(Cap("sgr0"));
+    C.bold = SeqOf(Cap("bold"));
+    C.blink = SeqOf(Cap("blink"));
+    C.rev = SeqOf(Cap("rev"));
+    C.smul = SeqOf(Cap("smul"));
+    C.el = SeqOf(Cap("el"));
+    C.ri = SeqOf(Cap("ri"));
+    C.indn1 = SeqOf(Cap("indn"), 1);
+    C.rin1 = SeqOf(Cap("rin"), 1);
     C.bce = tigetflag("bce") > 0;
     C.wrapsLate = tigetflag("am") > 0 && tigetflag("xenl") > 0;
-    for (const char** s :
-         {&C.cup,  &C.cub1, &C.cuf1, &C.cub,  &C.cuf,   &C.hpa,   &C.cr,   &C.cuu1,
-          &C.cud1, &C.cuu,  &C.cud,  &C.sgr0, &C.setaf, &C.setab, &C.bold, &C.blink,
-          &C.rev,  &C.smul, &C.el,   &C.ind,  &C.indn,  &C.ri,    &C.rin})
-        if (!Plain(*s)) *s = nullptr;
-    if (!C.cup || !C.sgr0 || !C.cub || !C.cuf) return false;
-    if (palette != Palette::Mono && (!C.setaf || !C.setab)) return false;
+    // A line feed moves down (and scrolls) only where the terminal driver does not make
+    // it CR LF.
     termios t{};
     const bool crlf =
         tcgetattr(fileno(out), &t) != 0 || ((t.c_oflag & OPOST) && (t.c_oflag & ONLCR));
-    C.newlineMoves = C.ind && (std::strcmp(C.ind, "\n") != 0 || !crlf);
-    if (C.cud1 && std::strcmp(C.cud1, "\n") == 0 && crlf) C.cud1 = nullptr;
+    const char* ind = Cap("ind");
+    const char* cud1 = Cap("cud1");
+    C.ind = SeqOf(ind);
+    C.newlineMoves = C.ind && (std::strcmp(ind, "\n") != 0 || !crlf);
+    if (!(cud1 && std::strcmp(cud1, "\n") == 0 && crlf)) C.cud1 = SeqOf(cud1);
+    std::string utf8;
+    for (int code = 0; code < 256; ++code) {
+        utf8.clear();
+        AppendUtf8(utf8, Cp437ToUnicode(uint8_t(code)));
+        Glyphs[code] = SeqOf(utf8.c_str());
+    }
+    StylesFor[0] = StylesFor[1] = StylesFor[2] = false;  // the colour pairs may differ
     Out = out;
     return true;
 }
 
 void BeginDirect() {
     // Curses leaves the attributes normal after every update; where it left the cursor
-    // is its business.
+    // is its business. Nothing of its may follow ours.
+    std::fflush(Out);
     Row = Column = -1;
     WrapPending = false;
     Current = CellStyle{};
     StyleKnown = true;
-    Buffer.clear();
+    DrawnKey = -1;
+    Length = 0;
     Sending = true;
 }
 
 namespace {
 
-bool RowEqual(const CellBuffer& shown, const CellBuffer& wanted, int r) {
-    return std::equal(shown.begin() + r * ScreenWidth, shown.begin() + (r + 1) * ScreenWidth,
-                      wanted.begin() + r * ScreenWidth);
-}
-
-void DrawAll(CellBuffer& shown, const CellBuffer& wanted) {
-    for (int r = 0; r < ScreenHeight; ++r)
-        if (!RowEqual(shown, wanted, r)) DrawRow(shown, wanted, r);
-}
-
-// Lines the terminal shows otherwise than `wanted`.
-int LinesToDraw(const CellBuffer& shown, const CellBuffer& wanted) {
+// Lines among `rows` the terminal shows otherwise than `wanted`, counted up to `limit`.
+// Also sets `alike` to the rows found to look alike on the way, `differ` to those that
+// are not the same.
+int LinesToDraw(const CellBuffer& shown, const CellBuffer& wanted, uint32_t rows, int limit,
+                uint32_t* alike, uint32_t* differ) {
     int n = 0;
-    for (int r = 0; r < ScreenHeight; ++r) n += !SameRows(shown, r, wanted, r, 1);
+    for (int r = 0; r < ScreenHeight && n < limit; ++r) {
+        if (!(rows >> r & 1)) continue;
+        if (RowEqual(shown, r, wanted, r)) {
+            *alike |= 1u << r;
+            continue;
+        }
+        *differ |= 1u << r;
+        if (RowLooks(shown.data() + r * ScreenWidth, wanted.data() + r * ScreenWidth))
+            *alike |= 1u << r;
+        else
+            ++n;
+    }
     return n;
 }
 
 }  // namespace
 
 void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, int cursorRow,
-                int cursorColumn) {
-    Colours = palette;
-    // Most calls change one line; only a change of several can be a scroll. Where the
-    // whole screen moved by a line, a scroll leaves at most the line it brings in to
-    // draw: worth it where more lines than that look different.
-    int changed = 0;
-    for (int r = 0; r < ScreenHeight && changed < 2; ++r) changed += !RowEqual(shown, wanted, r);
-    if (const int by = changed < 2 ? 0 : Shift(shown, wanted)) {
-        const int incoming = by > 0 ? ScreenHeight - 1 : 0;
+                int cursorColumn, uint32_t rows, const mem::TextSpan* spans, int moved) {
+    UsePalette(palette);
+    if (moved == FindMove) {
+        // Most calls change one line; only a change of several can be a scroll.
+        int changed = 0;
+        for (int r = 0; r < ScreenHeight && changed < 2; ++r)
+            changed += (rows >> r & 1) && !RowEqual(shown, r, wanted, r);
+        moved = changed < 2 ? 0 : Shift(shown, wanted);
+    }
+    uint32_t alike = 0;   // rows known to look as they should
+    uint32_t differ = 0;  // rows known not to be the same
+    if (moved == 1 || moved == -1) {
+        // A scroll leaves at most the line it brings in to draw: worth it where more
+        // lines than that look different.
+        const int incoming = moved > 0 ? ScreenHeight - 1 : 0;
         const uint16_t blank = ScrolledInBlank();
         bool comesInRight = true;
         for (int c = 0; c < ScreenWidth && comesInRight; ++c)
             comesInRight = Looks(blank, wanted[size_t(incoming * ScreenWidth + c)]);
-        if (LinesToDraw(shown, wanted) > (comesInRight ? 0 : 1)) ScrollBy(shown, by);
+        const int worth = comesInRight ? 1 : 2;
+        if (LinesToDraw(shown, wanted, AllRows, worth, &alike, &differ) >= worth &&
+            ScrollBy(shown, moved)) {
+            rows = AllRows;
+            spans = nullptr;
+            alike = differ = 0;
+        }
     }
-    DrawAll(shown, wanted);
+    for (uint32_t left = rows; left; left &= left - 1) {
+        const int r = std::countr_zero(left);
+        const uint16_t* was = shown.data() + r * ScreenWidth;
+        const uint16_t* want = wanted.data() + r * ScreenWidth;
+        if (alike >> r & 1) {
+            std::copy(want, want + ScreenWidth, shown.begin() + r * ScreenWidth);
+            continue;
+        }
+        const int from = spans ? spans[r].first : 0, end = spans ? spans[r].last + 1 : ScreenWidth;
+        // Whole rows (after a scroll, most of them the same) by the library's compare;
+        // those found to differ on the way need not be compared again.
+        if (end - from == ScreenWidth && !(differ >> r & 1) && RowEqual(shown, r, wanted, r))
+            continue;
+        const int first = NextDiffering(was, want, from, end);
+        if (first == end) continue;
+        // Most calls change a cell or two: those are looked at one by one.
+        const int last = LastDiffering(was, want, first, end);
+        bool looksSame = true;
+        if (last - first < 16) {
+            for (int c = first; c <= last && looksSame; ++c) looksSame = Looks(was[c], want[c]);
+        } else {
+            looksSame = RowLooks(was, want);
+        }
+        if (looksSame) {
+            // Already shown as it looks (blanks that differ in what a blank does not show).
+            std::copy(want, want + ScreenWidth, shown.begin() + r * ScreenWidth);
+        } else {
+            DrawRow(shown, wanted, r, first, last);
+        }
+    }
     if (cursorRow >= 0) MoveTo(cursorRow, cursorColumn);
-    std::fflush(Out);  // nothing of curses' may follow ours
     WriteAll();
 }
 
@@ -412,6 +634,7 @@ void EndDirect(int* row, int* column) {
     WriteAll();
     Sending = false;
     Current = CellStyle{};
+    DrawnKey = -1;
     *row = Row;
     *column = Column;
 }
@@ -424,7 +647,7 @@ void AbandonDirect() {
     // Only a write: this runs on the way out, from a signal handler too.
     if (!Sending || !Out || !C.sgr0) return;
     Sending = false;
-    const ssize_t ignored = write(fileno(Out), C.sgr0, std::strlen(C.sgr0));
+    const ssize_t ignored = write(fileno(Out), C.sgr0.bytes, C.sgr0.length);
     (void)ignored;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
 #include "platform/term_screen.h"
 
 namespace platform::term {
@@ -41,14 +42,19 @@ CellStyle TerminalStyleOf(uint8_t attribute, Palette palette);
 // Direct output (term_output.cpp): while the screen-output tests run, each update goes
 // out in one write with the terminal's own sequences instead of a curses refresh.
 // Start says whether the terminal writing to `out` allows it; Begin assumes the normal
-// attributes curses leaves; Send draws the change from `shown` to `wanted` (scrolling
-// where the whole screen moved one line), `shown` following, and places the cursor
-// (cursorRow -1: hidden); End puts the attributes back to normal and tells where the
-// cursor is (-1 when not known).
+// attributes curses leaves; Send draws the change from `shown` to `wanted`, `shown`
+// following, and places the cursor (cursorRow -1: hidden). Only the rows set in `rows`
+// (bit r for row r) may differ, and with `spans` only within the span of each; `moved`
+// tells that the whole screen moved up (1) or
+// down (-1) by a line since `shown`, so that a terminal scroll may draw it, 0 that it
+// did not, FindMove that this is to be found out by comparing. End puts the attributes
+// back to normal and tells where the cursor is (-1 when not known).
+constexpr uint32_t AllRows = (1u << ScreenHeight) - 1;
+constexpr int FindMove = 2;
 bool StartDirectOutput(FILE* out, Palette palette, bool unicodeGlyphs);
 void BeginDirect();
 void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, int cursorRow,
-                int cursorColumn);
+                int cursorColumn, uint32_t rows, const mem::TextSpan* spans, int moved);
 void EndDirect(int* row, int* column);
 void HomeDirect(int* row, int* column);  // the cursor to the top left, at once
 // The terminal is given back in the middle: its attributes back to normal.
@@ -64,6 +70,10 @@ constexpr char PasteModeOff[] = "\x1b[?2004l";
 // for later: called just before the screen changes, so these keys count as typed ahead.
 void TakeWaitingInput();
 void DropKeys();
+// A cursor-position report has just been asked for; its answer is awaited, at most
+// timeoutMs. Keys that come before it go into the queue as usual.
+void ExpectPositionReport();
+bool AwaitPositionReport(int timeoutMs);
 
 // Signals: handlers that give the terminal back on every way out; installed once.
 void InstallHandlers();

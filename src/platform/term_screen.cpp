@@ -39,7 +39,9 @@ CellStyle StyleOf(uint8_t attribute, Palette palette) {
 
 NarrowGlyph NarrowGlyphOf(uint8_t code) {
     // Line drawing for B0h-DFh, double and mixed lines drawn as single ones; then the
-    // few other symbols the terminal's alternate set has.
+    // few other symbols the terminal's alternate set has. Not its arrows: the VT100 set
+    // that most terminals (tmux, screen) take it for has none, and shows the letters
+    // themselves. Arrows are ^ v < >, as xterm falls back to them.
     static const char boxes[] =
         "aaaxuuukkuxkjjjkmvwtqntt"
         "mlvwtqnvvwwmmllnnjl0000"
@@ -47,9 +49,8 @@ NarrowGlyph NarrowGlyphOf(uint8_t code) {
     static const struct {
         uint8_t code;
         char acs;
-    } symbols[] = {{0x04, '`'}, {0x07, '~'}, {0x18, '-'}, {0x19, '.'}, {0x1A, '+'},
-                   {0x1B, ','}, {0x9C, '}'}, {0xE3, '{'}, {0xF1, 'g'}, {0xF2, 'z'},
-                   {0xF3, 'y'}, {0xF8, 'f'}, {0xF9, '~'}, {0xFE, '0'}};
+    } symbols[] = {{0x04, '`'}, {0x07, '~'}, {0x9C, '}'}, {0xE3, '{'}, {0xF1, 'g'},
+                   {0xF2, 'z'}, {0xF3, 'y'}, {0xF8, 'f'}, {0xF9, '~'}, {0xFE, '0'}};
     static const char low[] =
         " OO*+**.oOo?"
         "?!!*><|!PS_|^v><L-^v";  // two literals: ?? starts no trigraph
@@ -89,7 +90,7 @@ std::vector<CellRun> ChangedRuns(const CellBuffer& shown, const CellBuffer& want
     return runs;
 }
 
-bool MonochromeMode() { return bda::GetByte(bda::VideoMode) == 7; }
+bool MonochromeMode() { return mem::Base()[(uint32_t(bda::Segment) << 4) + bda::VideoMode] == 7; }
 
 void ReadVideoBuffer(CellBuffer& out) {
     const uint32_t start = uint32_t(MonochromeMode() ? 0xB000 : 0xB800) << 4;
@@ -97,7 +98,7 @@ void ReadVideoBuffer(CellBuffer& out) {
     if (columns <= 0 || columns > ScreenWidth) columns = ScreenWidth;
     const uint8_t* m = mem::Base();
     if (std::endian::native == std::endian::little && columns == ScreenWidth) {
-        // The usual case, one block: the screen-output tests look at it after every call.
+        // The usual case, one block.
         std::memcpy(out.data(), m + start, sizeof out);
         return;
     }
@@ -111,20 +112,6 @@ void ReadVideoBuffer(CellBuffer& out) {
             out[r * ScreenWidth + c] = cell;
         }
     }
-}
-
-}  // namespace platform::term
-
-namespace platform::term {
-
-bool VideoBufferIs(const CellBuffer& cells) {
-    const uint32_t start = uint32_t(MonochromeMode() ? 0xB000 : 0xB800) << 4;
-    if (std::endian::native == std::endian::little &&
-        bda::GetWord(bda::ScreenColumns) == ScreenWidth)
-        return std::memcmp(mem::Base() + start, cells.data(), sizeof cells) == 0;
-    CellBuffer now;
-    ReadVideoBuffer(now);
-    return now == cells;
 }
 
 }  // namespace platform::term

@@ -54,8 +54,6 @@ std::vector<CellRun> ChangedRuns(const CellBuffer& shown, const CellBuffer& want
 // Display page 0 of the model's text buffer (B000h in mode 7, else B800h), laid out
 // with the BIOS column count; columns beyond it are blank.
 void ReadVideoBuffer(CellBuffer& out);
-// The video buffer holds just these cells (cheaper than reading it, where it does).
-bool VideoBufferIs(const CellBuffer& cells);
 bool MonochromeMode();  // video mode 7
 
 }  // namespace platform::term

@@ -71,6 +71,20 @@ keys Space
 wait_gone "This is where every part of ZEMTOVA starts:"
 pass "Ctrl-C is a key, Alt+1 opens help"
 
+# Another process writes to the terminal; Ctrl-L paints the whole screen again from the
+# program's own, and the menu still takes its keys.
+printf '\033[5;30HGARBAGE FROM ELSEWHERE\033[20;1H\033[2K' >"$(pane_format '#{pane_tty}')"
+wait_for "GARBAGE FROM ELSEWHERE"
+keys C-l
+wait_gone "GARBAGE FROM ELSEWHERE"
+wait_for "PLEASE REMEMBER THE FOLLOWING POINTS WHEN USING ZEMTOVA:"
+wait_for "Main Menu - Select Function"
+keys Down
+wait_styled "Hardware Information" "[47m"
+keys Up
+wait_styled "Run Benchmark Tests" "[47m"
+pass "Ctrl-L repaints the screen over what another process wrote"
+
 # ESC moves the bar to the exit entry; Enter leaves.
 keys Escape
 wait_styled "Exit Program" "[47m"
@@ -79,3 +93,12 @@ status=$(wait_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 expect_terminal_restored
 pass "ESC then Enter leaves"
+
+# Without a UTF-8 locale the arrows of the key hints are ASCII: the line-drawing set's
+# arrows showed as - . , + in tmux.
+E2E_ENV="LANG=C LC_ALL=C"
+start
+to_main_menu
+wait_for "Use ^ v < > ESC ENTER"
+pass "without UTF-8: $(screen_text | grep -oF 'Use ^ v < > ESC ENTER')"
+E2E_ENV=

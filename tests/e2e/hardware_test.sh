@@ -8,12 +8,15 @@ menu_bar_on() { menu_waits "Hardware Information Menu" "$1"; }
 
 # pattern_is TEXT BLINK: a pattern is up with its prompt, row 1 starts with TEXT, and
 # the pattern blinks (1) or not (0). The prompt itself always blinks; tmux writes an
-# attribute change behind it only when the pattern's cells do not.
+# attribute change behind it only when the pattern's cells do not. Blanks at the end of
+# the row may have been erased (blinking does not show on a blank): what tmux writes
+# for them is not the pattern's.
 pattern_is() {
     screen_text | sed -n 1p | grep -q "^Press Space Bar To Continue" || return 1
     screen_text | sed -n 2p | grep -q -- "^$1" || return 1
     local rest
-    rest=$(screen_styled | sed -n 1p | sed -e 's/^.*Press Space Bar To Continue\( Or ESC To Abort\)\?//')
+    rest=$(screen_styled | sed -n 1p | sed -e 's/^.*Press Space Bar To Continue\( Or ESC To Abort\)\?//' \
+        -e $'s/\\(\e\\[[0-9;]*m\\)*$//')
     if [ "$2" = 1 ]; then
         ! grep -q $'\e' <<<"$rest"
     else

@@ -187,17 +187,33 @@ TEST(TerminalGlyphs, EveryCodeIsOneColumnWideAndDistinct) {
 
 TEST(TerminalGlyphs, WithoutUtf8LinesUseTheTerminalsLineDrawing) {
     const std::pair<uint8_t, NarrowGlyph> cases[] = {
-        {0xC9, {'l', true}},  {0xBB, {'k', true}},  {0xC8, {'m', true}},  {0xBC, {'j', true}},
-        {0xCD, {'q', true}},  {0xBA, {'x', true}},  {0xB5, {'u', true}},  {0xC6, {'t', true}},
-        {0xDA, {'l', true}},  {0xC5, {'n', true}},  {0xB1, {'a', true}},  {0xDB, {'0', true}},
-        {0x18, {'-', true}},  {0x19, {'.', true}},  {0x1A, {'+', true}},  {0x1B, {',', true}},
-        {0x00, {' ', false}}, {'A', {'A', false}},  {'~', {'~', false}},  {0x82, {'e', false}},
-        {0x9A, {'U', false}}, {0x10, {'>', false}}, {0xFF, {' ', false}},
+        {0xC9, {'l', true}},  {0xBB, {'k', true}},  {0xC8, {'m', true}}, {0xBC, {'j', true}},
+        {0xCD, {'q', true}},  {0xBA, {'x', true}},  {0xB5, {'u', true}}, {0xC6, {'t', true}},
+        {0xDA, {'l', true}},  {0xC5, {'n', true}},  {0xB1, {'a', true}}, {0xDB, {'0', true}},
+        {0x00, {' ', false}}, {'A', {'A', false}},  {'~', {'~', false}}, {0x82, {'e', false}},
+        {0x9A, {'U', false}}, {0xFF, {' ', false}},
     };
     for (auto [code, glyph] : cases) EXPECT_EQ(NarrowGlyphOf(code), glyph) << std::hex << int(code);
     for (int code = 0x80; code < 0x100; ++code) {
         NarrowGlyph g = NarrowGlyphOf(uint8_t(code));
         EXPECT_TRUE(g.ch > 0x20 || code == 0xFF) << std::hex << code;  // nothing vanishes
+    }
+}
+
+// The line-drawing set's arrows (+ , - .) are missing from the VT100 set most terminals
+// take it for, which then shows those letters: arrows are plain ASCII, as xterm's own
+// fallback has them, and no code at all is drawn with those four.
+TEST(TerminalGlyphs, WithoutUtf8ArrowsArePlainAscii) {
+    const std::pair<uint8_t, char> cases[] = {
+        {0x18, '^'}, {0x19, 'v'}, {0x1A, '>'}, {0x1B, '<'}, {0x1E, '^'},
+        {0x1F, 'v'}, {0x10, '>'}, {0x11, '<'}, {0x12, '|'}, {0x1D, '-'},
+    };
+    for (auto [code, ch] : cases)
+        EXPECT_EQ(NarrowGlyphOf(code), (NarrowGlyph{ch, false})) << std::hex << int(code);
+    for (int code = 0; code < 0x100; ++code) {
+        const NarrowGlyph g = NarrowGlyphOf(uint8_t(code));
+        EXPECT_FALSE(g.lineDrawing && std::string(",+-.").find(g.ch) != std::string::npos)
+            << std::hex << code;
     }
 }
 

@@ -1,7 +1,8 @@
 // The front-end while the screen-output tests run, on a pseudo-terminal: every call's
 // change goes out before the call returns, a whole-screen scroll goes out as a scroll,
 // and what a terminal makes of the bytes is the video buffer, also once curses draws
-// again afterwards.
+// again afterwards; and Ctrl-L paints it all again over whatever else the terminal
+// was sent.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -34,11 +35,19 @@ int Slave = -1;  // the front-end's end of the terminal, where the test writes i
 std::mutex Lock;
 std::string Received;
 
+// The terminal side; it answers a cursor-position report, as a terminal does.
 void Reader() {
     char buf[65536];
+    std::string tail;
     for (;;) {
         ssize_t n = read(Master, buf, sizeof buf);
         if (n <= 0) return;
+        tail.append(buf, size_t(n));
+        for (size_t at; (at = tail.find("\x1b[6n")) != std::string::npos;) {
+            tail.erase(0, at + 4);
+            if (write(Master, "\x1b[1;1R", 6) != 6) return;
+        }
+        if (tail.size() > 3) tail.erase(0, tail.size() - 3);
         std::lock_guard<std::mutex> g(Lock);
         Received.append(buf, size_t(n));
     }
@@ -394,6 +403,20 @@ TEST_F(TerminalOutputPty, TheTerminalShowsTheBufferThroughoutAndAfterwards) {
     ExpectShowsTheBuffer("with the screen put back");
     EXPECT_EQ(terminal.row, 3);
     EXPECT_EQ(terminal.col, 0);
+}
+
+// Another process wrote to the terminal: Ctrl-L clears it and paints the whole screen
+// from the video buffer again. It is the front-end's key, not the program's.
+TEST_F(TerminalOutputPty, CtrlLPaintsTheWholeScreenAgain) {
+    terminal.Feed("\x1b[3;7Hgarbage\x1b[41m over the screen\x1b[m\x1b[20;1H\x1b[K");
+    ASSERT_EQ(write(Master, "\x0c", 1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    uint16_t key = 0;
+    EXPECT_FALSE(term::PeekKey(&key)) << std::hex << key;
+    const std::string sent = Take();
+    EXPECT_NE(sent.find("\x1b[2J"), std::string::npos) << "terminal not cleared";
+    terminal.Feed(sent);
+    ExpectShowsTheBuffer("after Ctrl-L");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The front-end on a pseudo-terminal: what it sends for screen changes, its pacing,
-// the keys it reads back, the notice for a too small window, and how it gives the
-// terminal back.
+// the keys it reads back, the notice for a too small window, the cursor-position report
+// that ends a drain, and how it gives the terminal back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,14 +10,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/output_tests.h"
 #include "platform/bda.h"
 #include "platform/memory.h"
 #include "platform/term_parts.h"
@@ -379,6 +382,123 @@ struct FreshPty {
         return t;
     }
 };
+
+// The terminal side of a fresh pseudo-terminal, on a thread of its own: it counts the
+// cursor-position reports asked for and answers each with `answer` after `delay`, or
+// never when `answer` is empty.
+struct ReportPeer {
+    int master;
+    std::string answer;
+    std::chrono::milliseconds delay;
+    std::atomic<int> asked{0};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    ReportPeer(int m, std::string a, std::chrono::milliseconds d)
+        : master(m), answer(std::move(a)), delay(d), thread([this] { Run(); }) {}
+    ~ReportPeer() {
+        stop = true;
+        thread.join();
+    }
+    void Run() {
+        std::string tail;
+        char buf[4096];
+        while (!stop) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 10) <= 0) continue;
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) return;
+            tail.append(buf, size_t(n));
+            for (size_t at; (at = tail.find("\x1b[6n")) != std::string::npos;) {
+                tail.erase(0, at + 4);
+                ++asked;
+                if (answer.empty()) continue;
+                std::this_thread::sleep_for(delay);
+                if (write(master, answer.data(), answer.size()) != ssize_t(answer.size())) return;
+            }
+            if (tail.size() > 3) tail.erase(0, tail.size() - 3);
+        }
+    }
+};
+
+double SecondsOf(const std::function<void()>& f) {
+    const auto from = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The keys the front-end reads up to a mark the test types behind what the terminal sent
+// on `master` (Down, which these tests type nowhere else): then nothing sent before is
+// still on its way.
+std::vector<uint16_t> KeysBeforeMark(int master) {
+    constexpr uint16_t MarkKey = 0x5000;
+    EXPECT_EQ(write(master, "\x1b[B", 3), 3);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::vector<uint16_t> keys;
+    for (;;) {
+        uint16_t k;
+        if (term::PeekKey(&k)) {
+            EXPECT_EQ(term::ReadKey(), k);
+            if (k == MarkKey) return keys;
+            keys.push_back(k);
+        } else if (std::chrono::steady_clock::now() > limit) {
+            ADD_FAILURE() << "the mark never came";
+            return keys;
+        }
+    }
+}
+
+// A drain ends once the terminal has answered the report, which never becomes a key:
+// keys typed meanwhile stay keys, in their order. The answer also comes as xterm's
+// Shift+F3 (ESC [ 1 ; 2 R), which curses decodes as that key.
+TEST(TerminalReport, TheAnswerEndsTheDrainAndIsNoKey) {
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    for (const char* answer : {"\x1b[12;40R", "\x1b[1;2R", "\x1b[25;80R"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(answer)));
+        FreshPty pty;
+        testmachine::Boot();
+        std::string error;
+        ASSERT_TRUE(term::OpenOn(pty.out, pty.in, "xterm-256color", &error)) << error;
+        {
+            ReportPeer peer(pty.master, std::string("ab") + answer + "c",
+                            std::chrono::milliseconds(150));
+            const double took = SecondsOf([] { term::DrainOutput(); });
+            EXPECT_GE(took, 0.14);  // it waited for the answer
+            EXPECT_LT(took, 0.9);   // and not for the time-out
+            EXPECT_EQ(KeysBeforeMark(pty.master), (std::vector<uint16_t>{0x1E61, 0x3062, 0x2E63}));
+            term::DrainOutput();
+            EXPECT_EQ(peer.asked, 2);  // the answer came, so it asks each time
+        }
+        term::Close();
+    }
+}
+
+// A terminal that never answers: the output test still finishes, after one time-out;
+// no more reports are asked for, and a late answer still does not become a key.
+TEST(TerminalReport, ATerminalThatDoesNotAnswerIsAskedOnce) {
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    FreshPty pty;
+    auto c = testmachine::TestConfig();
+    testmachine::Boot(c);
+    std::string error;
+    ASSERT_TRUE(term::OpenOn(pty.out, pty.in, "xterm-256color", &error)) << error;
+    Surroundings s = GetSurroundings();
+    s.present = term::Present;
+    s.drain = term::DrainOutput;
+    SetSurroundings(s);
+    {
+        ReportPeer peer(pty.master, "", std::chrono::milliseconds(0));
+        const double took = SecondsOf([] { bench::BiosScrollTest(bench::ScrollDirectionUp); });
+        EXPECT_GE(took, 0.95);
+        EXPECT_LT(took, 3.0);
+        EXPECT_LT(SecondsOf([] { bench::BiosScrollTest(bench::ScrollDirectionDown); }), 0.5);
+        EXPECT_EQ(peer.asked, 1);
+    }
+    ASSERT_EQ(write(pty.master, "\x1b[3;4R", 6), 6);
+    EXPECT_EQ(KeysBeforeMark(pty.master), std::vector<uint16_t>{});
+    ASSERT_EQ(write(pty.master, "x", 1), 1);
+    EXPECT_EQ(KeysBeforeMark(pty.master), std::vector<uint16_t>{0x2D78});
+    term::Close();
+}
 
 bool SameModes(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
