@@ -7,6 +7,7 @@
 #include "hwinfo/report_frame.h"
 #include "platform/bios_equipment.h"
 #include "platform/dos_disk.h"
+#include "platform/fixed_disk.h"
 #include "platform/machine.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
@@ -121,10 +122,15 @@ void Configuration() {
 bool DisketteTableShown() { return core::IsAtClass() && core::MachineFacts.DisketteDriveCount > 0; }
 int DisketteRows() { return std::min<int>(core::MachineFacts.DisketteDriveCount, 2); }
 
+// Where the program's test image stands in for a disk, the row below the tables says so,
+// from column 2 to the frame.
+std::string TestImageNote() { return platform::disk::TestImageNote(77); }
+
 // How many logical drives fit above the status line with the tables that follow them.
 int LogicalRowsThatFit() {
     int after = int(core::MachineFacts.FixedDiskCount) + 3;  // heading, header, rows, closing row
     if (DisketteTableShown()) after += DisketteRows() + 3;
+    if (!TestImageNote().empty()) ++after;
     const int closingRow = (ui::GetCursorPos() >> 8) + 2;  // heading, header, then the drives
     return std::max(0, LastRow - after - closingRow);
 }
@@ -252,6 +258,10 @@ void ShowMassStorage() {
         PhysicalDisks();
     }
     if (DisketteTableShown()) Diskettes();
+    if (const std::string note = TestImageNote(); !note.empty()) {
+        if (DisketteTableShown()) ui::NextLine(2);
+        ui::Print("%s", note.c_str());
+    }
     ui::StatusLinePause();
 }
 

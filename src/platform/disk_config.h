@@ -19,6 +19,9 @@ struct FixedDiskConfig {
     uint32_t virtualSeekNs = 0;
     uint32_t virtualNsPerCylinder = 0;
     uint32_t virtualNsPerSector = 0;
+    // The program's own test image standing in for a disk: the folder that holds it, as
+    // the user would name it (the home directory as ~); "" for a disk of the host.
+    std::string testImageFolder;
 };
 
 // A DOS drive, C: first: a directory of a host file system whose figures INT 21h 36h

@@ -162,6 +162,25 @@ int Count() { return DriveCount; }
 
 const std::string& WhyNoDisk() { return NoDiskReason; }
 
+std::string TestImageNote(size_t width) {
+    for (int i = 0; i < DriveCount; ++i) {
+        const Drive& d = Drives[i];
+        if (d.config.testImageFolder.empty() || d.fd < 0) continue;
+        const uint64_t bytes = d.sectors * SectorBytes;
+        const std::string size = bytes % (1u << 20) == 0 ? std::to_string(bytes >> 20) + " MiB"
+                                                         : std::to_string(bytes) + " bytes";
+        const std::string before =
+            "HDisk " + std::to_string(i) + " is a " + size + " test image in ";
+        const std::string after = ": see the manual";
+        std::string folder = Utf8ToCp437(d.config.testImageFolder);
+        const size_t room =
+            width > before.size() + after.size() + 3 ? width - before.size() - after.size() : 3;
+        if (folder.size() > room) folder = "..." + folder.substr(folder.size() - (room - 3));
+        return before + folder + after;
+    }
+    return "";
+}
+
 Geometry GeometryOf(int disk) {
     const Drive* d = DriveOf(disk);
     return d ? d->geometry : Geometry{};

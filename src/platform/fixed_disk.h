@@ -33,6 +33,10 @@ int Count();
 // Without a disk: why the host has none to offer, in words for the user (code page 437);
 // else "".
 const std::string& WhyNoDisk();
+// Where the program's test image stands in for a disk, in words for the user (code page
+// 437): "HDisk 0 is a 128 MiB test image in ~/.cache/zemtova: see the manual", within
+// `width` characters (the folder cut short at its start); else "".
+std::string TestImageNote(size_t width = std::string::npos);
 Geometry GeometryOf(int disk);
 uint64_t SectorCount(int disk);  // 512-byte sectors of the device or image
 bool DirectIo(int disk);         // the host bypasses its caches for this disk

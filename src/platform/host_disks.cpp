@@ -240,6 +240,14 @@ std::string CacheDirectory(const char* xdgCacheHome, const char* home) {
     return "";
 }
 
+std::string FolderForUser(const std::string& dir, const char* home) {
+    std::string h = home ? home : "";
+    while (h.size() > 1 && h.back() == '/') h.pop_back();
+    if (h.empty() || h == "/" || dir.compare(0, h.size(), h) != 0) return dir;
+    if (dir.size() == h.size()) return "~";
+    return dir[h.size()] == '/' ? "~" + dir.substr(h.size()) : dir;
+}
+
 std::string MemoryFileSystem(const std::string& dir, const std::string& mountInfo) {
     const std::string type = MemoryTypeOf(dir);
     if (!type.empty()) return type;
@@ -350,6 +358,8 @@ std::vector<std::string> LogicalDriveDirectories(const std::string& mountTable,
 void AddDiskFacts(MachineConfig* c) {
     std::vector<std::string> disks = ReadableDisks(ListWholeDisks("/sys/block"), "/dev", 2);
     c->disks.noDiskReason.clear();
+    c->disks.fixed.clear();
+    for (const std::string& path : disks) c->disks.fixed.push_back(FixedDiskConfig{path});
     if (disks.empty()) {
         // The place the cache rule gives first; where that fails, the usual one in HOME.
         const char* home = std::getenv("HOME");
@@ -360,15 +370,15 @@ void AddDiskFacts(MachineConfig* c) {
             std::string why;
             const std::string image = EnsureTestImage(place, TestImageBytes, &why);
             if (!image.empty()) {
-                disks.push_back(image);
+                FixedDiskConfig disk{image};
+                disk.testImageFolder = FolderForUser(place, home);
+                c->disks.fixed.push_back(disk);
                 c->disks.noDiskReason.clear();
                 break;
             }
             if (c->disks.noDiskReason.empty()) c->disks.noDiskReason = why;
         }
     }
-    c->disks.fixed.clear();
-    for (const std::string& path : disks) c->disks.fixed.push_back(FixedDiskConfig{path});
     std::error_code ec;
     const std::string cwd = fs::current_path(ec).string();
     c->disks.logical.clear();

@@ -23,6 +23,9 @@ std::vector<std::string> ReadableDisks(const std::vector<std::string>& names,
 // $HOME/.cache; "" when neither is set.
 std::string CacheDirectory(const char* xdgCacheHome, const char* home);
 
+// `dir` as the user would name it: the home directory at its start as ~.
+std::string FolderForUser(const std::string& dir, const char* home);
+
 // The test image a host without a readable disk measures instead.
 constexpr const char* TestImageName = "fixed-disk.img";
 constexpr uint64_t TestImageBytes = 128ull << 20;

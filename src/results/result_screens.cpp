@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fixed_disk.h"
 #include "platform/machine.h"
 #include "results/result_texts.h"
 #include "ui/keyboard.h"
@@ -242,14 +243,20 @@ void ShowFormLine() {
     ui::PopCursor();
 }
 
-// This computer without a disk to test: why, and where the test image would go, in the
-// name column of the free rows below the second disk's (rows 19 to 22).
-void ShowNoDiskNote() {
-    const std::string& why = Screen.view.whyNoDisk;
-    if (Screen.group != core::TestGroup::FixedDisk || why.empty()) return;
+// What this computer's fixed-disk rows stand on where it is no disk of the host: why
+// there is none to test (and where the test image would go), or the test image that
+// stood in for one; in the name column of the free rows below the second disk's (rows
+// 19 to 22).
+void ShowDiskNote() {
+    if (Screen.group != core::TestGroup::FixedDisk) return;
+    std::string text;
+    if (!Screen.view.whyNoDisk.empty())
+        text = "No disk to test: " + Screen.view.whyNoDisk + ".";
+    else if (Screen.view.mode == ComparisonMode::None)
+        text = platform::disk::TestImageNote();
+    if (text.empty()) return;
     constexpr int FirstRow = 19, Rows = 4, Width = 37;
     std::vector<std::string> lines{""};
-    const std::string text = "No disk to test: " + why + ".";
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find(' ', start);
         if (end == std::string::npos) end = text.size();
@@ -369,7 +376,7 @@ void SwitchResultForm() {
                       core::UnitText(core::TestCatalogue[t].unit));
     }
     ShowFormLine();
-    ShowNoDiskNote();
+    ShowDiskNote();
     ui::PopCursor();
 }
 
@@ -401,7 +408,7 @@ void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
         if (t == 20) ui::NextLine(0);  // an empty row between the two fixed disks
     }
     ShowFormLine();
-    ShowNoDiskNote();
+    ShowDiskNote();
     if (view.filled) view.filled(group);
     if (pause == Pause::ForSpace) {
         const ui::ScopedHelpTopic topic(TopicOf(group));

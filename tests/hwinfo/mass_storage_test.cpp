@@ -152,6 +152,55 @@ TEST(MassStoragePage, HostWithoutDiskController) {
     EXPECT_FALSE(hwinfo::DiskControllerPresent());
 }
 
+// The program's test image in place of a disk: the row below the tables says so, and the
+// page keeps that row free.
+TEST(MassStoragePage, TheTestImageIsNamedBelowTheTables) {
+    platform::FixedDiskConfig image;
+    image.testImageFolder = "~/.cache/zemtova";
+    const std::string note = "║ HDisk 0 is a 1 MiB test image in ~/.cache/zemtova: see the manual";
+    const std::string noteRow = note + std::string(80 - 68, ' ') + "║";
+    auto c = tmach::TestConfig();
+    c.cmos.disketteTypes = 0;
+    c.disks.logical = {{"."}};
+    tmach::BootWithDisks(c, {{image, 2048}});
+    ShowPage();
+    EXPECT_EQ(tmach::RowText(10, 0, 30), "║   0   │    63 sectors │  32 ");
+    EXPECT_EQ(tmach::RowText(11, 0, 1), "╟");
+    EXPECT_EQ(tmach::RowText(12), noteRow);
+    EXPECT_EQ(tmach::RowText(13), Blank);
+
+    // Below the diskette table, where there is one.
+    tmach::BootWithDisks(TwoDiskAt(), {{image, 2048}});
+    ShowPage();
+    EXPECT_EQ(tmach::RowText(16, 0, 40), "║   1   │ High Capacity (135 TPI)       ");
+    EXPECT_EQ(tmach::RowText(17, 0, 1), "╟");
+    EXPECT_EQ(tmach::RowText(18), noteRow);
+
+    // A folder too long for the row loses its start.
+    image.testImageFolder = "/srv/benchmarks/machines/second-floor/cache/zemtova";
+    tmach::BootWithDisks(c, {{image, 2048}});
+    ShowPage();
+    EXPECT_EQ(tmach::RowText(12),
+              "║ HDisk 0 is a 1 MiB test image in ...econd-floor/cache/zemtova: see the manual║");
+
+    // A page full of DOS drives keeps the row: twelve drives instead of thirteen.
+    image.testImageFolder = "~/.cache/zemtova";
+    c.disks.logical.assign(20, {"", 8, 512, 1000, 10});
+    tmach::BootWithDisks(c, {{image, 2048}});
+    ShowPage();
+    EXPECT_EQ(tmach::RowText(4, 41, 30), " - O: to V: not shown, no room");
+    EXPECT_EQ(tmach::RowText(17, 0, 6), "║  N: ");
+    EXPECT_EQ(tmach::RowText(22, 0, 1), "╟");
+    EXPECT_EQ(tmach::RowText(23), noteRow);
+    EXPECT_NE(tmach::RowText(24).find("Press Space Bar To Continue"), std::string::npos);
+
+    // A disk of the host: no note, and thirteen drives.
+    tmach::BootWithDisks(c, {{{}, 2048}});
+    ShowPage();
+    EXPECT_EQ(tmach::RowText(18, 0, 6), "║  O: ");
+    EXPECT_EQ(tmach::RowText(23, 0, 1), "╟");
+}
+
 TEST(MassStoragePage, PcXtHasNoControllerColumnsAndNoDisketteTable) {
     auto c = TwoDiskAt();
     c.modelByte = 0xFE;

@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/run_menu.h"
 #include "core/run_state.h"
 #include "results/comparison.h"
 #include "results/entry_table.h"
 #include "results/result_screens.h"
+#include "tests/support/disk_fixture.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -186,6 +188,46 @@ TEST(ResultScreens, FixedDiskLeavesARowBetweenTheDisks) {
     EXPECT_EQ(tmach::AttrAt(2, 18), 0x1E);
     EXPECT_EQ(tmach::RowText(19, 2, 20), std::string(20, ' '));
     EXPECT_EQ(core::GroupsRun, core::GroupFixedDisk);
+}
+
+// This computer's fixed disk is the program's test image: the free rows below the
+// second disk's say so, in both forms; a stored entry's screen does not.
+TEST(ResultScreens, FixedDiskScreenNamesTheTestImage) {
+    platform::FixedDiskConfig image;
+    image.testImageFolder = "~/.cache/zemtova";
+    const auto boot = [&image] {
+        tmach::BootWithDisks(tmach::TestConfig(), {{image, 2048}});
+        for (core::TestId t = 15; t <= 20; ++t) core::CurrentScores[t] = 100;  // nothing to measure
+    };
+    const std::vector<std::string> note = {"HDisk 0 is a 1 MiB test image in",
+                                           "~/.cache/zemtova: see the manual", "", ""};
+    const auto expectNote = [](const std::vector<std::string>& rows) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(tmach::RowText(19 + int(i), 2, 37),
+                      rows[i] + std::string(37 - rows[i].size(), ' '))
+                << 19 + i;
+        EXPECT_EQ(tmach::RowText(19, 39, 1), "│");
+    };
+    boot();
+    results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
+    EXPECT_EQ(tmach::RowText(6, 39, 14), "│    1.00 ms │");
+    expectNote(note);
+    results::SwitchResultForm();
+    expectNote(note);
+    results::SwitchResultForm();
+    expectNote(note);
+
+    // A long folder goes on over the next rows, from a "/" on.
+    image.testImageFolder = "/srv/benchmarks/machines/second-floor/cache/zemtova";
+    boot();
+    results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
+    expectNote({"HDisk 0 is a 1 MiB test image in", "/srv/benchmarks/machines/second-floor",
+                "/cache/zemtova: see the manual", ""});
+
+    boot();
+    TwoStoredEntries();
+    results::ShowFixedDiskResults(Compared(ComparisonMode::AgainstIndexPcs), Pause::None);
+    expectNote({"", ""});
 }
 
 TEST(ResultScreens, BiosDosRowsAndThePause) {
