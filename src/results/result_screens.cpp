@@ -141,13 +141,6 @@ void PrintScaledIndex(const Shown& v, const Shown& base, uint32_t classicBase, u
     ui::PrintAttr(attr, "%s", text.empty() ? "  --" : text.c_str());
 }
 
-// The classic ratio column: FormatIndex's figure, or its dashes where the figure would
-// run past the column (only values far beyond any measured one get there).
-void PrintClassicRatio(uint32_t value, uint32_t second, uint8_t attr) {
-    const std::string text = FittingIndexText(value, second, RatioWidth);
-    ui::PrintAttr(attr, "%s", text.empty() ? "  --" : text.c_str());
-}
-
 void TwoFormRow(core::TestId t, uint32_t v, uint32_t w, const char* unit, uint8_t attr) {
     const bool entries = HasSecond();
     const Shown first = ShownValue(v, FirstPrecise(t), TwoFormNumber);
@@ -165,7 +158,7 @@ void TwoFormRow(core::TestId t, uint32_t v, uint32_t w, const char* unit, uint8_
     else if (Precise())
         PrintScaledIndex(first, second, w, attr);
     else
-        PrintClassicRatio(v, w, attr);
+        FormatIndex(v, w, attr);  // a wide ratio runs on over the frame, as an index does
 }
 
 void IndexFormRow(core::TestId t, uint32_t v, const char* unit, uint8_t attr) {

@@ -1,7 +1,7 @@
 #pragma once
 // The texts of a result row's value, index and ratio columns where the classic
-// "%lu.%02lu" cannot show them: the precise form's numbers, and the classic ratio that
-// would run past its column.
+// "%lu.%02lu" cannot show them: the precise form's numbers, and the test for a classic
+// index that would run past its column.
 #include <cstdint>
 #include <string>
 
@@ -19,7 +19,7 @@ constexpr int ScaledIndexWidth = 5;
 std::string ScaledIndexText(double index);
 
 // The classic index text of value against base where it fits `width` characters; empty
-// where there is no index or it would be wider (the caller shows its dashes).
+// where there is no index or it would be wider.
 std::string FittingIndexText(uint32_t value, uint32_t base, int width);
 
 }  // namespace results

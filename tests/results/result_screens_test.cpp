@@ -288,19 +288,22 @@ TEST(ResultScreens, TwoComputerRows) {
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│     4.85 s  │    --       │      --   ║");
 }
 
-// Values of damaged or hand-made files: a ratio is never taken modulo 32 bits, and one
-// wider than its column gives way to dashes instead of running over the frame.
-TEST(ResultScreens, TwoComputerRatiosNeverWrapAround) {
+// Values of damaged or hand-made files: a ratio is never taken modulo 32 bits (it has
+// none past them), and one wider than its column runs on over the frame into the next
+// row, as FormatIndex prints it and as the index columns do.
+TEST(ResultScreens, TwoComputerRatiosNeverWrapAroundAndRunOverTheFrame) {
     const struct {
         uint32_t first, second;
         const char* ratio;  // columns 68 to 79
+        const char* next;   // columns 0 and 1 of the next row
     } cases[] = {
-        {485, 970, "   2.00    ║"},
-        {1233, 500000000, "  405515.00║"},  // 32 bits showed 22346.80
-        {1, 999999, "  999999.00║"},
-        {1, 10000000, "    --     ║"},      // 10000000.00 is wider than the column
-        {1, 500000000, "    --     ║"},     // past 32 bits
-        {100, 0xFFFFFFFE, "    --     ║"},  // 42949672.94
+        {485, 970, "   2.00    ║", "║ "},
+        {1233, 500000000, "  405515.00║", "║ "},  // 32 bits showed 22346.80
+        {1, 999999, "  999999.00║", "║ "},
+        {1, 1000000, "  1000000.00", "║ "},   // over the frame
+        {1, 10000000, "  10000000.0", "0 "},  // and into the next row
+        {100, 0xFFFFFFFE, "  42949672.9", "4 "},
+        {1, 500000000, "    --     ║", "║ "},  // past 32 bits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.second);
@@ -310,6 +313,8 @@ TEST(ResultScreens, TwoComputerRatiosNeverWrapAround) {
         EntryTable.entries[1].scores[27] = c.second;
         results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None);
         EXPECT_EQ(tmach::RowText(6, 68, 12), c.ratio);
+        EXPECT_EQ(tmach::RowText(7, 0, 2), c.next);
+        EXPECT_EQ(tmach::RowText(7, 2, 26), "BIOS Scroll Down 256 Lines");
     }
 }
 
