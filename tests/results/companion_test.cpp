@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,60 @@ TEST(Companion, WrittenBesideAResultFileThatStaysAsItWasDesigned) {
     EXPECT_TRUE(std::isnan(results::PreciseOf(0)[1]));
     EXPECT_TRUE(std::isnan(results::PreciseOf(1)[0]));
     EXPECT_STREQ(EntryTable.entries[0].name, "Lab \"7\", \x82\xFE");
+}
+
+// Each time in its shortest text that reads back as the same value: the decimal point of
+// the value's shortest text is moved, so nothing of a binary division shows. A value
+// whose nearest decimal is long keeps its digits (3.6993175000000003 is another double
+// than 3.6993175); texts of older files read as they always did.
+TEST(Companion, EachTimeInItsShortestTextThatReadsBackExactly) {
+    const struct {
+        double hundredths;
+        const char* text;  // in the unit
+    } cases[] = {
+        {2.233, "0.02233"},
+        {15.0, "0.15"},
+        {100, "1"},
+        {0.5, "0.005"},
+        {123456789.0, "1234567.89"},
+        {3.6993175, "0.036993175"},
+        {3.6993175000000003, "0.036993175000000003"},
+        {1.0 / 3, "0.003333333333333333"},
+        {2122.3529411764707, "21.223529411764707"},
+        {1e-9, "1e-11"},
+        {1e25, "1e23"},
+    };
+    tmach::BootScreen();
+    for (const auto& c : cases)
+        results::AppendEntry(fixture::Entry("PC", 3, 3, 0xFC, {{0, 1}}),
+                             Precise({{0, c.hundredths}}));
+    const std::vector<std::string> lines = Lines(results::CompanionText(false, ""));
+    ASSERT_EQ(lines.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string& line = lines[i + 1];
+        size_t at = 0;
+        for (int comma = 0; comma < 35; ++comma) at = line.find(',', at) + 1;
+        EXPECT_EQ(line.substr(at, line.find(',', at) - at), cases[i].text) << cases[i].hundredths;
+    }
+    Save();
+    Restart();
+    ASSERT_EQ(EntryTable.count, int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(results::PreciseOf(int(i))[0], cases[i].hundredths) << cases[i].text;
+
+    // Written by an older copy, or by hand.
+    tmach::BootScreen();
+    tmach::WriteFile("TESTRESU.LTS",
+                     fixture::ResultFileBytes({fixture::Entry("A", 3, 3, 0xFC, {{0, 1}}),
+                                               fixture::Entry("B", 3, 3, 0xFC, {{0, 2}}),
+                                               fixture::Entry("C", 3, 3, 0xFC, {{0, 3}})}));
+    tmach::WriteFile("TESTRESU.CSV", "\"Computer Name\",\"and so on\"\r\n" +
+                                         Row("\"A\"", 1, "0.022330000000000003") +
+                                         Row("\"B\"", 2, "3.6993175E-2") + Row("\"C\"", 3, "1e+2"));
+    Load();
+    EXPECT_EQ(results::PreciseOf(0)[0], 2.2330000000000003);
+    EXPECT_EQ(results::PreciseOf(1)[0], 3.6993175);
+    EXPECT_EQ(results::PreciseOf(2)[0], 1e4);
 }
 
 TEST(Companion, ARowBelongsOnlyToTheEntryItWasWrittenFor) {
