@@ -113,6 +113,7 @@ void CompareView(ComparisonMode mode, uint16_t first, uint16_t second) {
             }
         }
     }
+    LeaveResultScreen();
 }
 
 }  // namespace results

@@ -60,8 +60,9 @@ void ColumnRules(const char* rules, std::initializer_list<int> joins) {
 }
 
 // Columns of a row. The number of a value column is 8 characters in the index forms and
-// 9 in the two-computer form, each followed by its unit; an index has 6 (the last 5,
-// before the frame), the ratio 9.
+// 9 in the two-computer form, each followed by its unit; a precise number keeps the first
+// of them blank, apart from the rule, and ends where the classic one does. An index has 6
+// (the last 5, before the frame), the ratio 9.
 constexpr int IndexColumns[core::IndexPcCount] = {53, 60, 67, 74};
 constexpr int IndexWidths[core::IndexPcCount] = {6, 6, 6, 5};
 constexpr int RatioColumn = 70, RatioWidth = 9;
@@ -93,10 +94,11 @@ uint32_t SecondValue(core::TestId t) {
 double FirstPrecise(core::TestId t) { return Screen.view.first.precise[size_t(t)]; }
 double SecondPrecise(core::TestId t) { return Screen.view.second.precise[size_t(t)]; }
 
-// The text of a precise value where the precise form can show one; empty where the
-// classic value stands in.
+// The text of a precise value where the precise form can show one, `width` characters;
+// empty where the classic value stands in.
 std::string PreciseNumber(double precise, int width) {
-    return core::HasPrecise(precise) ? PreciseValueText(precise, width) : "";
+    const std::string text = core::HasPrecise(precise) ? PreciseValueText(precise, width - 1) : "";
+    return text.empty() ? "" : " " + text;
 }
 
 // What a value column holds, in either form: the classic value (and 0 for none), the
@@ -107,8 +109,8 @@ struct Shown {
     double amount;  // in hundredths; 0 for none
 };
 
-Shown ShownValue(uint32_t classic, double precise, int width) {
-    Shown s{classic, Precise() ? PreciseNumber(precise, width) : "", 0};
+Shown ShownValue(uint32_t classic, double precise, int width, bool preciseForm = Precise()) {
+    Shown s{classic, preciseForm ? PreciseNumber(precise, width) : "", 0};
     if (!s.precise.empty())
         s.amount = precise;
     else if (core::HasValue(classic))
@@ -127,18 +129,19 @@ void PrintValue(const Shown& s, const char* format, const char* dashes, const ch
         ui::PrintAttr(attr, "%s", dashes);
 }
 
-// An index or a ratio of the precise form: of the precise amounts where there are any,
-// else of the classic quotient, so that a row without precise values keeps its classic
-// figures (shown so that they fit).
-void PrintScaledIndex(const Shown& v, const Shown& base, uint32_t classicBase, uint8_t attr) {
-    std::string text;
-    if (v.precise.empty() && base.precise.empty()) {
-        uint32_t q = 0;
-        if (core::IndexOf(v.classic, classicBase, &q)) text = ScaledIndexText(q / 100.0);
-    } else if (v.amount > 0 && base.amount > 0) {
-        text = ScaledIndexText(base.amount / v.amount);
-    }
+// An index or a ratio of the precise form, of the amounts shown (a classic value where
+// there is no precise one); empty where there is none.
+std::string ScaledIndexOf(const Shown& v, const Shown& base) {
+    return v.amount > 0 && base.amount > 0 ? ScaledIndexText(base.amount / v.amount) : "";
+}
+
+void PrintScaledIndex(const Shown& v, const Shown& base, uint8_t attr) {
+    const std::string text = ScaledIndexOf(v, base);
     ui::PrintAttr(attr, "%s", text.empty() ? "  --" : text.c_str());
+}
+
+Shown Reference(uint32_t reference) {
+    return Shown{reference, "", core::HasValue(reference) ? double(reference) : 0};
 }
 
 void TwoFormRow(core::TestId t, uint32_t v, uint32_t w, const char* unit, uint8_t attr) {
@@ -156,7 +159,7 @@ void TwoFormRow(core::TestId t, uint32_t v, uint32_t w, const char* unit, uint8_
     if (!entries || noFirst || noSecond)
         ui::PrintAttr(attr, "    --");
     else if (Precise())
-        PrintScaledIndex(first, second, w, attr);
+        PrintScaledIndex(first, second, attr);
     else
         FormatIndex(v, w, attr);  // a wide ratio runs on over the frame, as an index does
 }
@@ -178,28 +181,31 @@ void IndexFormRow(core::TestId t, uint32_t v, const char* unit, uint8_t attr) {
         ui::ToColumn(IndexColumns[k]);
         const uint32_t reference = info.reference[k];
         if (Precise())
-            PrintScaledIndex(
-                value, Shown{reference, "", core::HasValue(reference) ? double(reference) : 0},
-                reference, attr);
+            PrintScaledIndex(value, Reference(reference), attr);
         else
             FormatIndex(v, reference, attr);
     }
 }
 
-// A row that the classic form cannot show as it is: a test that ran below the scale (no
-// classic value, yet a precise one), or an index or ratio wider than its column.
+// A row whose classic form hides what the precise form shows: a test that ran below the
+// scale (no classic value, yet a precise one), or an index or ratio wider than its column
+// that the precise form has a figure for.
 bool BelowClassicScale(core::TestId t, uint32_t v, uint32_t w) {
-    if (!core::HasValue(v) && !PreciseNumber(FirstPrecise(t), IndexFormNumber).empty()) return true;
+    const int width = TwoComputerForm() ? TwoFormNumber : IndexFormNumber;
+    const Shown first = ShownValue(v, FirstPrecise(t), width, true);
+    if (!core::HasValue(v) && !first.precise.empty()) return true;
     if (TwoComputerForm()) {
         if (!HasSecond()) return false;
-        if (!core::HasValue(w) && !PreciseNumber(SecondPrecise(t), TwoFormNumber).empty())
-            return true;
-        return core::HasValue(v) && core::HasValue(w) && FittingIndexText(v, w, RatioWidth).empty();
+        const Shown second = ShownValue(w, SecondPrecise(t), width, true);
+        if (!core::HasValue(w) && !second.precise.empty()) return true;
+        return core::HasValue(v) && core::HasValue(w) &&
+               FittingIndexText(v, w, RatioWidth).empty() && !ScaledIndexOf(first, second).empty();
     }
     if (!core::HasValue(v)) return false;
     for (int k = 0; k < core::IndexPcCount; ++k) {
         const uint32_t reference = core::TestCatalogue[t].reference[k];
-        if (core::HasValue(reference) && FittingIndexText(v, reference, IndexWidths[k]).empty())
+        if (core::HasValue(reference) && FittingIndexText(v, reference, IndexWidths[k]).empty() &&
+            !ScaledIndexOf(first, Reference(reference)).empty())
             return true;
     }
     return false;
@@ -219,12 +225,13 @@ void ClearRow(int row) {
     AtRow(79, row, "\xBA");
 }
 
-// Row 23's empty name column: in the precise form a note that says so; in the classic
-// form, where the key works and a row needs it, the hint to the precise form.
+// Row 23's empty name column: in the precise form a note that says so (and, while the
+// key works, how back); in the classic form, while the key works and shows more, the hint
+// to the precise form.
 void ShowFormLine() {
     const char* text = "";
     if (Precise()) {
-        text = PreciseFormNote;
+        text = Screen.keys ? PreciseFormNote : PreciseFormLabel;
     } else if (Screen.keys) {
         const core::GroupInfo& group = core::GroupOf(Screen.group);
         for (core::TestId t = group.first; t <= group.last; ++t)
@@ -406,7 +413,13 @@ void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
     if (pause == Pause::ForSpace) {
         const ui::ScopedHelpTopic topic(TopicOf(group));
         ui::StatusLinePause(OnResultKey);
+        LeaveResultScreen();
     }
+}
+
+void LeaveResultScreen() {
+    Screen.keys = false;
+    ShowFormLine();
 }
 
 void ShowProcessorMemoryResults(const ResultView& view, Pause pause) {

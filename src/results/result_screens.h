@@ -46,14 +46,19 @@ struct ResultView {
 enum class ResultForm { Classic, Precise };
 extern ResultForm ShownForm;
 
-// Row 23's name column: the classic form's hint where a row is below its scale, and the
-// precise form's note.
+// Row 23's name column while the screen waits for keys: the classic form's hint where the
+// precise form shows a row the classic one cannot, and the precise form's note. Once the
+// screen waits no more, the precise form says only what it is.
 constexpr const char* ClassicFormHint = "Below the scale: F2 shows precise";
 constexpr const char* PreciseFormNote = "Precise form: F2 shows classic";
+constexpr const char* PreciseFormLabel = "Precise form";
 
 // F2 on a result screen that waits for keys: the other form, the rows drawn again from
 // the values they show (nothing is measured).
 void SwitchResultForm();
+// The screen shown last waits for keys no more (the menu comes back over it): row 23
+// takes back what the key did.
+void LeaveResultScreen();
 void ResetResultScreens();  // the classic form, no screen shown yet
 
 // What a result screen does once its rows are filled: wait for Space on the status

@@ -1,7 +1,9 @@
 #include "results/result_texts.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/catalogue.h"
@@ -9,16 +11,56 @@
 namespace results {
 namespace {
 
-std::string Format(const char* format, double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, v);
-    return text;
+// A positive decimal number: 0.digits x 10^point.
+struct Decimal {
+    std::string digits;
+    int point = 0;
+};
+
+// The shortest decimal text of v (finite, not negative): the one that reads back as v.
+Decimal DecimalOf(double v) {
+    char text[40];
+    const auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific);
+    const std::string s(text, r.ptr);  // "1.185e+03"
+    const size_t e = s.find('e');
+    return {s.substr(0, 1) + (e > 2 ? s.substr(2, e - 2) : ""), std::atoi(s.c_str() + e + 1) + 1};
 }
 
-std::string Format(const char* format, int precision, double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, precision, v);
-    return text;
+// d with n significant digits (n from 1), rounded half away from zero.
+Decimal Significant(Decimal d, size_t n) {
+    const bool up = d.digits.size() > n && d.digits[n] >= '5';
+    d.digits.resize(n, '0');
+    if (up) {
+        size_t i = n;
+        while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
+        if (i > 0) {
+            ++d.digits[i - 1];
+        } else {
+            d.digits.insert(0, 1, '1');
+            d.digits.pop_back();
+            ++d.point;
+        }
+    }
+    return d;
+}
+
+// d with `decimals` digits behind the point (0: a whole number), rounded half away from
+// zero.
+std::string Fixed(const Decimal& d, int decimals) {
+    const int keep = d.point + decimals;  // the digits of d that stay
+    std::string n;                        // d x 10^decimals, a whole number
+    for (int i = 0; i < keep; ++i) n += i < int(d.digits.size()) ? d.digits[size_t(i)] : '0';
+    if (keep >= 0 && keep < int(d.digits.size()) && d.digits[size_t(keep)] >= '5') {
+        size_t i = n.size();
+        while (i > 0 && n[i - 1] == '9') n[--i] = '0';
+        if (i > 0)
+            ++n[i - 1];
+        else
+            n.insert(0, 1, '1');
+    }
+    if (int(n.size()) <= decimals) n.insert(0, size_t(decimals + 1) - n.size(), '0');
+    if (decimals > 0) n.insert(n.size() - size_t(decimals), 1, '.');
+    return n;
 }
 
 std::string RightAligned(const std::string& text, int width) {
@@ -26,52 +68,40 @@ std::string RightAligned(const std::string& text, int width) {
     return std::string(size_t(width) - text.size(), ' ') + text;
 }
 
-// "%#.*g" keeps the trailing zeros of the significant digits ("0.5000"), but also a bare
-// decimal point ("1234.") and a two-digit exponent ("1.500e-05"): both cost a column.
-std::string Significant(double v, int digits) {
-    std::string s = Format("%#.*g", digits, v);
-    const size_t e = s.find('e');
-    std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
-    std::string exponent = e == std::string::npos ? "" : s.substr(e + 1);
-    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
-    if (exponent.empty()) return mantissa;
-    const char sign = exponent[0];
-    size_t first = 1;
-    while (first + 1 < exponent.size() && exponent[first] == '0') ++first;
-    return mantissa + "e" + (sign == '-' ? "-" : "") + exponent.substr(first);
-}
-
 }  // namespace
 
 std::string PreciseValueText(double hundredths, int width) {
     if (!(hundredths > 0) || !std::isfinite(hundredths)) return "";
-    const double units = hundredths / 100;
+    Decimal units = DecimalOf(hundredths);
+    units.point -= 2;  // on the decimal text: dividing by 100 in binary adds digits
     // From 1000 on every digit of the whole number stays: more than 4, never an exponent.
-    if (units >= 999.95) {
-        const std::string whole = Format("%.0f", units);
+    if (Significant(units, 4).point > 3) {
+        const std::string whole = Fixed(units, 0);
         return int(whole.size()) <= width ? RightAligned(whole, width) : "";
     }
     // Fewer digits only where 4 would not fit the column (a value of a fraction of a
-    // nanosecond).
-    for (int digits = 4; digits >= 1; --digits) {
-        const std::string s = Significant(units, digits);
-        if (int(s.size()) <= width) return RightAligned(s, width);
+    // nanosecond): the plain form, else the one with an exponent.
+    for (size_t digits = 4; digits >= 1; --digits) {
+        const Decimal d = Significant(units, digits);
+        const std::string plain = Fixed(d, std::max(0, int(digits) - d.point));
+        if (int(plain.size()) <= width) return RightAligned(plain, width);
+        std::string exponent = d.digits.substr(0, 1);
+        if (digits > 1) exponent += "." + d.digits.substr(1);
+        exponent += "e" + std::to_string(d.point - 1);
+        if (int(exponent.size()) <= width) return RightAligned(exponent, width);
     }
     return "";
 }
 
 std::string ScaledIndexText(double index) {
     if (!(index >= 0) || !std::isfinite(index)) return "";
-    if (index < 99.995) return Format("%5.2f", index);
+    const Decimal exact = DecimalOf(index);
+    Decimal d = Significant(exact, 3);
+    if (d.point < 0 || index == 0) return Fixed(exact, 3);
     static const char* const Suffix[] = {"", "k", "M"};
-    double scaled = index;
     for (const char* suffix : Suffix) {
-        if (scaled < 999.5) {
-            // Rounded to 3 significant digits, so that 9.996k reads "10.0k", not "10.00k".
-            const int decimals = *suffix == '\0' ? 0 : scaled < 9.995 ? 2 : scaled < 99.95 ? 1 : 0;
-            return RightAligned(Format("%.*f", decimals, scaled) + suffix, ScaledIndexWidth);
-        }
-        scaled /= 1000;
+        if (d.point <= 3) return RightAligned(Fixed(d, 3 - d.point) + suffix, ScaledIndexWidth);
+        d.point -= 3;
     }
     return "";
 }

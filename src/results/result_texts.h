@@ -7,14 +7,19 @@
 
 namespace results {
 
+// Digits are rounded half away from zero on the value's decimal text (the shortest that
+// reads back as the same double), so 1.185 becomes 1.19 although the nearest double is
+// a little below 1.185.
+
 // A precise value (hundredths of the row's unit, as the scores) in the row's unit with 4
-// significant digits ("0.02233", "18.67", "1234"; "1.500e-5" for the very small), right
+// significant digits ("0.02233", "18.67", "1234"; "1.50e-5" for the very small), right
 // aligned in `width` characters. Empty when it is no value (not above 0) or cannot be
 // shown in that width.
 std::string PreciseValueText(double hundredths, int width);
 
-// An index or a ratio in five characters: "%5.2f" below 100, then 3 significant digits
-// with k and M ("  984", "9.84k", "1.23M"). Empty when it is no value or would need more.
+// An index or a ratio in five characters, with 3 significant digits: "0.154", " 12.3",
+// "  984", "9.84k", "1.23M". Below 0.1 three decimals ("0.012", "0.000"), as five
+// characters hold no more. Empty when it is no value or would need more (from 999.5M).
 constexpr int ScaledIndexWidth = 5;
 std::string ScaledIndexText(double index);
 

@@ -119,9 +119,9 @@ TEST(Comparison, F2SwitchesTheFormOfBothKindsAndTheNextScreenKeepsIt) {
         const char* disk;  // the next screen, in the precise form: classic values
     } cases[] = {
         {1, "│    50.00 µs │    25.00 µs │   0.50    ║",
-         "│    49.88 µs │    25.12 µs │   0.50    ║", "│    20.00 ms │    10.00 ms │   0.50    ║"},
+         "│    49.88 µs │    25.12 µs │  0.504    ║", "│    20.00 ms │    10.00 ms │  0.500    ║"},
         {2, "│   50.00 µs │ 4.39 │ 0.99 │ 0.71 │ 0.37║",
-         "│   49.88 µs │ 4.40 │ 1.00 │ 0.71 │ 0.37║", "│   20.00 ms │ 0.82 │ 0.51 │ 0.62 │ 0.57║"},
+         "│   49.88 µs │ 4.40 │ 1.00 │0.713 │0.374║", "│   20.00 ms │0.829 │0.514 │0.625 │0.575║"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -146,6 +146,13 @@ TEST(Comparison, F2SwitchesTheFormOfBothKindsAndTheNextScreenKeepsIt) {
         EXPECT_EQ(ShownScreen(), Titles[1]);
         EXPECT_EQ(tmach::RowText(6, 39, 41), c.disk);
         EXPECT_EQ(tmach::RowText(23, 2, 30), "Precise form: F2 shows classic");
+
+        // The menu comes back over the screen: F2 does nothing there any more.
+        WithPrecise(c.type);
+        tmach::Keys({key::F2, key::Esc});
+        EXPECT_TRUE(tmach::Run([] { results::CompareView(Mode, 0, 1); }));
+        EXPECT_EQ(tmach::RowText(6, 39, 41), c.precise);
+        EXPECT_EQ(tmach::RowText(23, 2, 36), "Precise form" + std::string(24, ' '));
 
         WithPrecise(c.type);
         tmach::Keys({key::F2, key::F2});

@@ -3,6 +3,7 @@
 // only where a row is beyond its scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -83,9 +84,9 @@ TEST_F(PreciseForm, F2OnThisComputersScreenShowsThePreciseRowsWithoutMeasuring) 
               "║ Processor Loop With CLC-commands     │ 0.02122 µs │10.4k │2.35k │1.67k │  880║");
     // Classic only: its value, and its indexes so that they fit (the classic form ran over
     // the rules and the frame here).
-    EXPECT_EQ(tmach::RowText(7, 39, 41), "│    0.10 µs │2.38k │  341 │  123 │79.50║");
+    EXPECT_EQ(tmach::RowText(7, 39, 41), "│    0.10 µs │2.38k │  341 │  123 │ 79.5║");
     EXPECT_EQ(tmach::RowText(8, 39, 41), "│     --     │  --  │  --  │  --  │  -- ║");
-    EXPECT_EQ(tmach::RowText(9, 39, 41), "│0.009800 µs │10.1k │1.69k │1.11k │  721║");
+    EXPECT_EQ(tmach::RowText(9, 39, 41), "│ 0.00980 µs │10.1k │1.69k │1.11k │  721║");
     EXPECT_EQ(tmach::RowText(12, 39, 41), "│   43.22 µs │  --  │  --  │  --  │  -- ║");
     EXPECT_EQ(FormLine(), Padded(results::PreciseFormNote));
     EXPECT_EQ(tmach::AttrAt(2, 23), ui::ColourScheme.ScreenText);
@@ -128,8 +129,9 @@ TEST_F(PreciseForm, TheChosenFormStaysForTheNextScreens) {
     tmach::Keys({key::F2, key::Space});
     EXPECT_TRUE(tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); }));
     results::ShowFixedDiskResults(Shown(), Pause::None);
-    EXPECT_EQ(tmach::RowText(6, 39, 41), "│   16.57 ms │ 1.00 │ 0.62 │ 0.75 │ 0.69║");
-    EXPECT_EQ(FormLine(), Padded(results::PreciseFormNote));
+    EXPECT_EQ(tmach::RowText(6, 39, 41), "│   16.57 ms │ 1.00 │0.620 │0.754 │0.694║");
+    // It waits for no key: F2 would do nothing.
+    EXPECT_EQ(FormLine(), Padded(results::PreciseFormLabel));
 
     // Back to classic on the next screen that waits; the one after opens classic.
     tmach::Keys({key::F2, key::Space});
@@ -154,7 +156,9 @@ void Stored(int entry, core::TestId t, uint32_t classic, double precise = core::
     results::SetPrecise(entry, p);
 }
 
-TEST_F(PreciseForm, TheHintAppearsOnlyWhereARowIsBeyondTheClassicScale) {
+// The hint only where F2 shows what the classic form cannot: not where it would change
+// no more than the digits of an index or a ratio.
+TEST_F(PreciseForm, TheHintAppearsOnlyWhereF2ShowsWhatTheClassicFormCannot) {
     struct Case {
         const char* what;
         std::function<void()> setup;
@@ -186,13 +190,36 @@ TEST_F(PreciseForm, TheHintAppearsOnlyWhereARowIsBeyondTheClassicScale) {
              Stored(1, 3, 0, 0.5);
          },
          Pause::None, true},
-        {"ratio wider than its column",
+        {"ratio past 32 bits",  // "--" in the classic form, 500M in the precise one
          [] {
              TwoEntries(1);
              Stored(0, 0, 1);
              Stored(1, 0, 500000000);
          },
          Pause::None, true},
+        {"ratio over the frame",
+         [] {
+             TwoEntries(1);
+             Stored(0, 0, 1);
+             Stored(1, 0, 1000000);
+         },
+         Pause::None, true},
+        {"ratio no form has a figure for",
+         [] {
+             TwoEntries(1);
+             Stored(0, 0, 1);
+             Stored(1, 0, 0xFFFFFFFE);
+         },
+         Pause::None, false},
+        {"two entries of a classic file",
+         [] {
+             TwoEntries(1);
+             Stored(0, 0, 1867);
+             Stored(1, 0, 21966);
+             Stored(0, 1, 0);
+             Stored(1, 1, 500);
+         },
+         Pause::None, false},
         {"stored entry below the scale",
          [] {
              TwoEntries(0);
@@ -216,6 +243,88 @@ TEST_F(PreciseForm, TheHintAppearsOnlyWhereARowIsBeyondTheClassicScale) {
     }
 }
 
+// Once the run menu is back over the screen, F2 does nothing: row 23 no longer says it
+// would.
+TEST_F(PreciseForm, TheFormLineLeavesWithItsScreen) {
+    const struct {
+        std::vector<uint16_t> keys;
+        std::string line;
+    } cases[] = {
+        {{key::Digit(2), key::Enter}, Padded(results::ClassicFormHint)},  // still waiting
+        {{key::Digit(2), key::Enter, key::Space}, std::string(36, ' ')},
+        {{key::Digit(2), key::Enter, key::F2, key::Space}, Padded(results::PreciseFormLabel)},
+    };
+    for (const auto& c : cases) {
+        Fresh();
+        ModernHost();
+        tmach::Keys(c.keys);
+        EXPECT_FALSE(tmach::Run(app::RunBenchmarksMenu));
+        ASSERT_NE(tmach::RowText(0).find("Processor And Memory Benchmarks"), std::string::npos);
+        EXPECT_EQ(FormLine(), c.line) << c.keys.size();
+    }
+}
+
+// Precise values of every magnitude keep a blank beside the rules, and end where the
+// classic values do: in column 47 in the index forms, 48 and 62 in the two-computer form.
+// (A classic number of full width touches the rule on its left, as designed; so does
+// one that stands in for a precise value too wide for the column, 1e9 here.)
+TEST_F(PreciseForm, PreciseValuesLineUpWithTheClassicOnes) {
+    const double magnitudes[] = {0.0015, 0.015, 0.15,   0.98,    2.233,    22.33,    223.3,
+                                 1867,   18670, 186704, 1234567, 12345678, 99999999, 1e9};
+    const auto check = [](const std::string& form, int row, std::initializer_list<int> rules,
+                          std::initializer_list<int> ends) {
+        SCOPED_TRACE(form + " row " + std::to_string(row));
+        for (int rule : rules) {
+            EXPECT_EQ(tmach::CharAt(rule, row), 0xB3);
+            if (form.rfind("precise", 0) == 0 && row != 19) {
+                EXPECT_EQ(tmach::CharAt(rule + 1, row), ' ');
+            }
+        }
+        for (int end : ends) {
+            EXPECT_NE(tmach::CharAt(end, row), ' ');
+            EXPECT_EQ(tmach::CharAt(end + 1, row), ' ');  // the unit's blank
+            EXPECT_EQ(tmach::CharAt(end + 4, row), ' ');  // the blank before the next rule
+        }
+    };
+    // A classic value of each magnitude, as wide as its column takes (a value below the
+    // scale shows its dashes, which the check would not find).
+    const auto classic = [](double m, double most) { return uint32_t(std::clamp(m, 1.0, most)); };
+    for (bool precise : {false, true}) {
+        const std::string form = precise ? "precise" : "classic";
+        // This computer, as measured (the sequencer keeps no value above 1,000,000).
+        Fresh();
+        for (int i = 0; i < 10; ++i) {
+            Exact[size_t(i)] = magnitudes[i];
+            Classic[size_t(i)] = classic(magnitudes[i], 1e6);
+        }
+        if (precise) tmach::Keys({key::F2});
+        tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); });
+        for (int i = 0; i < 10; ++i) check(form, 6 + i, {39}, {47});
+
+        // Stored entries, of every magnitude.
+        for (int twoForm : {0, 1}) {
+            Fresh();
+            TwoEntries(uint16_t(twoForm));
+            for (int i = 0; i < 14; ++i) {
+                const auto t = core::TestId(i);
+                const double most = twoForm ? 99999999 : 9999999;
+                Stored(0, t, classic(magnitudes[i], most), magnitudes[i]);
+                Stored(1, t, classic(magnitudes[13 - i], most), magnitudes[13 - i]);
+            }
+            results::ShownForm =
+                precise ? results::ResultForm::Precise : results::ResultForm::Classic;
+            results::ShowProcessorMemoryResults(Shown(), Pause::None);
+            const std::string what = form + (twoForm ? ", two entries" : ", stored entry");
+            for (int i = 0; i < 14; ++i) {
+                if (twoForm)
+                    check(what, 6 + i, {39, 53}, {48, 62});
+                else
+                    check(what, 6 + i, {39}, {47});
+            }
+        }
+    }
+}
+
 TEST_F(PreciseForm, ComparisonRowsInThePreciseForm) {
     TwoEntries(1);
     results::ShownForm = results::ResultForm::Precise;
@@ -230,7 +339,7 @@ TEST_F(PreciseForm, ComparisonRowsInThePreciseForm) {
     Stored(0, 12, 0xFFFFFFFF);
     Stored(1, 12, 1000);
     results::ShowProcessorMemoryResults(Shown(), Pause::None);
-    EXPECT_EQ(tmach::RowText(6, 39, 41), "│    49.88 µs │    25.12 µs │   0.50    ║");
+    EXPECT_EQ(tmach::RowText(6, 39, 41), "│    49.88 µs │    25.12 µs │  0.504    ║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│  0.01004 µs │5000000.00 µs│   498M    ║");
     EXPECT_EQ(tmach::RowText(9, 39, 41), "│ 0.001500 µs │     9.00 µs │  6.00k    ║");
     EXPECT_EQ(tmach::RowText(10, 39, 41), "│    --       │ 0.007000 µs │      --   ║");
@@ -244,8 +353,8 @@ TEST_F(PreciseForm, ComparisonRowsInThePreciseForm) {
     Stored(0, 0, 5000, 4987.6);
     Stored(0, 3, 0, 0.15);
     results::ShowProcessorMemoryResults(Shown(), Pause::None);
-    EXPECT_EQ(tmach::RowText(6, 39, 41), "│   49.88 µs │ 4.40 │ 1.00 │ 0.71 │ 0.37║");
-    EXPECT_EQ(tmach::RowText(9, 39, 41), "│0.001500 µs │65.9k │11.1k │7.27k │4.71k║");
+    EXPECT_EQ(tmach::RowText(6, 39, 41), "│   49.88 µs │ 4.40 │ 1.00 │0.713 │0.374║");
+    EXPECT_EQ(tmach::RowText(9, 39, 41), "│ 0.00150 µs │65.9k │11.1k │7.27k │4.71k║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│     --     │  --  │  --  │  --  │  -- ║");
 }
 

@@ -19,42 +19,83 @@ TEST(ResultTexts, PreciseValuesKeepFourDigitsInTheirColumn) {
         int width;
         const char* shown;
     } cases[] = {
-        {2.233, 8, " 0.02233"},  // a CLC loop on a modern host
-        {1867, 8, "   18.67"},
-        {1860, 8, "   18.60"},  // the trailing zero is a digit too
-        {18670.4, 8, "   186.7"},
-        {123456, 8, "    1235"},
-        {99999, 8, "    1000"},    // rounds up into the next decade
-        {1234567, 8, "   12346"},  // whole numbers keep every digit, no exponent
-        {0.15, 8, "0.001500"},
-        {0.015, 8, "0.000150"},  // 4 digits would need 9 columns
-        {0.0015, 8, "1.500e-5"},
-        {1e11, 8, ""},  // 10 digits: no room
+        {2.233, 7, "0.02233"},  // a CLC loop on a modern host
+        {1867, 7, "  18.67"},
+        {1860, 7, "  18.60"},  // the trailing zero is a digit too
+        {18670.4, 7, "  186.7"},
+        {1866.5, 7, "  18.67"},  // halfway: away from zero, on the decimal value
+        {0.18665, 7, "0.00187"},
+        {123456, 7, "   1235"},
+        {123450, 7, "   1235"},
+        {99995, 7, "   1000"},    // rounds up into the next decade
+        {1234567, 7, "  12346"},  // whole numbers keep every digit, no exponent
+        {999999999, 7, ""},       // 8 digits: no room
         {1e9, 9, " 10000000"},
-        {0, 8, ""},
-        {-5, 8, ""},
-        {NaN, 8, ""},
-        {Inf, 8, ""},
+        {0.15, 8, "0.001500"},
+        {0.15, 7, "0.00150"},    // 4 digits would need 8 columns
+        {0.015, 8, "1.500e-4"},  // the exponent keeps the 4 digits
+        {0.015, 7, "1.50e-4"},
+        {0.0015, 7, "1.50e-5"},
+        {0.000015, 4, "2e-7"},
+        {0, 7, ""},
+        {-5, 7, ""},
+        {NaN, 7, ""},
+        {Inf, 7, ""},
     };
     for (const auto& c : cases) {
         const std::string s = results::PreciseValueText(c.hundredths, c.width);
-        EXPECT_EQ(s, c.shown) << c.hundredths;
+        EXPECT_EQ(s, c.shown) << c.hundredths << " in " << c.width;
         if (!s.empty()) {
             EXPECT_EQ(int(s.size()), c.width) << c.hundredths;
         }
     }
 }
 
-TEST(ResultTexts, ScaledIndexesFitFiveColumns) {
+// Three significant digits at every magnitude, rounded half away from zero on the
+// decimal value: the nearest doubles of 1.185 and 4.845 lie below them, yet both round up.
+TEST(ResultTexts, ScaledIndexesHaveThreeDigitsInFiveColumns) {
     const struct {
         double index;
         const char* shown;
     } cases[] = {
-        {0, " 0.00"},      {1, " 1.00"},      {11.7654, "11.77"}, {99.994, "99.99"},
-        {99.996, "  100"}, {984.4, "  984"},  {999.4, "  999"},   {999.6, "1.00k"},
-        {9840, "9.84k"},   {9996, "10.0k"},   {98440, "98.4k"},   {999400, " 999k"},
-        {999600, "1.00M"}, {1.23e6, "1.23M"}, {999.4e6, " 999M"}, {999.6e6, ""},
-        {-1, ""},          {NaN, ""},         {Inf, ""},
+        {0.154, "0.154"},
+        {1, " 1.00"},
+        {1.185, " 1.19"},
+        {4.845, " 4.85"},
+        {2.675, " 2.68"},
+        {1.005, " 1.01"},
+        {1.0049, " 1.00"},
+        {9.995, " 10.0"},
+        {11.7654, " 11.8"},
+        {12.25, " 12.3"},
+        {99.94, " 99.9"},
+        {99.95, "  100"},
+        {984.4, "  984"},
+        {998.5, "  999"},
+        {999.5, "1.00k"},
+        {1185, "1.19k"},
+        {4845, "4.85k"},
+        {9840, "9.84k"},
+        {9995, "10.0k"},
+        {98440, "98.4k"},
+        {999400, " 999k"},
+        {999500, "1.00M"},
+        {1.23e6, "1.23M"},
+        {999.4e6, " 999M"},
+        {999.5e6, ""},
+        {4.3e9, ""},
+        // Below 0.1 five characters hold three decimals.
+        {0.09996, "0.100"},
+        {0.0999, "0.100"},
+        {0.0123, "0.012"},
+        {0.0125, "0.013"},
+        {0.00123, "0.001"},
+        {0.0005, "0.001"},
+        {0.0004, "0.000"},
+        {0, "0.000"},
+        {-1, ""},
+        {NaN, ""},
+        {Inf, ""},
     };
     for (const auto& c : cases) {
         const std::string s = results::ScaledIndexText(c.index);
@@ -63,6 +104,9 @@ TEST(ResultTexts, ScaledIndexesFitFiveColumns) {
             EXPECT_EQ(int(s.size()), results::ScaledIndexWidth) << c.index;
         }
     }
+    // As the screens form them: a reference divided by a value.
+    EXPECT_EQ(results::ScaledIndexText(21966.0 / 1867), " 11.8");
+    EXPECT_EQ(results::ScaledIndexText(237.0 / 200), " 1.19");  // 1.185
 }
 
 // Values of damaged or hand-made files: the quotient must never wrap around in 32 bits.
