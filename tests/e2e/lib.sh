@@ -401,3 +401,21 @@ companion_row() {
     for ((i = 1; i < 34; i++)); do printf ','; done
     printf '\r\n'
 }
+
+# host_reads_a_disk: this host has a whole disk the program may read directly (then it
+# measures that, not its test image).
+host_reads_a_disk() {
+    local d name
+    for d in /sys/block/*; do
+        name=${d##*/}
+        case $name in loop* | ram* | zram*) continue ;; esac
+        case $(readlink -f "$d") in */devices/virtual/*) continue ;; esac
+        [ "$(cat "$d/removable" 2>/dev/null)" = 1 ] && continue
+        [ "$(cat "$d/size" 2>/dev/null)" -gt 0 ] 2>/dev/null || continue
+        dd if="/dev/$name" of=/dev/null bs=4096 count=1 iflag=direct 2>/dev/null && return 0
+    done
+    return 1
+}
+
+# form_line: the name column of a result screen's row 23 (line 24 of the pane), trimmed.
+form_line() { screen_text | sed -n 24p | sed 's/│.*//; s/^║ *//; s/ *$//'; }
