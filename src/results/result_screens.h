@@ -54,6 +54,9 @@ constexpr const char* PreciseFormNote = "Precise form: F2 shows classic";
 // F2 on a result screen that waits for keys: the other form, the rows drawn again from
 // the values they show (nothing is measured).
 void SwitchResultForm();
+// F3 there: the chart of the same rows in place of the table, or the table back as it
+// was; the look chosen stays for every result screen (result_chart.h).
+void SwitchResultLook();
 void ResetResultScreens();  // the classic form, no screen shown yet
 
 // What a result screen does once its rows are filled: wait for Space on the status
