@@ -20,7 +20,7 @@ namespace {
 constexpr uint8_t FullBlock = 0xDB, LowerHalf = 0xDC, LeftHalf = 0xDD, UpperHalf = 0xDF;
 constexpr uint8_t Slower = 0x11, Faster = 0x10;  // ◄ ►: a speed off the scale
 constexpr uint8_t Vertical = 0xBA, Horizontal = 0xCD, RuleLine = 0xC4, Tick = 0xC2;
-constexpr uint8_t RuleLeft = 0xC7, RuleRight = 0xB6, Join = 0xCF;
+constexpr uint8_t RuleLeft = 0xC7, RuleRight = 0xB6, Join = 0xCF;  // ╟ ╢ ╧
 
 // How each reference machine is marked on a row, in the order they are drawn: the
 // others over the PS 80, whose mark stands at 1 on every row anyway.
@@ -132,7 +132,6 @@ struct Painter {
     void Text(int column, int row, const std::string& text, uint8_t attr) {
         for (size_t i = 0; i < text.size(); ++i) Put(column + int(i), row, uint8_t(text[i]), attr);
     }
-    uint8_t CharAt(int column, int row) const { return page.CharAt(column, row); }
 };
 
 // The colours of a row's bars, from the colour scheme: the first computer's in the row's
@@ -257,50 +256,47 @@ void Marks(Painter& p, const ChartScale& scale, core::TestId t, int row, uint8_t
     }
 }
 
-// The arrows for speeds beyond either end of the scale, over whatever the row has there.
-void Beyond(Painter& p, int row, Reach a, Reach b, uint8_t attr) {
-    if (a == Reach::Below || b == Reach::Below) p.Put(ChartFirstColumn, row, Slower, attr);
-    if (a == Reach::Above || b == Reach::Above)
-        p.Put(ChartFirstColumn + ChartColumns - 1, row, Faster, attr);
+// The arrows for speeds beyond either end of the scale.
+void Beyond(Painter& p, int row, const BarLength& bar, uint8_t attr) {
+    if (bar.reach == Reach::Below) p.Put(ChartFirstColumn, row, Slower, attr);
+    if (bar.reach == Reach::Above) p.Put(ChartFirstColumn + ChartColumns - 1, row, Faster, attr);
 }
 
-void OneBar(Painter& p, const ChartScale& scale, double speed, int row, const BarColours& c) {
-    if (speed <= 0) {
-        p.Text(ChartFirstColumn, row, "--", c.row);
-        return;
-    }
-    p.Text(ChartFirstColumn, row, BarGlyphs(BarOf(scale, speed).halves), c.row);
-}
-
-// Two computers in one row: the first in the upper half of the cells, the second in the
-// lower, to the nearest whole column; where one has no value its glyph and the dashes
-// follow the other's bar.
-void TwoBars(Painter& p, const ChartScale& scale, double first, double second, int row,
-             const BarColours& c) {
-    if (first <= 0 && second <= 0) {
-        p.Text(ChartFirstColumn, row, "--", c.row);
-        return;
-    }
+// A row of bars: one computer's to the half column, or two in one row, the first in the
+// upper half of the cells and the second in the lower, to the nearest whole column. The
+// reference machines' marks go over the bars; what tells of a missing value or of a
+// speed off the scale goes over both.
+void Bars(Painter& p, const ChartScale& scale, core::TestId t, double first, double second,
+          bool two, int row, const BarColours& c) {
     const BarLength a = first > 0 ? BarOf(scale, first) : BarLength{};
-    const BarLength b = second > 0 ? BarOf(scale, second) : BarLength{};
+    const BarLength b = two && second > 0 ? BarOf(scale, second) : BarLength{};
     const int upper = first > 0 ? std::max(1, (a.halves + 1) / 2) : 0;
-    const int lower = second > 0 ? std::max(1, (b.halves + 1) / 2) : 0;
-    for (int i = 0; i < std::max(upper, lower); ++i) {
-        const int column = ChartFirstColumn + i;
-        if (i < upper && i < lower)
-            p.Put(column, row, c.stacked ? UpperHalf : FullBlock, c.both);
-        else if (i < upper)
-            p.Put(column, row, UpperHalf, c.row);
-        else
-            p.Put(column, row, LowerHalf, c.second);
+    const int lower = two && second > 0 ? std::max(1, (b.halves + 1) / 2) : 0;
+    if (!two) {
+        p.Text(ChartFirstColumn, row, BarGlyphs(a.halves), c.row);
+    } else {
+        for (int i = 0; i < std::max(upper, lower); ++i) {
+            const int column = ChartFirstColumn + i;
+            if (i < upper && i < lower)
+                p.Put(column, row, c.stacked ? UpperHalf : FullBlock, c.both);
+            else if (i < upper)
+                p.Put(column, row, UpperHalf, c.row);
+            else
+                p.Put(column, row, LowerHalf, c.second);
+        }
     }
-    if (first <= 0 || second <= 0) {
-        const int end = std::max(upper, lower);
-        const int column =
-            std::min(ChartFirstColumn + end + 1, ChartFirstColumn + ChartColumns - 3);
-        p.Put(column, row, first <= 0 ? UpperHalf : LowerHalf, first <= 0 ? c.row : c.second);
+    Marks(p, scale, t, row, c.mark);
+    if (upper == 0 && lower == 0) {
+        p.Text(ChartFirstColumn, row, "--", c.row);  // no bar: the dashes at its start
+    } else if (two && (upper == 0 || lower == 0)) {
+        // The one without a value: its half and the dashes behind the other's bar.
+        const int column = std::min(ChartFirstColumn + std::max(upper, lower) + 1,
+                                    ChartFirstColumn + ChartColumns - 3);
+        p.Put(column, row, upper == 0 ? UpperHalf : LowerHalf, upper == 0 ? c.row : c.second);
         p.Text(column + 1, row, "--", c.row);
     }
+    if (first > 0) Beyond(p, row, a, c.row);
+    if (two && second > 0) Beyond(p, row, b, c.row);
 }
 
 // A test the PS 80 has no value for: the figures themselves.
@@ -378,20 +374,7 @@ ChartPage DrawChart(core::TestGroup group, const ResultView& view, ResultForm fo
             Figures(p, t, first, second, form, row, c);
             continue;
         }
-        const double one = SpeedOf(view.first, t);
-        if (second.present) {
-            TwoBars(p, scale, one, SpeedOf(view.second, t), row, c);
-        } else {
-            OneBar(p, scale, one, row, c);
-        }
-        Marks(p, scale, t, row, c.mark);
-        if (second.present) {
-            const double two = SpeedOf(view.second, t);
-            Beyond(p, row, one > 0 ? BarOf(scale, one).reach : Reach::Within,
-                   two > 0 ? BarOf(scale, two).reach : Reach::Within, attr);
-        } else if (one > 0) {
-            Beyond(p, row, BarOf(scale, one).reach, Reach::Within, attr);
-        }
+        Bars(p, scale, t, SpeedOf(view.first, t), SpeedOf(view.second, t), second.present, row, c);
     }
     p.Text(NameColumn, LineRow, ChartLine, text);
     return page;
@@ -410,27 +393,37 @@ std::string ChartText(const ChartPage& page, int firstRow, int lastRow) {
 
 namespace {
 
-// What the chart covers of the table: rows 0 to 23, and the joins of the column rules
-// with the bottom frame line that it takes away.
+// What the chart covers of the table: rows 0 to 23. Row 24 keeps its key hint or prompt;
+// only the joins of the table's column rules with the frame line come and go.
 constexpr int CoveredRows = 24;
 constexpr uint16_t RowBytes = 160;
 uint8_t TableCells[CoveredRows * RowBytes];
-bool JoinTaken[ChartPageColumns];
 
-void TakeJoins() {
-    for (int column = 1; column < 79; ++column) {
-        const uint16_t at = uint16_t(CoveredRows * RowBytes + column * 2);
-        if (platform::mem::ReadByte(ui::ScreenSegment, at) != Join) continue;
-        platform::mem::WriteByte(ui::ScreenSegment, at, Horizontal);
-        JoinTaken[column] = true;
-    }
+uint8_t ScreenChar(int column, int row) {
+    return platform::mem::ReadByte(ui::ScreenSegment, uint16_t(row * RowBytes + column * 2));
+}
+void ScreenPutChar(int column, int row, uint8_t ch) {
+    platform::mem::WriteByte(ui::ScreenSegment, uint16_t(row * RowBytes + column * 2), ch);
+}
+
+// The chart's frame line: no joins.
+void ChartJoins() {
+    for (int column = 1; column < 79; ++column)
+        if (ScreenChar(column, 24) == Join) ScreenPutChar(column, 24, Horizontal);
+}
+
+// The table's, with the table on the screen: a join under each column rule, whose top
+// is a tick of row 5; not where a prompt or a key hint covers the line.
+void TableJoins() {
+    for (int column = 1; column < 79; ++column)
+        if (ScreenChar(column, 5) == Tick && ScreenChar(column, 24) == Horizontal)
+            ScreenPutChar(column, 24, Join);
 }
 
 }  // namespace
 
 void ChartOverTable(core::TestGroup group, const ResultView& view) {
     platform::mem::CopyOut(ui::ScreenSegment, 0, TableCells, sizeof TableCells);
-    std::fill(std::begin(JoinTaken), std::end(JoinTaken), false);
     const ChartPage page = DrawChart(group, view, ShownForm, ui::ColourScheme);
     // Row 0 is the table's frame and title as they are.
     uint8_t cells[(CoveredRows - 1) * RowBytes];
@@ -440,32 +433,27 @@ void ChartOverTable(core::TestGroup group, const ResultView& view) {
         cells[2 * i + 1] = uint8_t(cell >> 8);
     }
     platform::mem::CopyIn(ui::ScreenSegment, RowBytes, cells, sizeof cells);
-    TakeJoins();
+    ChartJoins();
     ShownLook = ResultLook::Chart;
 }
 
 void TableBack() {
     if (ShownLook != ResultLook::Chart) return;
     platform::mem::CopyIn(ui::ScreenSegment, 0, TableCells, sizeof TableCells);
-    // Only where the frame line still is the chart's: a prompt or key hint written over
-    // it since stays.
-    for (int column = 1; column < 79; ++column) {
-        const uint16_t at = uint16_t(CoveredRows * RowBytes + column * 2);
-        if (JoinTaken[column] && platform::mem::ReadByte(ui::ScreenSegment, at) == Horizontal)
-            platform::mem::WriteByte(ui::ScreenSegment, at, Join);
-        JoinTaken[column] = false;
-    }
+    TableJoins();
     ShownLook = ResultLook::Table;
 }
 
-void ChartBottomLine() {
-    if (ShownLook == ResultLook::Chart) TakeJoins();
+void BottomLineOfLook() {
+    if (ShownLook == ResultLook::Chart)
+        ChartJoins();
+    else
+        TableJoins();
 }
 
 void ResetResultChart() {
     ShownLook = ResultLook::Table;
     std::fill(std::begin(TableCells), std::end(TableCells), uint8_t(0));
-    std::fill(std::begin(JoinTaken), std::end(JoinTaken), false);
 }
 
 }  // namespace results

@@ -87,13 +87,15 @@ constexpr const char* ChartHelpTopic = "RESULT CHART";
 // of the run, as the form does. Written here only.
 enum class ResultLook { Table, Chart };
 extern ResultLook ShownLook;
-// The chart in place of the table on the screen (which becomes the look shown); the
-// table's cells are kept, frame line included.
+// The chart in place of the table on the screen, which becomes the look shown; the
+// table's cells are kept. The bottom frame line keeps what a prompt or a key hint wrote
+// there, and loses the joins of the table's column rules.
 void ChartOverTable(core::TestGroup group, const ResultView& view);
 // The table back as it was, cell for cell, and the table the look shown.
 void TableBack();
-// The chart's bottom frame line again after a prompt there put back the table's.
-void ChartBottomLine();
+// The bottom frame line of the look shown, after a prompt there put back the row it
+// found, which may be the other look's.
+void BottomLineOfLook();
 void ResetResultChart();  // the table, nothing kept
 
 }  // namespace results
