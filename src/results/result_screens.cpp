@@ -435,7 +435,7 @@ void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
     if (pause == Pause::ForSpace) {
         const ui::ScopedHelpTopic topic(TopicOf(group));
         ui::StatusLinePause(OnResultKey);
-        BottomLineOfLook();
+        BottomLineOfLook();  // the prompt put back the row it found
     }
 }
 
