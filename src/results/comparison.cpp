@@ -5,6 +5,7 @@
 
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
+#include "results/result_chart.h"
 #include "results/result_sheet.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
@@ -96,13 +97,15 @@ void CompareView(ComparisonMode mode, uint16_t first, uint16_t second) {
         while (!done && screen == shown) {
             ui::KeyCode k;
             {
-                const ui::ScopedHelpTopic topic("COMPARE ENTRIES");
+                const ui::ScopedHelpTopic topic(ShownLook == ResultLook::Chart ? ChartHelpTopic
+                                                                               : "COMPARE ENTRIES");
                 k = ui::GetKey();
             }
             switch (ui::ScanOf(k)) {
                 case ui::scan::Esc: done = true; break;
                 // The other form of the same rows; the key hint on row 24 stays.
                 case ui::scan::F2: SwitchResultForm(); break;
+                case ui::scan::F3: SwitchResultLook(); break;
                 case ui::scan::F5: HelpOn("PROC AND MEM"); break;
                 case ui::scan::F6: HelpOn("FIXED DISK"); break;
                 case ui::scan::F7: HelpOn("BIOS AND DOS"); break;

@@ -2,6 +2,7 @@
 
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
+#include "results/result_chart.h"
 #include "results/result_file.h"
 #include "results/result_screens.h"
 #include "results/result_sheet.h"
@@ -13,6 +14,7 @@ void ResetState() {
     ResetEntryState();
     ResetResultFileState();
     ResetResultScreens();
+    ResetResultChart();
     ResetSheetState();
 }
 

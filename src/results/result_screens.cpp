@@ -8,6 +8,7 @@
 
 #include "platform/fixed_disk.h"
 #include "platform/machine.h"
+#include "results/result_chart.h"
 #include "results/result_texts.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
@@ -288,12 +289,19 @@ void ShowDiskNote() {
     }
 }
 
+const char* TopicOf(core::TestGroup group);
+
 void OnResultKey(ui::KeyCode k) {
     if (ui::ScanOf(k) == ui::scan::F2) SwitchResultForm();
+    if (ui::ScanOf(k) == ui::scan::F3) {
+        SwitchResultLook();
+        ui::CurrentHelpTopic = TopicOf(Screen.group);  // F1 on what is shown now
+    }
 }
 
-// The help topic of each group's screen while it pauses.
+// The help topic of each group's screen while it pauses, and of its chart.
 const char* TopicOf(core::TestGroup group) {
+    if (ShownLook == ResultLook::Chart) return ChartHelpTopic;
     switch (group) {
         case core::TestGroup::ProcessorMemory: return "PROC AND MEM";
         case core::TestGroup::FixedDisk: return "FIXED DISK";
@@ -363,7 +371,26 @@ void ShowResultRow(core::TestId test, uint32_t value, uint32_t second, const cha
 
 }  // namespace
 
+namespace {
+
+// The chart over the table just drawn; the note on a missing disk keeps its rows.
+void ShowChart() {
+    ChartOverTable(Screen.group, Screen.view);
+    ShowDiskNote();
+}
+
+}  // namespace
+
+void SwitchResultLook() {
+    if (ShownLook == ResultLook::Chart)
+        TableBack();
+    else
+        ShowChart();
+}
+
 void SwitchResultForm() {
+    const bool chart = ShownLook == ResultLook::Chart;
+    TableBack();  // the rows change under the chart
     ShownForm = Precise() ? ResultForm::Classic : ResultForm::Precise;
     ui::PushCursor();
     // All rows first, then the rows in order, as the screen was drawn: a classic index
@@ -378,6 +405,7 @@ void SwitchResultForm() {
     ShowFormLine();
     ShowDiskNote();
     ui::PopCursor();
+    if (chart) ShowChart();
 }
 
 void ResetResultScreens() {
@@ -410,16 +438,21 @@ void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
     ShowFormLine();
     ShowDiskNote();
     if (view.filled) view.filled(group);
+    if (ShownLook == ResultLook::Chart) ShowChart();
     if (pause == Pause::ForSpace) {
         const ui::ScopedHelpTopic topic(TopicOf(group));
         ui::StatusLinePause(OnResultKey);
+        BottomLineOfLook();  // the prompt put back the row it found
         LeaveResultScreen();
     }
 }
 
 void LeaveResultScreen() {
     Screen.keys = false;
-    ShowFormLine();
+    if (ShownLook == ResultLook::Chart)
+        DropChartKeyHint();
+    else
+        ShowFormLine();
 }
 
 void ShowProcessorMemoryResults(const ResultView& view, Pause pause) {

@@ -59,6 +59,9 @@ void SwitchResultForm();
 // The screen shown last waits for keys no more (the menu comes back over it): row 23
 // takes back what the key did.
 void LeaveResultScreen();
+// F3 there: the chart of the same rows in place of the table, or the table back as it
+// was; the look chosen stays for every result screen (result_chart.h).
+void SwitchResultLook();
 void ResetResultScreens();  // the classic form, no screen shown yet
 
 // What a result screen does once its rows are filled: wait for Space on the status

@@ -419,3 +419,34 @@ host_reads_a_disk() {
 
 # form_line: the name column of a result screen's row 23 (line 24 of the pane), trimmed.
 form_line() { screen_text | sed -n 24p | sed 's/│.*//; s/^║ *//; s/ *$//'; }
+
+# record_scores NAME CPU COPROCESSOR MODEL SCORE...: one 172-byte entry with the scores
+# given in test order, the rest 0.
+record_scores() {
+    local i
+    printf '%s' "$1"
+    head -c $((30 - ${#1})) /dev/zero
+    le16 "$2"; le16 "$3"; le16 "$4"
+    shift 4
+    for ((i = 0; i < 34; i++)); do
+        le32 "${1:-0}"
+        [ $# -gt 0 ] && shift
+    done
+}
+
+# run_all_benchmarks: Enter on "Run All Benchmarks" at the run menu, until the menu is
+# back with its three view entries (the answer "y" where a host's timer missed a burst).
+run_all_benchmarks() {
+    local i screen
+    keys Enter
+    for ((i = 0; i < 3000; i++)); do
+        screen=$(screen_text)
+        grep -qF "View Processor/Memory Benchmark Results" <<<"$screen" && break
+        if grep -qF "DO YOU WANT TO CONTINUE?" <<<"$screen"; then
+            keys y
+            wait_gone "DO YOU WANT TO CONTINUE?"
+        fi
+        sleep 0.1
+    done
+    wait_styled "View Processor/Memory Benchmark Results" "[47m"
+}

@@ -18,7 +18,8 @@
 
 namespace {
 
-// Every topic name a screen puts into CurrentHelpTopic.
+// Every topic name a screen puts into CurrentHelpTopic, one a line.
+// clang-format off
 const char* const HelpTopics[] = {
     "MAIN MENU",
     "LICENSE",
@@ -27,6 +28,7 @@ const char* const HelpTopics[] = {
     "PROC AND MEM",
     "FIXED DISK",
     "BIOS AND DOS",
+    "RESULT CHART",
     "FILE MENU",
     "NO SAVED ENTRIES",
     "BROWSE ENTRIES",
@@ -54,6 +56,7 @@ const char* const HelpTopics[] = {
     "MEMORY ALLOCATION",
     "SOUND",
 };
+// clang-format on
 
 std::string ReadRunFile(const char* name) {
     const std::string path = std::string(ZEMTOVA_RUN_DIR) + "/" + name;

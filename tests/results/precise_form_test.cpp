@@ -264,6 +264,18 @@ TEST_F(PreciseForm, TheFormLineLeavesWithItsScreen) {
     }
 }
 
+// The chart's row 23 loses its key when the menu comes back over it, as the form line does.
+TEST_F(PreciseForm, TheChartLineLeavesItsKeyWithItsScreen) {
+    Fresh();
+    ModernHost();
+    tmach::Keys({key::Digit(2), key::Enter, key::F3, key::Space});
+    EXPECT_FALSE(tmach::Run(app::RunBenchmarksMenu));
+    const std::string row = tmach::RowText(23);
+    EXPECT_NE(row.find("Chart: longer bars are faster, ten times per step."), std::string::npos)
+        << row;
+    EXPECT_EQ(row.find("F3"), std::string::npos) << row;
+}
+
 // Precise values of every magnitude keep a blank beside the rules, and end where the
 // classic values do: in column 47 in the index forms, 48 and 62 in the two-computer form.
 // (A classic number of full width touches the rule on its left, as designed; so does
