@@ -223,6 +223,18 @@ std::string UnfitForWriting(const std::string& file) {
     return "";
 }
 
+// The entries a result file holds now (0 for one that is missing or unreadable).
+int EntriesIn(const std::string& file) {
+    results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
+    const int count = results::EntryTable.count;
+    results::ClearTable();
+    return count;
+}
+
+std::string FullMessage(const std::string& file) {
+    return file + " is full (170 entries); the entry is not saved";
+}
+
 // What a save says: nothing when all went well; what was kept aside; why it failed.
 Outcome Saved(const results::SaveReport& r, const std::string& file) {
     Outcome o;
@@ -302,17 +314,21 @@ ReportedComputer ThisRun(const std::string& name, bool named) {
 
 Outcome CheckResultFileForSave(const std::string& file) {
     const std::string why = UnfitForWriting(file);
-    return why.empty() ? Outcome{} : Failed(why);
+    if (!why.empty()) return Failed(why);
+    if (EntriesIn(file) >= results::EntryCapacity) return Failed(FullMessage(file));
+    return {};
 }
 
 Outcome SaveThisRun(const std::string& file, const std::string& name) {
+    // What can be told without the lock is told without making anything.
+    if (Outcome o = CheckResultFileForSave(file); o.status != 0) return o;
     const results::ResultEntry record = results::ThisRunRecord(name.c_str());
     std::string refused;
     const results::SaveReport r = results::UpdateResultFile(file.c_str(), [&] {
         // What stands there now, under the lock, is what counts.
         if (!(refused = UnfitForWriting(file)).empty()) return false;
         if (results::AppendEntry(record, core::PreciseScores)) return true;
-        refused = file + " is full (170 entries); the entry is not saved";
+        refused = FullMessage(file);
         return false;
     });
     if (!refused.empty()) return Failed(refused);
@@ -361,9 +377,9 @@ Outcome MergeEntries(const std::vector<std::string>& sources, const std::string&
 
     int added = 0, total = 0;
     std::string leftOut;
-    std::string refused;
-    const results::SaveReport r = results::UpdateResultFile(file.c_str(), [&] {
-        if (!(refused = UnfitForWriting(file)).empty()) return false;
+    // The table as it stands takes the entries in the order given, as many as it has
+    // room for.
+    const auto append = [&] {
         added = 0;
         leftOut.clear();
         for (const Source& s : all) {
@@ -377,11 +393,26 @@ Outcome MergeEntries(const std::vector<std::string>& sources, const std::string&
                        " entry " + std::to_string(s.number) + ")";
         }
         total = results::EntryTable.count;
-        return added > 0;
-    });
-    if (!refused.empty()) return Failed(refused);
-    Outcome o = Saved(r, file);
-    if (o.status != 0 && r.result != results::SaveResult::Saved) return o;
+    };
+    Outcome o;
+    if (EntriesIn(file) >= results::EntryCapacity && !all.empty()) {
+        // Full already: nothing to lock or write.
+        results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
+        append();
+        results::ClearTable();
+    } else {
+        std::string refused;
+        const results::SaveReport r = results::UpdateResultFile(file.c_str(), [&] {
+            if (!(refused = UnfitForWriting(file)).empty()) return false;
+            append();
+            return added > 0;
+        });
+        if (!refused.empty()) return Failed(refused);
+        o = Saved(r, file);
+        // Not in the file after all: nothing was added.
+        if (r.result != results::SaveResult::Saved && r.result != results::SaveResult::NotWritten)
+            return o;
+    }
     char line[160];
     std::snprintf(line, sizeof line, "Added %d %s to %s (%d in all).\n", added,
                   added == 1 ? "entry" : "entries", file.c_str(), total);

@@ -165,12 +165,10 @@ std::string TextRunReport(const RunFacts& f, const ReportedComputer& c) {
                "\n";
     }
     if (f.groups & core::GroupBiosDos)
-        out +=
-            "Terminal    " +
-            (f.terminalKind.empty()
-                 ? "none: " + f.whyNoTerminal
-                 : f.terminal + (f.terminalKind == "reference" ? ", the reference terminal" : "")) +
-            "\n";
+        out += "Terminal    " +
+               (f.terminalKind.empty() ? "none: " + f.whyNoTerminal
+                                       : f.terminalKind + ": " + f.terminal) +
+               "\n";
     if (c.named) out += "Name        " + NameOf(c.record) + "\n";
     for (core::TestGroup g : Groups)
         if (f.groups & BitOf(g)) AppendGroupTable(out, g, c);

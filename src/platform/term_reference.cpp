@@ -5,9 +5,12 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -42,6 +45,7 @@ struct Session {
     std::mutex lock;  // the emulator, between the reader and ReferenceRowText
     std::string localeBefore;
     bool localeChanged = false;
+    std::atomic<int> answers{0};
 };
 Session* Current = nullptr;
 std::string Name;
@@ -59,7 +63,39 @@ void WriteAll(int fd, const char* p, size_t n) {
 // What the emulator says back (the answer to a cursor-position report) is what the
 // terminal types: it goes to the program's input.
 void Answer(const char* bytes, size_t len, void* user) {
-    WriteAll(static_cast<Session*>(user)->master, bytes, len);
+    Session* s = static_cast<Session*>(user);
+    WriteAll(s->master, bytes, len);
+    ++s->answers;
+}
+
+// The name of the controlling terminal (/dev/tty stands for it): the standard stream
+// that is the same terminal has it, else a pseudo-terminal's number tells it.
+std::string ControllingTerminalName() {
+    unsigned long device = 0;
+    if (FILE* f = std::fopen("/proc/self/stat", "r")) {
+        // pid (comm) state ppid pgrp session tty_nr: the name may hold blanks and parens.
+        char line[1024] = "";
+        const bool read = std::fgets(line, sizeof line, f) != nullptr;
+        std::fclose(f);
+        const char* after = read ? std::strrchr(line, ')') : nullptr;
+        char state = 0;
+        int ppid = 0, pgrp = 0, session = 0, tty = 0;
+        if (after &&
+            std::sscanf(after + 1, " %c %d %d %d %d", &state, &ppid, &pgrp, &session, &tty) == 5)
+            device = unsigned(tty);
+    }
+    const unsigned major = (device >> 8) & 0xFFF,
+                   minor = (device & 0xFF) | ((device >> 12) & 0xFFF00);
+    for (int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat st {};
+        const char* name = isatty(standard) ? ttyname(standard) : nullptr;
+        if (name && fstat(standard, &st) == 0 && ::major(st.st_rdev) == major &&
+            ::minor(st.st_rdev) == minor)
+            return name;
+    }
+    if (major >= 136 && major <= 143)
+        return "/dev/pts/" + std::to_string((major - 136) * 256 + minor);
+    return "/dev/tty";
 }
 
 // Everything the program writes reaches the emulator, until the program's side is
@@ -176,8 +212,7 @@ bool OpenControllingTerminal(std::string* error) {
         ::close(fd);
         return false;
     }
-    const char* device = ttyname(fd);
-    const std::string deviceName = device ? device : "/dev/tty";
+    const std::string deviceName = ControllingTerminalName();
     Session* s = new Session;
     if (!Streams(s, fd)) {
         *error = std::string("no streams for the terminal (") + std::strerror(errno) + ")";
@@ -207,6 +242,8 @@ void CloseRunTerminal() {
     Name.clear();
     EndSession(s);
 }
+
+int ReferenceAnswers() { return Current ? Current->answers.load() : 0; }
 
 std::string ReferenceRowText(int row) {
     if (!Current || !Current->vt || row < 0 || row >= Rows) return "";

@@ -33,5 +33,8 @@ void CloseRunTerminal();
 // What the reference terminal shows on a row (0 to 24), as UTF-8 without trailing
 // blanks; "" when it is not open.
 std::string ReferenceRowText(int row);
+// How many answers the reference terminal has sent back in this session (one for each
+// cursor-position report asked).
+int ReferenceAnswers();
 
 }  // namespace platform::term
