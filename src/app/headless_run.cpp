@@ -395,8 +395,8 @@ Outcome MergeEntries(const std::vector<std::string>& sources, const std::string&
         total = results::EntryTable.count;
     };
     Outcome o;
-    if (EntriesIn(file) >= results::EntryCapacity && !all.empty()) {
-        // Full already: nothing to lock or write.
+    if (all.empty() || EntriesIn(file) >= results::EntryCapacity) {
+        // Nothing to add, or no room for it: nothing to lock or write.
         results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
         append();
         results::ClearTable();
