@@ -128,7 +128,9 @@ save)
         value=$(screen_text | grep -F "$row" | head -n 1 | awk -F'│' '{ print $2 }')
         grep -qE '[0-9] s' <<<"$value" || fail "$row shows no precise time: '$value'"
     done
-    pass "the full-screen program shows the entry, the output tests' precise times too"
+    keys F2
+    wait_gone "Precise form: F2 shows classic"
+    pass "the full-screen program shows the entry, the output tests' precise times too; F2 switches"
     ;;
 
 formats)
