@@ -15,6 +15,8 @@
 #   tty       --terminal tty: the run on the terminal the program was started from,
 #             named in the report, the terminal given back; a terminal too small refused
 #   progress  the progress line on a terminal's standard error, cleared at the end
+#   noterminal  no pseudo-terminal to be had: the output tests' rows are dashes, the
+#             report says why, and the entry is saved all the same
 source "$(dirname "$0")/lib.sh" || exit 1
 [ -n "${E2E_WORK:-}" ] && [ -d "$E2E_WORK" ] || exit 1
 CASE=${3:-}
@@ -279,8 +281,28 @@ progress)
     pass "progress on a terminal's standard error, one line, cleared at the end"
     ;;
 
+noterminal)
+    # /dev/ptmx is /dev/null in a mount namespace of the run's own.
+    unshare -m true 2>/dev/null || { echo "SKIP: no mount namespace here"; exit 77; }
+    E2E_WRAPPED="mount --bind /dev/null /dev/ptmx && exec \"\$@\""
+    (cd "$dir" && setsid -w unshare -m sh -c "$E2E_WRAPPED" sh env LANG=C.UTF-8 "$E2E_BIN" \
+        --run all --save "No Terminal" --format json </dev/null >"$out" 2>"$err")
+    expect_status 0 "--run all --save without a pseudo-terminal"
+    [ ! -s "$err" ] || fail "standard error: $(cat "$err")"
+    [ "$(json "$out" /terminal/kind)" = null ] || fail "terminal: $(json "$out" /terminal)"
+    [[ $(json "$out" /terminal/whyNone) == "no pseudo-terminal for the reference terminal ("* ]] ||
+        fail "why: $(json "$out" /terminal/whyNone)"
+    for ((i = 27; i < 34; i++)); do
+        [ "$(json "$out" /tests/$i/classic)" = 0 ] && [ "$(json "$out" /tests/$i/precise)" = null ] ||
+            fail "test $((i + 1)) has a value without a terminal"
+    done
+    [ "$(json "$out" /tests/0/precise)" != null ] || fail "the processor tests were not measured"
+    [ "$(stat -c %s "$dir/TESTRESU.LTS")" = $((20 + 172)) ] || fail "the entry was not saved"
+    pass "no pseudo-terminal: the output rows are dashes, the run is saved"
+    ;;
+
 *)
-    echo "usage: $0 <zemtova> <run-dir> json|save|formats|errors|tty|progress" >&2
+    echo "usage: $0 <zemtova> <run-dir> json|save|formats|errors|tty|progress|noterminal" >&2
     exit 2
     ;;
 esac
