@@ -1,28 +1,19 @@
 // ZEMTOVA on the host: the terminal becomes the model PC's screen and keyboard.
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "app/command_line.h"
+#include "app/headless_run.h"
 #include "app/program.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 
 namespace {
 
-constexpr const char* Usage = "Usage: zemtova [--help | --version]\n";
 constexpr const char* TryHelp = "Try 'zemtova --help' for more information.\n";
-
-constexpr const char* Help =
-    "ZEMTOVA V 1.3: benchmarks this computer with 34 tests, keeps the results of many\n"
-    "computers in TESTRESU.LTS in the current directory, and reports the installed\n"
-    "hardware. Full screen, in a terminal of at least 80 x 25; every screen has help\n"
-    "on F1 (or Alt+1).\n"
-    "\n"
-    "  --help     show this text and end\n"
-    "  --version  show the version and end\n"
-    "\n"
-    "Without arguments the program starts. See zemtova(1).\n";
 
 // Writes the answer to --help or --version. Output that did not all arrive (a full disk,
 // a device error) ends with status 1 and says so, as a script calling us must know.
@@ -46,27 +37,32 @@ int Answer(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Asked from a shell or a package script: answered without touching the screen.
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-        return Answer((std::string(Usage) + Help).c_str());
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-        return Answer("zemtova (ZEMTOVA) 1.3\n");
-    if (argc > 1) {
-        if (argc == 2)
-            std::fprintf(stderr, "zemtova: unknown argument: %s\n", argv[1]);
-        else
-            std::fputs("zemtova: takes at most one argument\n", stderr);
+    app::CommandLine command;
+    std::string error;
+    if (!app::ParseCommandLine(argc, argv, &command, &error)) {
+        std::fprintf(stderr, "zemtova: %s\n", error.c_str());
         std::fputs(TryHelp, stderr);
         return 2;
     }
+    // Asked from a shell, a script or CI: answered without touching the screen. The
+    // locale is the user's, as for the full-screen program, but numbers in reports are
+    // written with a decimal point, whatever it says.
+    switch (command.command) {
+        case app::Command::Help: return Answer(app::HelpText);
+        case app::Command::Version:
+            return Answer((std::string("zemtova (ZEMTOVA) ") + app::ProgramVersion + "\n").c_str());
+        case app::Command::Run: std::setlocale(LC_ALL, ""); return app::RunWithoutScreens(command);
+        case app::Command::List: return app::ListResultFile(command);
+        case app::Command::Merge: return app::MergeResultFiles(command);
+        case app::Command::FullScreen: break;
+    }
 
-    std::string error;
     if (!platform::term::Open(&error)) {
         std::fprintf(stderr, "zemtova: %s\n", error.c_str());
         return 2;
     }
     platform::Boot(platform::HostMachineConfig());
     platform::term::Attach();
-    app::RunProgram();
+    app::RunProgram(command.precise ? app::StartForm::Precise : app::StartForm::Classic);
     platform::ExitProgram(0);
 }

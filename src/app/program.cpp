@@ -5,6 +5,7 @@
 #include "hwinfo/hardware_menu.h"
 #include "results/examine_menu.h"
 #include "results/result_file.h"
+#include "results/result_screens.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
@@ -45,7 +46,9 @@ void MainMenuLoop() {
     }
 }
 
-void RunProgram() {
+void RunProgram(StartForm form) {
+    // No result screen is up yet: only the form its first screen takes is chosen here.
+    if (form == StartForm::Precise) results::ShownForm = results::ResultForm::Precise;
     ui::HideCursor();
     StartUp();
     MainMenuLoop();

@@ -3,8 +3,10 @@
 
 namespace app {
 
+// The form the result screens start in: classic, or precise (--precise); F2 switches.
+enum class StartForm { Classic, Precise };
 // The whole run, from hiding the cursor to putting the DOS screen back.
-void RunProgram();
+void RunProgram(StartForm form = StartForm::Classic);
 void StartUp();
 void ShowTitleScreens();
 void MainMenuLoop();

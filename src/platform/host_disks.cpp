@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <mntent.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -307,10 +308,22 @@ std::string EnsureTestImage(const std::string& dir, uint64_t bytes, std::string*
     if (!fs::is_directory(dir, ec)) return cannot(std::strerror(ENOTDIR));
     const std::string path = (fs::path(dir) / TestImageName).string();
     if (!IsFinishedImage(path, bytes)) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            return cannot(TestImageName + std::string(" is taken by another kind of file"));
-        if (!WriteImage(dir, path, bytes)) return cannot(std::strerror(errno));
+        // Copies of the program starting together make the image once: the first writes
+        // it while the others wait on the folder's lock, and then find it finished.
+        const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0)
+            while (flock(folder, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        std::string refused;
+        if (!IsFinishedImage(path, bytes)) {
+            struct stat st {};
+            if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+                refused = TestImageName + std::string(" is taken by another kind of file");
+            else if (!WriteImage(dir, path, bytes))
+                refused = std::strerror(errno);
+        }
+        if (folder >= 0) ::close(folder);
+        if (!refused.empty()) return cannot(refused);
     }
     if (!ReadsDirectly(path)) {
         *why = "the test image in " + dir + " cannot be read directly, past the caches";

@@ -8,6 +8,7 @@
 #include "core/cpu_ident.h"
 #include "core/run_state.h"
 #include "platform/bios.h"
+#include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "results/companion_file.h"
 #include "results/entry_table.h"
@@ -153,13 +154,20 @@ void ShowWaiting() {
 
 void WriteResultFiles(bool leaveOutThisRun) {
     WaitShown = false;
-    const SaveReport report = SaveResultFiles(ResultFileBytes(leaveOutThisRun),
-                                              CompanionText(leaveOutThisRun, KeptCompanionRows),
-                                              Loaded, ReadLimit, ShowWaiting);
+    const SaveReport report = SaveResultFiles(
+        ResultFile,
+        [leaveOutThisRun](SaveContents* c) {
+            c->resultBytes = ResultFileBytes(leaveOutThisRun);
+            c->companionText = CompanionText(leaveOutThisRun, KeptCompanionRows);
+            c->loaded = Loaded;
+            return true;
+        },
+        ReadLimit, ShowWaiting);
     if (WaitShown) ui::CloseWindow(WaitLeft, WaitTop, WaitRight, WaitBottom);
     TellWhatWasKept(report);
     switch (report.result) {
-        case SaveResult::Saved: return;
+        case SaveResult::Saved:
+        case SaveResult::NotWritten: return;  // the table here always has its contents
         case SaveResult::CannotOpen: EndWithFileError("Error Opening Test Result File.");
         case SaveResult::WriteFailed: EndWithFileError("Error Writing Test Result File.");
         case SaveResult::InUse:
@@ -190,19 +198,53 @@ void LoadResultFile(const char* fileName, MissingFile missing) {
     LoadEntries(fileName, missing, std::strcmp(fileName, ResultFile) == 0);
 }
 
-void LoadImportSource(const char* fileName) { LoadEntries(fileName, MissingFile::Reported, false); }
+void LoadImportSource(const char* fileName, MissingFile missing) {
+    LoadEntries(fileName, missing, false);
+}
+
+ResultFileKind ExamineResultFile(const char* fileName) {
+    std::string bytes;
+    const uint16_t error = ReadFileBytes(fileName, ReadLimit, &bytes);
+    if (error == platform::dos::ErrFileNotFound || error == platform::dos::ErrPathNotFound)
+        return ResultFileKind::Missing;
+    if (error != 0) return ResultFileKind::NotAFile;
+    if (bytes.empty()) return ResultFileKind::Readable;
+    const int start = RecordStart(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                  uint16_t(std::min<size_t>(bytes.size(), HeaderBytes)));
+    if (start < 0) return ResultFileKind::NotAResultFile;
+    return bytes.size() > MaxResultFileBytes ? ResultFileKind::TooLong : ResultFileKind::Readable;
+}
+
+SaveReport UpdateResultFile(const char* fileName, const std::function<bool()>& change) {
+    return SaveResultFiles(
+        fileName,
+        [&](SaveContents* c) {
+            LoadEntries(fileName, MissingFile::Silent, true);
+            if (!change()) return false;
+            c->resultBytes = ResultFileBytes(false);
+            c->companionText = CompanionText(false, KeptCompanionRows);
+            c->loaded = Loaded;
+            return true;
+        },
+        ReadLimit);
+}
+
+ResultEntry ThisRunRecord(const char* name) {
+    ResultEntry e{};
+    std::strncpy(e.name, name, sizeof e.name - 1);
+    e.processorType = core::DetectProcessor();
+    e.coprocessorType = core::DetectCoprocessor();
+    e.modelByte = platform::bios::ReadModelByte();
+    for (int t = 0; t < core::TestCount; ++t) e.scores[t] = core::CurrentScores[size_t(t)];
+    return e;
+}
 
 void AddThisRun() {
     if (EntryTable.count >= EntryCapacity) {
         ui::MessageBox(1, 10, "Resultfile IS FULL. No data was saved!");
         return;
     }
-    ResultEntry e{};
-    std::memcpy(e.name, PlaceholderName, sizeof PlaceholderName);
-    e.processorType = core::DetectProcessor();
-    e.coprocessorType = core::DetectCoprocessor();
-    e.modelByte = platform::bios::ReadModelByte();
-    for (int t = 0; t < core::TestCount; ++t) e.scores[t] = core::CurrentScores[size_t(t)];
+    const ResultEntry e = ThisRunRecord(PlaceholderName);
     SelectEntry(EntryTable.count);
     AppendEntry(e, core::PreciseScores);
     MarkThisRun(EntryTable.count - 1);

@@ -2,9 +2,11 @@
 // The result file TESTRESU.LTS: loading at start-up, saving at exit, this run's entry.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/catalogue.h"
+#include "results/entry_table.h"
 #include "results/result_save.h"
 
 namespace results {
@@ -35,7 +37,20 @@ enum class MissingFile { Silent, Reported };
 void LoadResultFile(const char* fileName, MissingFile missing);
 // The same for an import's source, which is never taken for TESTRESU.LTS itself, even
 // under that name.
-void LoadImportSource(const char* fileName);
+void LoadImportSource(const char* fileName, MissingFile missing = MissingFile::Reported);
+// What a file is by the rules LoadResultFile reads it with: missing; one it reads whole
+// (an empty file too, which holds no entry); no regular file, or one that cannot be
+// read; one whose header is none of the result file's; or a result file longer than the
+// table and its kept tail hold, which a save would keep aside instead of replacing.
+enum class ResultFileKind { Missing, Readable, NotAFile, NotAResultFile, TooLong };
+ResultFileKind ExamineResultFile(const char* fileName);
+// The save for a caller without screens (the command line): under the save's lock,
+// `fileName` is read afresh into the table with its companion, as TESTRESU.LTS is at
+// start-up, `change` makes its change to the table, and the table is written back as
+// SaveOnExit writes it: the same lock, backups, companion and checks. When `change`
+// returns false nothing is written (SaveResult::NotWritten). Draws nothing.
+SaveReport UpdateResultFile(const char* fileName, const std::function<bool()>& change);
+
 // True when the program may end, false when the user backed out. Ends the program
 // with status 1 when the result file cannot be written; the files on disk then stay
 // as they were.
@@ -43,6 +58,10 @@ bool SaveOnExit();
 // Asks for the name of this run's entry while it still bears the placeholder name; an
 // entry of the file that bears it (saved under it by an earlier run) is not this run's.
 void AskComputerName();
+// This run's entry as a record of the result file, under `name` (at most 29
+// characters): the processor and coprocessor identified now, the BIOS model byte and
+// CurrentScores.
+ResultEntry ThisRunRecord(const char* name);
 // Appends CurrentScores under the placeholder name, or says that the table is full.
 void AddThisRun();
 

@@ -288,11 +288,11 @@ struct LockHeld {
 
 }  // namespace
 
-SaveReport SaveResultFiles(const std::string& resultBytes, const std::string& companionText,
-                           const LoadedResultFile& loaded, size_t readLimit, void (*waiting)()) {
+SaveReport SaveResultFiles(const char* resultFile, const SaveContentsSource& contents,
+                           size_t readLimit, void (*waiting)()) {
     SaveReport report;
     SaveNames n;
-    if (!NamesFor(dos::TrueName(ResultFile), &n)) return {SaveResult::CannotOpen};
+    if (!NamesFor(dos::TrueName(resultFile), &n)) return {SaveResult::CannotOpen};
     report.companionName = BaseName(n.companionName);
 
     // Declared first, so that a signal held off is acted on once the lock is given back.
@@ -307,9 +307,11 @@ SaveReport SaveResultFiles(const std::string& resultBytes, const std::string& co
         locked = dos::LockFile(lock.handle, LockWaitMs);
     }
     held.emplace();
+    SaveContents what;
     if (!lock.open || locked == dos::ErrLockViolation) {
+        if (!contents(&what)) return {SaveResult::NotWritten};
         report.result = lock.open ? SaveResult::InUse : SaveResult::NoLock;
-        if (!SaveUnderNumber(n, resultBytes, companionText, &report.savedAs))
+        if (!SaveUnderNumber(n, what.resultBytes, what.companionText, &report.savedAs))
             report.result = SaveResult::WriteFailed;
         return report;
     }
@@ -318,6 +320,10 @@ SaveReport SaveResultFiles(const std::string& resultBytes, const std::string& co
         RemoveStaleTemps(n.dir, n.stem);
         RemoveStaleTemps(n.companionDir, n.companionStem);
     }
+    if (!contents(&what)) return {SaveResult::NotWritten};
+    const std::string& resultBytes = what.resultBytes;
+    const std::string& companionText = what.companionText;
+    const LoadedResultFile& loaded = what.loaded;
 
     const FileState file = StateOf(n.file);
     if (file == FileState::ReadOnly || file == FileState::NotAFile) return {SaveResult::CannotOpen};

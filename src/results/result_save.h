@@ -16,6 +16,7 @@
 // updated where it links to in the same way.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace results {
@@ -49,6 +50,7 @@ struct LoadedResultFile {
 
 enum class SaveResult {
     Saved,
+    NotWritten,   // the caller found nothing to write once it had the lock
     CannotOpen,   // read-only, not a regular file, or the new file could not be created
     WriteFailed,  // the disk refused a write, a flush or a rename: the old files stand
     InUse,        // another copy held the lock too long: the table went to `savedAs`
@@ -73,11 +75,22 @@ struct SaveReport {
     std::string savedAs;        // InUse, NoLock: the table's own numbered name
 };
 
-// Saves `resultBytes` as TESTRESU.LTS and `companionText` as TESTRESU.CSV. `waiting` is
-// called once when another copy holds the lock, before the wait for it.
-SaveReport SaveResultFiles(const std::string& resultBytes, const std::string& companionText,
-                           const LoadedResultFile& loaded, size_t readLimit,
-                           void (*waiting)() = nullptr);
+// What a save writes: the result file's bytes, the companion's text, and what the two
+// files held when the table was read from them.
+struct SaveContents {
+    std::string resultBytes, companionText;
+    LoadedResultFile loaded;
+};
+// Fills in what to write; false when there is nothing to write after all.
+using SaveContentsSource = std::function<bool(SaveContents*)>;
+
+// Saves the result file `resultFile` (TESTRESU.LTS, or another named on the command
+// line) and its companion. `contents` is asked for what to write once the lock is held,
+// so that a caller may read the files afresh under it and change them there; where the
+// lock cannot be had, before the table goes to its numbered name. `waiting` is called
+// once when another copy holds the lock, before the wait for it.
+SaveReport SaveResultFiles(const char* resultFile, const SaveContentsSource& contents,
+                           size_t readLimit, void (*waiting)() = nullptr);
 
 // True for every file the save writes or keeps, judged by what the name stands for (its
 // links followed, its case ignored), not by its spelling: the result file and its

@@ -7,15 +7,16 @@ source "$(dirname "$0")/lib.sh"
 out="$E2E_WORK/out"
 err="$E2E_WORK/err"
 
-# in_pane COMMAND: runs the shell COMMAND in an 80 x 25 pane (standard input, output and
-# error the terminal unless COMMAND redirects them); the pane's screen and status are
+# in_pane COMMAND [ROWS]: runs the shell COMMAND in a pane of 80 x 25, or ROWS high for a
+# text longer than a screen (standard input, output and error the terminal unless
+# COMMAND redirects them); the pane's screen and status are
 # then read as for the program. Its status goes to pane_status (not printed: a command
 # substitution would run this in a subshell, and the server it starts would be lost).
 in_pane() {
     fresh_server
     rm -f "$E2E_WORK/status"
     printf 'set -g status off\n' >"$E2E_WORK/tmux.conf"
-    e2e_tmux -f "$E2E_WORK/tmux.conf" new-session -d -s e2e -x 80 -y 25 \
+    e2e_tmux -f "$E2E_WORK/tmux.conf" new-session -d -s e2e -x 80 -y "${2:-25}" \
         "cd '$E2E_RUN_SOURCE' && env TERM=$E2E_TERM LANG=C.UTF-8 $1; echo \$? >'$E2E_WORK/status'; exec cat" ||
         fail "tmux did not start"
     E2E_STARTED=1
@@ -28,16 +29,16 @@ in_pane() {
 #   full (standard output a device that takes no byte); standard error always goes to a
 #   file.
 cases=(
-    "pipe|--help|0|out|Usage: zemtova [--help | --version]"
+    "pipe|--help|0|out|Usage: zemtova [--precise]"
     "pipe|--version|0|out|zemtova (ZEMTOVA) 1.3"
-    "tty|--help|0|out|Usage: zemtova [--help | --version]"
+    "tty|--help|0|out|Usage: zemtova [--precise]"
     "tty|--version|0|out|zemtova (ZEMTOVA) 1.3"
     "full|--help|1|err|zemtova: write error: No space left on device"
     "full|--version|1|err|zemtova: write error: No space left on device"
     "pipe|-h|2|err|zemtova: unknown argument: -h"
     "pipe|--helpme|2|err|zemtova: unknown argument: --helpme"
     "pipe|TESTRESU.LTS|2|err|zemtova: unknown argument: TESTRESU.LTS"
-    "pipe|--help --version|2|err|zemtova: takes at most one argument"
+    "pipe|--help --version|2|err|zemtova: --version does not go with --help"
     "tty|--verbose|2|err|zemtova: unknown argument: --verbose"
     "pipe||2|err|zemtova: standard input is not a terminal, and neither is standard output"
     "in-tty||2|err|zemtova: standard output is not a terminal"
@@ -51,7 +52,7 @@ for c in "${cases[@]}"; do
     case $where in
         pipe) (cd "$E2E_RUN_SOURCE" && timeout 5 "$E2E_BIN" $args </dev/null >"$out" 2>"$err"); status=$? ;;
         full) (cd "$E2E_RUN_SOURCE" && timeout 5 "$E2E_BIN" $args </dev/null >/dev/full 2>"$err"); status=$? ;;
-        tty) in_pane "'$E2E_BIN' $args 2>'$err'"; status=$pane_status; screen_text | sed '/^$/d' >"$out" ;;
+        tty) in_pane "'$E2E_BIN' $args 2>'$err'" 100; status=$pane_status; screen_text | sed '/^$/d' >"$out" ;;
         in-tty) in_pane "'$E2E_BIN' $args >'$out' 2>'$err'"; status=$pane_status ;;
         out-tty) in_pane "'$E2E_BIN' $args </dev/null 2>'$err'"; status=$pane_status; screen_text | sed '/^$/d' >"$out" ;;
     esac

@@ -28,9 +28,11 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 E2E_TERM=${E2E_TERM:-xterm-256color}
 E2E_STARTED=0
 # For a test that needs them: E2E_WRAP, a command that runs the program given as its
-# arguments (in the run directory); E2E_ENV, more VAR=value words for its environment.
+# arguments (in the run directory); E2E_ENV, more VAR=value words for its environment;
+# E2E_ARGS, the program's own arguments.
 E2E_WRAP=${E2E_WRAP:-}
 E2E_ENV=${E2E_ENV:-}
+E2E_ARGS=${E2E_ARGS:-}
 # A sanitized build: crash signals the scripts send on purpose are no faults to report;
 # the program's own handlers must take them as they would without the sanitizer.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0"
@@ -92,7 +94,7 @@ start() {
     # pane alive, as a shell would, so the terminal it was left with can be inspected.
     printf 'set -g status off\n' >"$E2E_WORK/tmux.conf"
     e2e_tmux -f "$E2E_WORK/tmux.conf" new-session -d -s e2e -x "$cols" -y "$rows" \
-        "ulimit -c 0; cd '$E2E_WORK/run' && $E2E_WRAP env TERM=$E2E_TERM LANG=C.UTF-8 LC_ALL=C.UTF-8 $E2E_ENV '$E2E_BIN'; echo \$? >'$E2E_WORK/status'; exec cat" ||
+        "ulimit -c 0; cd '$E2E_WORK/run' && $E2E_WRAP env TERM=$E2E_TERM LANG=C.UTF-8 LC_ALL=C.UTF-8 $E2E_ENV '$E2E_BIN' $E2E_ARGS; echo \$? >'$E2E_WORK/status'; exec cat" ||
         fail "tmux did not start"
     E2E_STARTED=1
 }
@@ -449,4 +451,28 @@ run_all_benchmarks() {
         sleep 0.1
     done
     wait_styled "View Processor/Memory Benchmark Results" "[47m"
+}
+
+# Runs without the full-screen interface.
+# headless DIR ARGS...: zemtova ARGS in DIR with no terminal anywhere: a session of its
+# own without a controlling terminal, standard input /dev/null, standard output and error
+# the files $E2E_WORK/out and $E2E_WORK/err. Returns its exit status.
+headless() {
+    local dir=$1
+    shift
+    (cd "$dir" && setsid -w env TERM="$E2E_TERM" LANG=C.UTF-8 LC_ALL=C.UTF-8 $E2E_ENV \
+        "$E2E_BIN" "$@" </dev/null >"$E2E_WORK/out" 2>"$E2E_WORK/err")
+}
+
+# json FILE [POINTER [count]]: fails unless FILE is valid JSON; prints the value at the
+# JSON pointer (a string as it is), or with "count" the number of its elements.
+json() { "${ZEMTOVA_JSON:?the JSON reader is not built (ZEMTOVA_JSON)}" "$@"; }
+
+# files_digest DIR: the name, mode, size and checksum of everything in DIR, to show
+# that a command changed nothing.
+files_digest() {
+    (cd "$1" && find . | LC_ALL=C sort | while read -r f; do
+        stat -c '%n %A %s' "$f"
+        [ -f "$f" ] && md5sum <"$f"
+    done)
 }

@@ -284,9 +284,10 @@ TEST(HostDisks, NoTestImageSaysWhy) {
     EXPECT_EQ(status, 0);
 }
 
-// Programs starting together each find a whole image or make one: the image's name only
-// ever shows a complete one, and nothing else is left in the folder. Neither a leftover of
-// an earlier run nor a run killed while writing stands in the way or leaves anything.
+// Programs starting together share one image, made once: the image's name only ever
+// shows a complete one, one of them writes it, and nothing else is left in the folder.
+// Neither a leftover of an earlier run nor a run killed while writing stands in the way
+// or leaves anything.
 TEST(HostDisks, TestImageAppearsOnlyWhole) {
     tmach::Boot();
     const DiskDir disk;
@@ -304,12 +305,20 @@ TEST(HostDisks, TestImageAppearsOnlyWhole) {
         const pid_t pid = fork();
         if (pid == 0) {
             std::ofstream(path + ".new." + std::to_string(getpid())) << "half an image";
-            _exit(host::EnsureTestImage(dir, Bytes) == path ? 0 : 1);
+            if (host::EnsureTestImage(dir, Bytes) != path) _exit(1);
+            // 0: it found the image made; 3: it wrote it.
+            std::ifstream io("/proc/self/io");
+            std::string key;
+            uint64_t value = 0, written = 0;
+            while (io >> key >> value)
+                if (key == "wchar:") written = value;
+            _exit(written >= Bytes ? 3 : 0);
         }
         makers.push_back(pid);
         leftovers.push_back(path + ".new." + std::to_string(pid));
     }
     bool whole = true;
+    int writers = 0;
     for (int done = 0; done < int(makers.size());) {
         std::error_code ec;
         const auto size = fs::file_size(path, ec);
@@ -318,13 +327,16 @@ TEST(HostDisks, TestImageAppearsOnlyWhole) {
         for (pid_t& pid : makers) {
             int status = 0;
             if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                EXPECT_TRUE(WIFEXITED(status) &&
+                            (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3));
+                writers += WIFEXITED(status) && WEXITSTATUS(status) == 3;
                 pid = -1;
             }
             done += pid < 0;
         }
     }
     EXPECT_TRUE(whole) << "the image showed under its name before it was complete";
+    EXPECT_EQ(writers, 1) << "the image was not made once";
     EXPECT_EQ(fs::file_size(path), Bytes);
     EXPECT_EQ(host::EnsureTestImage(dir, Bytes), path);  // the one that was written
 

@@ -1,6 +1,7 @@
 // One line per library that keeps global state; each library lists its own owners.
 #include "tests/support/reset_all.h"
 
+#include "app/reset.h"
 #include "bench/reset.h"
 #include "core/reset.h"
 #include "hwinfo/reset.h"
@@ -15,6 +16,7 @@ void ResetProgramState() {
     bench::ResetState();
     results::ResetState();
     hwinfo::ResetState();
+    app::ResetState();
 }
 
 }  // namespace testmachine

@@ -1,0 +1,57 @@
+#pragma once
+// The commands without the full-screen interface: a run that measures and reports, the
+// list of a result file, and the merge of result files. They are a second caller of the
+// program's own engine and files: the tests run as "Run All Benchmarks" runs them, one
+// result screen after the other on the model PC (shown on no terminal), and an entry is
+// saved, listed and merged by the same code as at exit and in the import.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/report.h"
+#include "core/catalogue.h"
+
+namespace app {
+
+// The commands, from the command line to the exit status; each writes its report or
+// its message itself.
+int RunWithoutScreens(const CommandLine& c);
+int ListResultFile(const CommandLine& c);
+int MergeResultFiles(const CommandLine& c);
+
+// What a command has to say: its exit status, and the texts for standard output and
+// standard error.
+struct Outcome {
+    int status = 0;
+    std::string out, err;
+};
+
+// The parts, on a machine already booted (the host's, or the test machine).
+
+// Before each test of a group is measured: the test, and its place among `count` tests.
+using Progress = void (*)(core::TestId test, int place, int count);
+// One group's result screen of this computer, drawn and measured as "Run All Benchmarks"
+// draws it (no pause), the group marked as run. Without `withTerminal` the screen-output
+// tests are not run: there is nothing for them to measure, and their rows keep the
+// dashes of a test that cannot run. `place` counts the tests measured before this group.
+void MeasureGroup(core::TestGroup group, bool withTerminal, Progress progress, int place,
+                  int count);
+// This run as a report shows it: its entry under `name` (the placeholder name when it has
+// none) and the precise values of the run.
+ReportedComputer ThisRun(const std::string& name, bool named);
+// What stops a save to `file` before anything is measured: a file that is no result
+// file, or cannot be written; status 0 when there is none.
+Outcome CheckResultFileForSave(const std::string& file);
+// This run's entry appended to `file` under `name`, with the save at exit, under its
+// lock (the file read afresh there, so that runs saving at once lose nothing).
+Outcome SaveThisRun(const std::string& file, const std::string& name);
+Outcome ListEntries(const std::string& file, ReportFormat format);
+// The entries of `sources`, with their companions' precise values, appended to `file` in
+// the order given, as the import appends them; the ones a full table has no room for
+// are named.
+Outcome MergeEntries(const std::vector<std::string>& sources, const std::string& file);
+
+void ResetHeadlessRun();
+
+}  // namespace app

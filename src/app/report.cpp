@@ -1,0 +1,379 @@
+#include "app/report.h"
+
+#include <csv.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "core/cpu_ident.h"
+#include "core/run_state.h"
+#include "platform/cp437.h"
+#include "results/companion_file.h"
+#include "results/result_texts.h"
+
+namespace app {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using core::TestCatalogue;
+
+const core::TestGroup Groups[] = {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk,
+                                  core::TestGroup::BiosDos};
+
+uint16_t BitOf(core::TestGroup g) {
+    switch (g) {
+        case core::TestGroup::ProcessorMemory: return core::GroupProcessorMemory;
+        case core::TestGroup::FixedDisk: return core::GroupFixedDisk;
+        case core::TestGroup::BiosDos: return core::GroupBiosDos;
+    }
+    return 0;
+}
+
+// The words --run takes for the groups.
+const char* GroupWord(core::TestGroup g) {
+    switch (g) {
+        case core::TestGroup::ProcessorMemory: return "processor";
+        case core::TestGroup::FixedDisk: return "disk";
+        case core::TestGroup::BiosDos: return "output";
+    }
+    return "";
+}
+
+std::string GroupsText(uint16_t groups) {
+    std::string out;
+    for (core::TestGroup g : Groups)
+        if (groups & BitOf(g)) out += (out.empty() ? "" : ",") + std::string(GroupWord(g));
+    return out;
+}
+
+// "s", "ms" or "µs" in UTF-8.
+std::string UnitName(core::TestUnit u) {
+    std::string text = platform::Cp437ToUtf8(core::UnitText(u));
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string NameOf(const results::ResultEntry& record) {
+    return platform::Cp437ToUtf8Exact(
+        std::string(record.name, strnlen(record.name, sizeof record.name)));
+}
+
+std::string ProcessorName(uint16_t code) {
+    return code < core::ProcessorTypeCount ? core::ProcessorNames[code] : "";
+}
+
+std::string CoprocessorName(uint16_t code) {
+    return code < core::CoprocessorTypeCount ? core::CoprocessorNames[code] : "";
+}
+
+std::string Trimmed(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+// The index of a test's result against a reference: of the precise time where there is
+// one, as the precise form takes it, else the classic quotient; false for none.
+bool PreciseIndex(double precise, uint32_t reference, double* index) {
+    if (!core::HasPrecise(precise) || precise <= 0 || !core::HasValue(reference)) return false;
+    *index = double(reference) / precise;
+    return true;
+}
+
+bool ClassicIndex(uint32_t value, uint32_t reference, double* index) {
+    uint32_t q = 0;
+    if (!core::IndexOf(value, reference, &q)) return false;
+    *index = q / 100.0;
+    return true;
+}
+
+// ---- text ----
+
+// UTF-8 text padded on the left to `width` characters.
+std::string Right(const std::string& text, size_t width) {
+    size_t chars = 0;
+    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+    return chars >= width ? text : std::string(width - chars, ' ') + text;
+}
+
+// Columns: the test's name, its unit, the classic and the precise result, the four
+// indexes: 33 + 3 + 9 + 10 + 4 x 6 = 79.
+constexpr int NameWidth = 33, UnitWidth = 3, ClassicWidth = 9, PreciseWidth = 10, IndexWidth = 6;
+
+void AppendGroupTable(std::string& out, core::TestGroup g, const ReportedComputer& c) {
+    const core::GroupInfo& group = core::GroupOf(g);
+    char line[160];
+    std::snprintf(line, sizeof line, "\n%-*s%*s\n", NameWidth + UnitWidth + ClassicWidth,
+                  group.title, PreciseWidth + 4 * IndexWidth, "Index relative to IBM");
+    out += line;
+    out += std::string(NameWidth + UnitWidth, ' ') + Right("Classic", ClassicWidth) +
+           Right("Precise", PreciseWidth);
+    for (const core::IndexPcInfo& pc : core::IndexPc) out += Right(pc.heading, IndexWidth);
+    out += '\n';
+    for (core::TestId t = group.first; t <= group.last; ++t) {
+        const core::TestInfo& test = TestCatalogue[t];
+        const uint32_t v = c.record.scores[t];
+        const double p = c.precise[size_t(t)];
+        std::snprintf(line, sizeof line, "%-*.*s", NameWidth, NameWidth, test.name);
+        out += line;
+        out += Right(UnitName(test.unit), UnitWidth);
+        if (core::HasValue(v)) {
+            std::snprintf(line, sizeof line, "%lu.%02lu", (unsigned long)(v / 100),
+                          (unsigned long)(v % 100));
+            out += Right(line, ClassicWidth);
+        } else {
+            out += Right("--", ClassicWidth);
+        }
+        const std::string precise =
+            core::HasPrecise(p) ? Trimmed(results::PreciseValueText(p, PreciseWidth - 1)) : "";
+        out += Right(precise.empty() ? "--" : precise, PreciseWidth);
+        for (int k = 0; k < core::IndexPcCount; ++k) {
+            double index = 0;
+            std::string text;
+            if (PreciseIndex(p, test.reference[k], &index) ||
+                ClassicIndex(v, test.reference[k], &index))
+                text = Trimmed(results::ScaledIndexText(index));
+            out += Right(text.empty() ? "--" : text, IndexWidth);
+        }
+        out += '\n';
+    }
+}
+
+std::string IdentifiedText(const results::ResultEntry& r) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%s, coprocessor %s, model byte %02Xh",
+                  Trimmed(ProcessorName(r.processorType)).c_str(),
+                  Trimmed(CoprocessorName(r.coprocessorType)).c_str(), unsigned(r.modelByte));
+    return text;
+}
+
+std::string TextRunReport(const RunFacts& f, const ReportedComputer& c) {
+    std::string out = std::string("ZEMTOVA ") + ProgramVersion + ", run of " + f.date + "\n";
+    out += "Host        " + f.hostName + ", Linux " + f.kernelRelease + "\n";
+    out += "Processor   " + f.processorModel + ", " + std::to_string(f.processorCount) +
+           (f.processorCount == 1 ? " processor" : " processors") + "\n";
+    out += "Identified  " + IdentifiedText(c.record) + "\n";
+    if (f.groups & core::GroupFixedDisk) {
+        std::string disks;
+        for (const std::string& d : f.disks) disks += (disks.empty() ? "" : ", ") + d;
+        out += "Fixed disk  " +
+               (f.disks.empty() ? "none: " + f.whyNoDisk
+                                : disks + (f.testImage ? " (the program's test image)" : "")) +
+               "\n";
+    }
+    if (f.groups & core::GroupBiosDos)
+        out += "Terminal    " +
+               (f.terminalKind.empty() ? "none: " + f.whyNoTerminal
+                                       : f.terminalKind + ": " + f.terminal) +
+               "\n";
+    if (c.named) out += "Name        " + NameOf(c.record) + "\n";
+    for (core::TestGroup g : Groups)
+        if (f.groups & BitOf(g)) AppendGroupTable(out, g, c);
+    return out;
+}
+
+std::string TextListReport(const std::string& file, const std::vector<ReportedComputer>& cs) {
+    std::string out = "Result file " + file + ": " + std::to_string(cs.size()) +
+                      (cs.size() == 1 ? " entry" : " entries") + "\n";
+    int number = 0;
+    for (const ReportedComputer& c : cs) {
+        out += "\n" + std::to_string(++number) + ". " + NameOf(c.record) + " (" +
+               IdentifiedText(c.record) + ")\n";
+        for (core::TestGroup g : Groups) AppendGroupTable(out, g, c);
+    }
+    return out;
+}
+
+// ---- CSV ----
+
+std::string Quoted(const std::string& text) {
+    std::string field(text.size() * 2 + 2, '\0');
+    field.resize(csv_write(field.data(), field.size(), text.data(), text.size()));
+    return field;
+}
+
+// The companion's text for these computers: its header line, then a row for each.
+std::string CompanionRows(const std::vector<ReportedComputer>& cs) {
+    results::ClearTable();
+    for (const ReportedComputer& c : cs) results::AppendStoredEntry(c.record, c.precise);
+    std::string text = results::CompanionText(false, "");
+    results::ClearTable();
+    return text;
+}
+
+std::string CsvRunReport(const RunFacts& f, const ReportedComputer& c) {
+    const std::string companion = CompanionRows({c});
+    const size_t headerEnd = companion.find("\r\n");
+    const std::string header = companion.substr(0, headerEnd);
+    std::string row = companion.substr(headerEnd + 2);
+    row.erase(row.find("\r\n"));
+    std::string names, values;
+    const auto fact = [&](const char* name, const std::string& value) {
+        names += "," + Quoted(name);
+        values += "," + Quoted(value);
+    };
+    fact("Date (UTC)", f.date);
+    fact("Host Name", f.hostName);
+    fact("Host Processor", f.processorModel);
+    fact("Host Processors", std::to_string(f.processorCount));
+    fact("Kernel Release", f.kernelRelease);
+    fact("Program Version", ProgramVersion);
+    fact("Groups Run", GroupsText(f.groups));
+    const bool disk = f.groups & core::GroupFixedDisk;
+    fact("Fixed Disk 0", disk && f.disks.size() > 0 ? f.disks[0] : "");
+    fact("Fixed Disk 1", disk && f.disks.size() > 1 ? f.disks[1] : "");
+    fact("Terminal", f.groups & core::GroupBiosDos ? f.terminal : "");
+    return header + names + "\r\n" + row + values + "\r\n";
+}
+
+// ---- JSON ----
+
+Json IndexesOf(uint32_t v, double p, const core::TestInfo& test, bool precise) {
+    Json out = Json::object();
+    for (int k = 0; k < core::IndexPcCount; ++k) {
+        double index = 0;
+        const bool has = precise ? PreciseIndex(p, test.reference[k], &index)
+                                 : ClassicIndex(v, test.reference[k], &index);
+        out[core::IndexPc[k].heading] = has ? Json(index) : Json(nullptr);
+    }
+    return out;
+}
+
+Json TestsOf(const ReportedComputer& c, uint16_t groups) {
+    Json tests = Json::array();
+    for (core::TestGroup g : Groups) {
+        if (!(groups & BitOf(g))) continue;
+        const core::GroupInfo& group = core::GroupOf(g);
+        for (core::TestId t = group.first; t <= group.last; ++t) {
+            const core::TestInfo& test = TestCatalogue[t];
+            const uint32_t v = c.record.scores[t];
+            const double p = c.precise[size_t(t)];
+            Json j;
+            j["number"] = t + 1;
+            j["name"] = test.name;
+            j["group"] = GroupWord(g);
+            j["unit"] = UnitName(test.unit);
+            j["classic"] = v;
+            j["precise"] = core::HasPrecise(p) ? Json(InUnit(p)) : Json(nullptr);
+            j["indexes"] = IndexesOf(v, p, test, false);
+            j["preciseIndexes"] = IndexesOf(v, p, test, true);
+            tests.push_back(j);
+        }
+    }
+    return tests;
+}
+
+Json Coded(uint16_t code, const std::string& name) {
+    Json j;
+    j["code"] = code;
+    j["name"] = name.empty() ? Json(nullptr) : Json(Trimmed(name));
+    return j;
+}
+
+Json Head(const char* kind) {
+    Json j;
+    j["schemaVersion"] = ReportSchemaVersion;
+    j["kind"] = kind;
+    j["program"] = {{"name", "zemtova"}, {"version", ProgramVersion}};
+    return j;
+}
+
+// Names and host facts are UTF-8 as far as anyone can tell; a byte that is not becomes
+// U+FFFD rather than ending the report.
+std::string Dumped(const Json& j) {
+    return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+Json Optional(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
+
+std::string JsonRunReport(const RunFacts& f, const ReportedComputer& c) {
+    Json j = Head("run");
+    j["date"] = f.date;
+    j["host"] = {{"name", f.hostName},
+                 {"processorModel", f.processorModel},
+                 {"processorCount", f.processorCount},
+                 {"kernelRelease", f.kernelRelease}};
+    j["name"] = c.named ? Json(NameOf(c.record)) : Json(nullptr);
+    Json groups = Json::array();
+    for (core::TestGroup g : Groups)
+        if (f.groups & BitOf(g)) groups.push_back(GroupWord(g));
+    j["groups"] = groups;
+    if (f.groups & core::GroupFixedDisk)
+        j["disk"] = {{"used", f.disks},
+                     {"testImage", f.testImage},
+                     {"whyNone", f.disks.empty() ? Optional(f.whyNoDisk) : Json(nullptr)}};
+    else
+        j["disk"] = nullptr;
+    if (f.groups & core::GroupBiosDos)
+        j["terminal"] = {
+            {"kind", Optional(f.terminalKind)},
+            {"name", Optional(f.terminal)},
+            {"whyNone", f.terminalKind.empty() ? Optional(f.whyNoTerminal) : Json(nullptr)}};
+    else
+        j["terminal"] = nullptr;
+    j["processor"] = Coded(c.record.processorType, ProcessorName(c.record.processorType));
+    j["coprocessor"] = Coded(c.record.coprocessorType, CoprocessorName(c.record.coprocessorType));
+    j["modelByte"] = c.record.modelByte;
+    j["tests"] = TestsOf(c, f.groups);
+    return Dumped(j);
+}
+
+std::string JsonListReport(const std::string& file, const std::vector<ReportedComputer>& cs) {
+    Json j = Head("list");
+    j["file"] = file;
+    Json entries = Json::array();
+    int number = 0;
+    for (const ReportedComputer& c : cs) {
+        Json e;
+        e["number"] = ++number;
+        e["name"] = NameOf(c.record);
+        e["processor"] = Coded(c.record.processorType, ProcessorName(c.record.processorType));
+        e["coprocessor"] =
+            Coded(c.record.coprocessorType, CoprocessorName(c.record.coprocessorType));
+        e["modelByte"] = c.record.modelByte;
+        e["tests"] = TestsOf(c, core::AllGroups);
+        entries.push_back(e);
+    }
+    j["entries"] = entries;
+    return Dumped(j);
+}
+
+}  // namespace
+
+double InUnit(double hundredths) {
+    char text[64];
+    const auto r =
+        std::to_chars(text, text + sizeof text - 8, hundredths, std::chars_format::scientific);
+    *r.ptr = 0;
+    char* e = std::strchr(text, 'e');
+    if (!e) return hundredths / 100;
+    const int exponent = std::atoi(e + 1) - 2;
+    std::snprintf(e, size_t(text + sizeof text - e), "e%d", exponent);
+    double value = 0;
+    std::from_chars(text, text + std::strlen(text), value);
+    return value;
+}
+
+std::string RunReport(ReportFormat format, const RunFacts& facts, const ReportedComputer& c) {
+    switch (format) {
+        case ReportFormat::Text: return TextRunReport(facts, c);
+        case ReportFormat::Csv: return CsvRunReport(facts, c);
+        case ReportFormat::Json: return JsonRunReport(facts, c);
+    }
+    return "";
+}
+
+std::string ListReport(ReportFormat format, const std::string& file,
+                       const std::vector<ReportedComputer>& computers) {
+    switch (format) {
+        case ReportFormat::Text: return TextListReport(file, computers);
+        case ReportFormat::Csv: return CompanionRows(computers);
+        case ReportFormat::Json: return JsonListReport(file, computers);
+    }
+    return "";
+}
+
+}  // namespace app

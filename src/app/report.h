@@ -1,0 +1,57 @@
+#pragma once
+// The reports of the runs without the full-screen interface, in the three formats: text
+// (the group tables as a person reads them, in 80 columns), CSV (the companion file's
+// columns, and for a run its facts behind them) and JSON (one object, its schema
+// versioned). A report shows what it is given; it measures and reads nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "core/catalogue.h"
+#include "results/entry_table.h"
+
+namespace app {
+
+// The version of the JSON reports' own layout; it changes when a field changes meaning
+// or goes, not when one is added.
+constexpr int ReportSchemaVersion = 1;
+
+// What a run's report says besides the figures.
+struct RunFacts {
+    std::string date;  // when the run began, ISO 8601 in UTC: 2026-01-05T10:00:00Z
+    std::string hostName, processorModel, kernelRelease;
+    int processorCount = 0;
+    uint16_t groups = 0;  // core::Group* bits: the groups run
+    // What the fixed-disk tests read: devices, or the program's test image; without
+    // either, why.
+    std::vector<std::string> disks;
+    bool testImage = false;
+    std::string whyNoDisk;
+    // Where the screen-output tests wrote: "reference" or "tty" and the terminal's
+    // name; without a terminal, why.
+    std::string terminalKind, terminal, whyNoTerminal;
+};
+
+// One computer's figures as an entry of a result file holds them (the name in code page
+// 437), with the precise values beside.
+struct ReportedComputer {
+    results::ResultEntry record{};
+    core::PreciseSet precise = core::NoPreciseSet();
+    bool named = true;  // a run's entry: whether it was given a name
+};
+
+// A precise value (hundredths of the test's unit, as stored) in the unit itself, as the
+// companion file writes it: the decimal point of its shortest text moved, so that no
+// digits of binary division creep in (2.233 gives 0.02233, not 0.022330000000000003).
+double InUnit(double hundredths);
+
+// The report of a run: the tests of the groups run. The CSV form writes the computer
+// into the entry table to take the companion's rows from there.
+std::string RunReport(ReportFormat format, const RunFacts& facts, const ReportedComputer& c);
+// The report of a result file's entries, in table order. The CSV form is the companion
+// text of the table as it stands (`computers` is what it holds).
+std::string ListReport(ReportFormat format, const std::string& file,
+                       const std::vector<ReportedComputer>& computers);
+
+}  // namespace app

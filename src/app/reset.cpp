@@ -1,0 +1,9 @@
+#include "app/reset.h"
+
+#include "app/headless_run.h"
+
+namespace app {
+
+void ResetState() { ResetHeadlessRun(); }
+
+}  // namespace app

@@ -1,0 +1,435 @@
+// The run without the full-screen interface on the test machine: a group measured as the
+// result screens measure it (the output tests only with a terminal), the reports in
+// their three formats, and the save, list and merge through the result file's own code:
+// what they write, what they refuse, and that a refusal changes no file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/headless_run.h"
+#include "app/report.h"
+#include "core/run_state.h"
+#include "results/companion_file.h"
+#include "results/entry_table.h"
+#include "results/result_file.h"
+#include "tests/results/entries_fixture.h"
+#include "tests/support/test_machine.h"
+
+namespace tmach = testmachine;
+using nlohmann::json;
+
+namespace {
+
+// Every test measures 1.5 units of its own in hundredths, 150 classic: test t gives
+// (t + 1) x 150 and (t + 1) x 1.5 x 100.
+core::TestResult Fixed(int t) { return {uint32_t(t + 1) * 150, (t + 1) * 150.0}; }
+
+std::vector<std::pair<core::TestId, int>> Seen;
+void Note(core::TestId test, int place, int count) {
+    Seen.push_back({test, place});
+    EXPECT_EQ(count, 34);
+}
+
+TEST(HeadlessRun, AGroupIsMeasuredAsItsScreenMeasuresItAndOutputNeedsATerminal) {
+    tmach::BootScreen(tmach::TestConfig(), tmach::MeasureAllWith(Fixed));
+    Seen.clear();
+    app::MeasureGroup(core::TestGroup::ProcessorMemory, false, Note, 0, 34);
+    ASSERT_EQ(Seen.size(), 15u);
+    for (int t = 0; t < 15; ++t) {
+        EXPECT_EQ(Seen[size_t(t)], std::make_pair(t, t + 1));
+        EXPECT_EQ(core::CurrentScores[size_t(t)], uint32_t(t + 1) * 150);
+    }
+    EXPECT_EQ(core::GroupsRun, core::GroupProcessorMemory);
+    EXPECT_TRUE(tmach::ScreenContains("Processor And Memory Benchmarks"));
+
+    // No terminal: nothing to measure the output on, so nothing is measured; the rows
+    // keep their dashes and the group counts as run.
+    Seen.clear();
+    app::MeasureGroup(core::TestGroup::BiosDos, false, Note, 27, 34);
+    EXPECT_TRUE(Seen.empty());
+    for (int t = 27; t < 34; ++t) {
+        EXPECT_EQ(core::CurrentScores[size_t(t)], 0u);
+        EXPECT_FALSE(core::HasPrecise(core::PreciseScores[size_t(t)]));
+    }
+    EXPECT_EQ(core::GroupsRun, core::GroupProcessorMemory | core::GroupBiosDos);
+
+    app::MeasureGroup(core::TestGroup::BiosDos, true, Note, 27, 34);
+    ASSERT_EQ(Seen.size(), 7u);
+    EXPECT_EQ(Seen.front(), std::make_pair(27, 28));
+    EXPECT_EQ(core::CurrentScores[33], 34u * 150);
+    EXPECT_EQ(core::PreciseScores[33], 34 * 150.0);
+}
+
+// ---- reports ----
+
+app::ReportedComputer Computer() {
+    app::ReportedComputer c;
+    c.record = fixture::Entry("Lab, \"PC\" 1", 4, 4, 0xFC);
+    c.record.scores[0] = 1867;  // 18.67 µs: as fast as the PS 70
+    c.precise[0] = 1867.25;
+    c.record.scores[1] = 0;  // below the classic scale, measured all the same
+    c.precise[1] = 2.233;
+    c.record.scores[15] = 1658;
+    c.precise[15] = 1658.0;
+    c.record.scores[27] = 485;
+    c.precise[27] = 485.5;
+    return c;
+}
+
+app::RunFacts Facts(uint16_t groups) {
+    app::RunFacts f;
+    f.date = "2026-01-05T10:00:00Z";
+    f.hostName = "lab7";
+    f.processorModel = "Some CPU @ 3.00GHz";
+    f.processorCount = 8;
+    f.kernelRelease = "6.1.0";
+    f.groups = groups;
+    f.disks = {"/home/u/.cache/zemtova/fixed-disk.img"};
+    f.testImage = true;
+    f.terminalKind = "reference";
+    f.terminal = "libvterm 0.1.4 (xterm-256color, UTF-8, 80 x 25)";
+    return f;
+}
+
+TEST(HeadlessReport, PreciseValuesInTheUnitAsTheCompanionWritesThem) {
+    const struct {
+        double hundredths, unit;
+    } cases[] = {{2.233, 0.02233}, {1867.0, 18.67}, {0.5, 0.005}, {1.0e-7, 1.0e-9}, {0, 0}};
+    for (const auto& c : cases) EXPECT_EQ(app::InUnit(c.hundredths), c.unit) << c.hundredths;
+}
+
+TEST(HeadlessReport, JsonHoldsTheFactsAndOneObjectPerTestOfTheGroupsRun) {
+    tmach::Boot();
+    const json all =
+        json::parse(app::RunReport(app::ReportFormat::Json, Facts(core::AllGroups), Computer()));
+    EXPECT_EQ(all["schemaVersion"], app::ReportSchemaVersion);
+    EXPECT_EQ(all["kind"], "run");
+    EXPECT_EQ(all["program"]["version"], "1.3");
+    EXPECT_EQ(all["date"], "2026-01-05T10:00:00Z");
+    EXPECT_EQ(all["host"]["name"], "lab7");
+    EXPECT_EQ(all["host"]["processorCount"], 8);
+    EXPECT_EQ(all["host"]["kernelRelease"], "6.1.0");
+    EXPECT_EQ(all["name"], "Lab, \"PC\" 1");
+    EXPECT_EQ(all["groups"], json({"processor", "disk", "output"}));
+    EXPECT_EQ(all["disk"]["used"][0], "/home/u/.cache/zemtova/fixed-disk.img");
+    EXPECT_EQ(all["disk"]["testImage"], true);
+    EXPECT_EQ(all["terminal"]["kind"], "reference");
+    EXPECT_EQ(all["processor"]["name"], "80486");
+    EXPECT_EQ(all["modelByte"], 252);
+    ASSERT_EQ(all["tests"].size(), 34u);
+
+    const json& clc = all["tests"][0];
+    EXPECT_EQ(clc["number"], 1);
+    EXPECT_EQ(clc["name"], "Processor Loop With CLC-commands");
+    EXPECT_EQ(clc["group"], "processor");
+    EXPECT_EQ(clc["unit"], "\xC2\xB5s");
+    EXPECT_EQ(clc["classic"], 1867);
+    EXPECT_EQ(clc["precise"], 18.6725);
+    EXPECT_EQ(clc["indexes"]["PC XT"], 11.76);  // 21966 x 100 / 1867, truncated
+    EXPECT_EQ(clc["indexes"]["PS 70"], 1.0);
+    EXPECT_DOUBLE_EQ(clc["preciseIndexes"]["PS 70"].get<double>(), 1867 / 1867.25);
+    // Below the classic scale: no classic index, a precise one.
+    const json& imul = all["tests"][1];
+    EXPECT_EQ(imul["classic"], 0);
+    EXPECT_EQ(imul["precise"], 0.02233);
+    EXPECT_TRUE(imul["indexes"]["PC XT"].is_null());
+    EXPECT_DOUBLE_EQ(imul["preciseIndexes"]["PC XT"].get<double>(), 23798 / 2.233);
+    // No reference machine has expanded memory; a test not measured has no value.
+    EXPECT_TRUE(all["tests"][6]["indexes"]["PS 70"].is_null());
+    EXPECT_TRUE(all["tests"][6]["precise"].is_null());
+    EXPECT_EQ(all["tests"][15]["group"], "disk");
+    EXPECT_EQ(all["tests"][15]["unit"], "ms");
+    EXPECT_EQ(all["tests"][27]["group"], "output");
+    EXPECT_EQ(all["tests"][27]["unit"], "s");
+
+    // One group: its tests alone, and no disk or terminal facts it did not use.
+    app::ReportedComputer unnamed = Computer();
+    unnamed.named = false;
+    const json processor = json::parse(
+        app::RunReport(app::ReportFormat::Json, Facts(core::GroupProcessorMemory), unnamed));
+    EXPECT_EQ(processor["tests"].size(), 15u);
+    EXPECT_EQ(processor["tests"][14]["number"], 15);
+    EXPECT_TRUE(processor["disk"].is_null());
+    EXPECT_TRUE(processor["terminal"].is_null());
+    EXPECT_TRUE(processor["name"].is_null());
+
+    // Without a terminal, why.
+    app::RunFacts none = Facts(core::GroupBiosDos);
+    none.terminalKind = none.terminal = "";
+    none.whyNoTerminal = "no pseudo-terminal";
+    const json output = json::parse(app::RunReport(app::ReportFormat::Json, none, Computer()));
+    EXPECT_TRUE(output["terminal"]["kind"].is_null());
+    EXPECT_EQ(output["terminal"]["whyNone"], "no pseudo-terminal");
+}
+
+// The number of characters (not bytes) of each line.
+std::vector<size_t> LineWidths(const std::string& text) {
+    std::vector<size_t> widths{0};
+    for (unsigned char c : text) {
+        if (c == '\n')
+            widths.push_back(0);
+        else if ((c & 0xC0) != 0x80)
+            ++widths.back();
+    }
+    return widths;
+}
+
+TEST(HeadlessReport, TextShowsTheGroupTablesInEightyColumns) {
+    tmach::Boot();
+    const std::string text =
+        app::RunReport(app::ReportFormat::Text, Facts(core::AllGroups), Computer());
+    for (size_t w : LineWidths(text)) EXPECT_LT(w, 80u);
+    for (const char* title :
+         {"Processor And Memory Benchmarks", "Fixed Disk Benchmarks", "BIOS And DOS Benchmarks"})
+        EXPECT_NE(text.find(title), std::string::npos) << title;
+    EXPECT_NE(text.find("Host        lab7, Linux 6.1.0"), std::string::npos) << text;
+    EXPECT_NE(text.find("Terminal    reference: libvterm 0.1.4 (xterm-256color, UTF-8, 80 x 25)"),
+              std::string::npos);
+    // Name, unit, classic, precise, then the indexes of the precise time.
+    EXPECT_NE(
+        text.find("Processor Loop With CLC-commands  \xC2\xB5s    18.67     18.67  11.8  2.67 "
+                  " 1.90  1.00"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(
+        text.find("Processor Loop With IMUL-commands \xC2\xB5s       --   0.02233 10.7k 1.53k"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(
+        text.find("Expanded Memory Access, 8 Bits    \xC2\xB5s       --        --    --    --"),
+        std::string::npos)
+        << text;
+
+    const std::string one =
+        app::RunReport(app::ReportFormat::Text, Facts(core::GroupProcessorMemory), Computer());
+    EXPECT_EQ(one.find("Fixed Disk Benchmarks"), std::string::npos);
+    EXPECT_EQ(one.find("Terminal"), std::string::npos);
+}
+
+// The fields of a CSV line, quotes taken off (no line ends inside fields here).
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> out{""};
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                out.back() += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == ',' && !quoted) {
+            out.emplace_back();
+        } else {
+            out.back() += c;
+        }
+    }
+    return out;
+}
+
+TEST(HeadlessReport, CsvIsTheCompanionRowWithTheRunsFactsBehindIt) {
+    tmach::Boot();
+    const std::string csv =
+        app::RunReport(app::ReportFormat::Csv, Facts(core::AllGroups), Computer());
+    EXPECT_EQ(results::EntryTable.count, 0) << "the table is left as it was";
+    const size_t first = csv.find("\r\n");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_EQ(csv.size() - csv.find("\r\n", first + 2), 2u) << "two lines";
+    const std::vector<std::string> header = Fields(csv.substr(0, first));
+    const std::vector<std::string> row = Fields(csv.substr(first + 2, csv.size() - first - 4));
+    ASSERT_EQ(header.size(), 1 + 68 + 10u);
+    ASSERT_EQ(row.size(), header.size());
+    // The companion's columns, as TESTRESU.CSV has them.
+    results::ClearTable();
+    results::AppendStoredEntry(Computer().record, Computer().precise);
+    const std::string companion = results::CompanionText(false, "");
+    EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 69),
+              Fields(companion.substr(0, companion.find("\r\n"))));
+    const size_t rowStart = companion.find("\r\n") + 2;
+    const std::vector<std::string> own =
+        Fields(companion.substr(rowStart, companion.size() - rowStart - 2));
+    EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + 69), own);
+    EXPECT_EQ(row[0], "Lab, \"PC\" 1");
+    EXPECT_EQ(row[1], "1867");
+    EXPECT_EQ(row[35], "18.6725");
+    EXPECT_EQ(row[36], "0.02233");
+    EXPECT_EQ(std::vector<std::string>(header.begin() + 69, header.end()),
+              (std::vector<std::string>{"Date (UTC)", "Host Name", "Host Processor",
+                                        "Host Processors", "Kernel Release", "Program Version",
+                                        "Groups Run", "Fixed Disk 0", "Fixed Disk 1", "Terminal"}));
+    EXPECT_EQ(std::vector<std::string>(row.begin() + 69, row.end()),
+              (std::vector<std::string>{"2026-01-05T10:00:00Z", "lab7", "Some CPU @ 3.00GHz", "8",
+                                        "6.1.0", "1.3", "processor,disk,output",
+                                        "/home/u/.cache/zemtova/fixed-disk.img", "",
+                                        "libvterm 0.1.4 (xterm-256color, UTF-8, 80 x 25)"}));
+}
+
+// ---- save, list, merge ----
+
+class HeadlessFiles : public ::testing::Test {
+protected:
+    void SetUp() override { tmach::Boot(); }
+
+    // This run's figures: every test t at (t + 1) x `base`, precisely a quarter more.
+    static void Measured(uint32_t base) {
+        core::ClearCurrentScores();
+        for (core::TestId t = 0; t < core::TestCount; ++t)
+            core::KeepScore(t, uint32_t(t + 1) * base, (t + 1) * base + 0.25);
+    }
+    static std::vector<std::string> NamesIn(const std::string& file) {
+        results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
+        std::vector<std::string> names = fixture::Names();
+        results::ClearTable();
+        return names;
+    }
+    static double PreciseIn(const std::string& file, int entry, core::TestId test) {
+        results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
+        const double v = entry < results::EntryTable.count ? results::PreciseOf(entry)[size_t(test)]
+                                                           : core::NoPrecise;
+        results::ClearTable();
+        return v;
+    }
+};
+
+TEST_F(HeadlessFiles, SavesAppendWithTheirPreciseValuesAsTheSaveAtExitWrites) {
+    Measured(100);
+    app::Outcome o = app::SaveThisRun("TESTRESU.LTS", "First");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    Measured(200);
+    o = app::SaveThisRun("sub/FLEET.LTS", "Second");
+    EXPECT_EQ(o.status, 1) << "no such directory";
+    o = app::SaveThisRun("TESTRESU.LTS", "Second");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(NamesIn("TESTRESU.LTS"), (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(PreciseIn("TESTRESU.LTS", 0, 5), 600.25);
+    EXPECT_EQ(PreciseIn("TESTRESU.LTS", 1, 33), 6800.25);
+    EXPECT_TRUE(tmach::FileExists("TESTRESU.CSV"));
+    EXPECT_TRUE(tmach::FileExists("TESTRESU.BAK")) << "the file before the second save";
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS").size(), 20u + 2 * 172);
+}
+
+TEST_F(HeadlessFiles, ASaveOrMergeThatCannotBeDoneChangesNoFile) {
+    Measured(100);
+    tmach::WriteFile("NOTES.TXT", "not a result file\n");
+    tmach::WriteFile("FULL.LTS", fixture::Header() + std::string(170 * 172, 'x'));
+    tmach::WriteFile("RO.LTS", fixture::Header());
+    chmod((tmach::TempDir() + "/RO.LTS").c_str(), 0444);
+    tmach::WriteFile("GOOD.LTS", fixture::ResultFileBytes({fixture::Entry("Good")}));
+    const struct {
+        const char* file;
+        std::string message;
+    } cases[] = {
+        {"NOTES.TXT", "zemtova: NOTES.TXT is not a result file\n"},
+        {"FULL.LTS", "zemtova: FULL.LTS is full (170 entries); the entry is not saved\n"},
+        {"RO.LTS", "zemtova: RO.LTS is read-only\n"},
+    };
+    const auto listing = [] {
+        std::string all;
+        for (const char* f : {"NOTES.TXT", "FULL.LTS", "RO.LTS", "GOOD.LTS"})
+            all += std::string(f) + ":" + tmach::ReadFile(f) + "\n";
+        return all + (tmach::FileExists("NOTES.CSV") || tmach::FileExists("FULL.CSV") ||
+                              tmach::FileExists("FULL.BAK") || tmach::FileExists("RO.CSV")
+                          ? "more"
+                          : "");
+    };
+    const std::string before = listing();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        app::Outcome o = app::SaveThisRun(c.file, "Lab");
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, c.message);
+        o = app::MergeEntries({"GOOD.LTS"}, c.file);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(listing(), before);
+    }
+    // A source that is no result file, or none at all: nothing is merged.
+    for (const auto& [source, message] :
+         {std::pair<const char*, const char*>{"NOTES.TXT", "NOTES.TXT is not a result file"},
+          {"NONE.LTS", "NONE.LTS: no such file"}}) {
+        const app::Outcome o = app::MergeEntries({"GOOD.LTS", source}, "ALL.LTS");
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, std::string("zemtova: ") + message + "\n");
+        EXPECT_FALSE(tmach::FileExists("ALL.LTS"));
+    }
+}
+
+TEST_F(HeadlessFiles, MergeAppendsInOrderWithPreciseValuesAndNamesWhatAFullTableLeavesOut) {
+    Measured(100);
+    ASSERT_EQ(app::SaveThisRun("A.LTS", "A one").status, 0);
+    Measured(300);
+    ASSERT_EQ(app::SaveThisRun("A.LTS", "A two").status, 0);
+    Measured(500);
+    ASSERT_EQ(app::SaveThisRun("B.LTS", "B one").status, 0);
+
+    app::Outcome o = app::MergeEntries({"A.LTS", "B.LTS"}, "ALL.LTS");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Added 3 entries to ALL.LTS (3 in all).\n");
+    EXPECT_EQ(NamesIn("ALL.LTS"), (std::vector<std::string>{"A one", "A two", "B one"}));
+    EXPECT_EQ(PreciseIn("ALL.LTS", 1, 0), 300.25);
+    EXPECT_EQ(PreciseIn("ALL.LTS", 2, 33), 17000.25);
+
+    // Room for one more: the first is added, the others are named with where they are.
+    std::vector<results::ResultEntry> many;
+    for (int i = 0; i < 169; ++i) many.push_back(fixture::Entry("Old " + std::to_string(i)));
+    tmach::WriteFile("NEAR.LTS", fixture::ResultFileBytes(many));
+    o = app::MergeEntries({"A.LTS", "B.LTS"}, "NEAR.LTS");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "Added 1 entry to NEAR.LTS (170 in all).\n");
+    EXPECT_EQ(o.err,
+              "zemtova: NEAR.LTS is full (170 entries); left out, still in their files: "
+              "\"A two\" (A.LTS entry 2), \"B one\" (B.LTS entry 1)\n");
+    EXPECT_EQ(NamesIn("NEAR.LTS").back(), "A one");
+    EXPECT_EQ(PreciseIn("NEAR.LTS", 169, 0), 100.25);
+    // Full already: nothing is added, and the file stays as it was.
+    const std::string full = tmach::ReadFile("NEAR.LTS");
+    o = app::MergeEntries({"B.LTS"}, "NEAR.LTS");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "Added 0 entries to NEAR.LTS (170 in all).\n");
+    EXPECT_EQ(tmach::ReadFile("NEAR.LTS"), full);
+}
+
+TEST_F(HeadlessFiles, ListShowsTheStoredEntriesInEachFormat) {
+    Measured(100);
+    ASSERT_EQ(app::SaveThisRun("TESTRESU.LTS", "Lab PC").status, 0);
+    tmach::WriteFile(
+        "OLD.LTS", fixture::ResultFileBytes({fixture::Entry("Old XT", 0, 0, 0xFE, {{0, 21966}})}));
+
+    const json list = json::parse(app::ListEntries("TESTRESU.LTS", app::ReportFormat::Json).out);
+    EXPECT_EQ(list["kind"], "list");
+    EXPECT_EQ(list["file"], "TESTRESU.LTS");
+    ASSERT_EQ(list["entries"].size(), 1u);
+    EXPECT_EQ(list["entries"][0]["name"], "Lab PC");
+    EXPECT_EQ(list["entries"][0]["tests"].size(), 34u);
+    EXPECT_EQ(list["entries"][0]["tests"][2]["classic"], 300);
+    EXPECT_EQ(list["entries"][0]["tests"][2]["precise"], 3.0025);
+
+    // The CSV form is the companion's text.
+    EXPECT_EQ(app::ListEntries("TESTRESU.LTS", app::ReportFormat::Csv).out,
+              tmach::ReadFile("TESTRESU.CSV"));
+
+    const std::string text = app::ListEntries("OLD.LTS", app::ReportFormat::Text).out;
+    EXPECT_NE(text.find("1. Old XT (8088, coprocessor none, model byte FEh)"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Processor Loop With CLC-commands  \xC2\xB5s   219.66        -- "
+                        " 1.00 0.220"),
+              std::string::npos)
+        << text;
+
+    tmach::WriteFile("NOTES.TXT", "text");
+    for (const auto& [file, message] :
+         {std::pair<const char*, const char*>{"NONE.LTS", "zemtova: NONE.LTS: no such file\n"},
+          {"NOTES.TXT", "zemtova: NOTES.TXT is not a result file\n"}}) {
+        const app::Outcome o = app::ListEntries(file, app::ReportFormat::Text);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, message);
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+}  // namespace
