@@ -48,7 +48,7 @@ void MainMenuLoop() {
 
 void RunProgram(StartForm form) {
     // No result screen is up yet: only the form its first screen takes is chosen here.
-    if (form == StartForm::Precise) results::ShownForm = results::ResultForm::Precise;
+    if (form == StartForm::Precise) results::StartInForm(results::ResultForm::Precise);
     ui::HideCursor();
     StartUp();
     MainMenuLoop();

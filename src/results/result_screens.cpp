@@ -408,6 +408,8 @@ void SwitchResultForm() {
     if (chart) ShowChart();
 }
 
+void StartInForm(ResultForm form) { ShownForm = form; }
+
 void ResetResultScreens() {
     ShownForm = ResultForm::Classic;
     Screen = {core::TestGroup::ProcessorMemory, {}, false};

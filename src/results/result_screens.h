@@ -45,6 +45,8 @@ struct ResultView {
 // chosen last stays for every result screen for the rest of the run. Written here only.
 enum class ResultForm { Classic, Precise };
 extern ResultForm ShownForm;
+// The form the result screens start in (the command line's choice).
+void StartInForm(ResultForm form);
 
 // Row 23's name column while the screen waits for keys: the classic form's hint where the
 // precise form shows a row the classic one cannot, and the precise form's note. Once the

@@ -33,7 +33,7 @@ uses() {
                 print NR, inc, "include"
                 next
             }
-            if (line ~ /^[ \t]*#[ \t]*include[ \t]*<(n?curses(w\/)?[a-z]*\.h|term\.h)>/) {
+            if (line ~ /^[ \t]*#[ \t]*include[ \t]*<(n?curses(w\/)?[a-z]*\.h|term\.h|vterm[a-z_]*\.h)>/) {
                 print NR, "curses", "include"
                 next
             }
@@ -70,7 +70,7 @@ check() {
             while read -r line used what; do
                 if [ "$used" = curses ]; then
                     case "$file" in "$src"/platform/term_*) continue ;; esac
-                    echo "${file#"$src"/}:$line: curses outside the terminal front-end"
+                    echo "${file#"$src"/}:$line: a terminal library outside the terminal front-end"
                     bad=1
                     continue
                 fi
@@ -115,6 +115,7 @@ plant results/a.cpp 'void f() { hwinfo::HardwareMenu(); }'
 plant hwinfo/a.cpp 'void f() { results::SaveOnExit(); }'
 plant results/a.cpp '#include "app/program.h"'
 plant ui/a.cpp '#include <curses.h>'
+plant app/a.cpp '#include <vterm.h>'
 plant platform/a.cpp '#include "tests/support/test_machine.h"'
 plant platform/a.cpp 'void f() { ui::GetKey(); }'
 # What a check must not take for a use: comments and texts.
