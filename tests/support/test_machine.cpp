@@ -98,6 +98,21 @@ Measures MeasureAllWith(core::TestResult (*run)(int test)) {
     return all;
 }
 
+namespace {
+// The current test's directory and all in it; the current directory moves out first.
+void RemoveTempDir() {
+    namespace fs = std::filesystem;
+    if (Dir.empty()) return;
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+    // Files made read-only by a test must not stop the clean-up.
+    for (auto& e : fs::recursive_directory_iterator(Dir, ec))
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(Dir, ec);
+    Dir.clear();
+}
+}  // namespace
+
 void Boot(const platform::MachineConfig& config, const Measures& measures) {
     namespace fs = std::filesystem;
     Script.clear();
@@ -113,14 +128,10 @@ void Boot(const platform::MachineConfig& config, const Measures& measures) {
     around.serviceCalled = ServiceCalled;
     around.exit = Exit;
     platform::SetSurroundings(around);
-    if (!Dir.empty()) {
-        fs::current_path(fs::temp_directory_path());
-        std::error_code ec;
-        // Files made read-only by a test must not stop the clean-up.
-        for (auto& e : fs::recursive_directory_iterator(Dir, ec))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(Dir, ec);
-    }
+    RemoveTempDir();
+    // The last test's directory goes when the test program ends.
+    static const bool removedAtExit = std::atexit(RemoveTempDir) == 0;
+    (void)removedAtExit;
     std::string templ = (fs::temp_directory_path() / "zemtova-test-XXXXXX").string();
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back(0);
