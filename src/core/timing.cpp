@@ -108,25 +108,23 @@ void TimerErrorDialog() {
     ui::PopCursor();
 }
 
-bool Inflated(const BurstSeries& series, double exactCounts) {
-    // Too few bursts yet to know what is normal for this test.
-    if (series.seen < 5) return false;
-    const int n = std::min(series.seen, BurstSeries::Window);
-    std::array<double, BurstSeries::Window> sorted = series.recent;
+bool Inflated(const RecentSpans& recent, double counts) {
+    // Too few spans yet to know what is normal for this test.
+    if (recent.seen < 5) return false;
+    const int n = std::min(recent.seen, RecentSpans::Window);
+    std::array<double, RecentSpans::Window> sorted = recent.spans;
     std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.begin() + n);
-    return exactCounts > InflatedFactor * sorted[size_t(n / 2)];
+    return counts > InflatedFactor * sorted[size_t(n / 2)];
 }
 
-void Accept(BurstSeries& series, BurstCount counts, double exactCounts) {
-    series.counts += counts;
-    series.exactCounts += exactCounts;
-    series.recent[size_t(series.seen % BurstSeries::Window)] = exactCounts;
-    ++series.seen;
+void Note(RecentSpans& recent, double counts) {
+    recent.spans[size_t(recent.seen % RecentSpans::Window)] = counts;
+    ++recent.seen;
 }
 
 TestResult BurstScore(const BurstSeries& series) {
     TestResult r{series.counts / CountsPerHundredthUs};
-    if (series.seen > 0) r.precise = series.exactCounts / CountsPerHundredthUs;
+    if (series.bursts.seen > 0) r.precise = series.exactCounts / CountsPerHundredthUs;
     return r;
 }
 

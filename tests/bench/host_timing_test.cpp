@@ -46,18 +46,25 @@ double RoundingReach(core::TestId test) {
     return 3 * 0.5 * std::sqrt(double(bursts)) / core::CountsPerHundredthUs;
 }
 
-// The fastest of several timings of a pass of the test's work, as the test's figure.
+// The fastest of several timings of a pass of the test's work, less the fastest of its
+// fences alone, as the test's figure.
 double PlainScore(core::TestId test) {
+    using Clock = std::chrono::steady_clock;
     plainwork::Work work = plainwork::WorkOf(test);
-    double best = 1e300;
+    double best = 1e300, fences = 1e300;
     for (int i = 0; i < Tries; ++i) {
-        const auto from = std::chrono::steady_clock::now();
+        const auto from = Clock::now();
         for (int k = 0; k < 20; ++k) work.pass();
-        const auto to = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(to - from).count() / 20);
+        const auto between = Clock::now();
+        for (int k = 0; k < 20; ++k) work.reference();
+        const auto to = Clock::now();
+        best =
+            std::min(best, std::chrono::duration<double, std::nano>(between - from).count() / 20);
+        fences =
+            std::min(fences, std::chrono::duration<double, std::nano>(to - between).count() / 20);
     }
     work.done();
-    return plainwork::ScoreOfNs(best);
+    return plainwork::ScoreOfNs(best - fences);
 }
 
 TEST(HostTiming, PreciseValuesAgreeWithAPlainTimingOfTheSameWork) {
