@@ -16,6 +16,12 @@ namespace port61 = platform::port61;
 
 bool TimerErrorShown = false;
 
+namespace {
+// Channel 2 has been seen to move with its gate open in this run: it works, and a zero
+// burst after that is only a short one.
+bool TimerSeenCounting = false;
+}  // namespace
+
 void StartBurstTimer() {
     // Gate closed and speaker off, then channel 2 loaded with 0 (65,536). The control
     // word 4Ah does not set channel 2's mode: the channel counts in the mode it has, as it
@@ -54,7 +60,10 @@ bool TimerCounts() {
 
 BurstCount ReadBurstTimer() {
     BurstCount counts = uint16_t(0 - ReadChannel2());
-    if (counts == 0 && !TimerErrorShown && !TimerCounts()) TimerErrorDialog();
+    if (counts == 0 && !TimerErrorShown && !TimerSeenCounting) {
+        TimerSeenCounting = TimerCounts();
+        if (!TimerSeenCounting) TimerErrorDialog();
+    }
     return counts;
 }
 
@@ -128,6 +137,9 @@ TestResult BurstScore(const BurstSeries& series) {
     return r;
 }
 
-void ResetTimerState() { TimerErrorShown = false; }
+void ResetTimerState() {
+    TimerErrorShown = false;
+    TimerSeenCounting = false;
+}
 
 }  // namespace core
