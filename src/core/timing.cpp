@@ -119,7 +119,7 @@ void TimerErrorDialog() {
 
 bool Inflated(const RecentSpans& recent, double counts) {
     // Too few spans yet to know what is normal for this test.
-    if (recent.seen < 5) return false;
+    if (recent.seen < RecentSpans::Known) return false;
     const int n = std::min(recent.seen, RecentSpans::Window);
     std::array<double, RecentSpans::Window> sorted = recent.spans;
     std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.begin() + n);

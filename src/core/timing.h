@@ -37,6 +37,7 @@ constexpr int MaxBurstRuns = 8;
 // normal one takes.
 struct RecentSpans {
     static constexpr int Window = 15;
+    static constexpr int Known = 5;  // spans it takes to know what is normal
     std::array<double, Window> spans{};
     int seen = 0;
 };
@@ -112,6 +113,12 @@ BurstCount TimedBurst(Work work) {
 template <typename Prepare, typename Work>
 BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work) {
     auto nothing = [] {};
+    // A reference stretched by the host would make the burst come out short: the first
+    // references are taken before the first burst, uncounted, so that every reference
+    // counted is judged against normal ones.
+    if (series.references.seen == 0)
+        for (int i = 0; i < RecentSpans::Known; ++i)
+            detail::MeasuredRun(series.references, prepare, nothing, false);
     const double reference = detail::MeasuredRun(series.references, prepare, nothing, false);
     const double span = detail::MeasuredRun(series.bursts, prepare, work, true);
     // The span is taken before the count is read: a zero count makes the reading check

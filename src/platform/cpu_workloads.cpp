@@ -16,7 +16,7 @@ namespace {
 std::vector<bool> ScriptedSwitches;
 size_t NextSwitch = 0;
 uint64_t DisabledAt = 0;  // the fine clock when the span began
-long KnownSwitches = 0;   // the thread's context switches when last asked
+long KnownSwitches = 0;   // the thread's switches and page faults when last asked
 bool LastSpanSwitched = false;
 
 // A span shorter than this cannot hold a switch away and back: the scheduler's two
@@ -26,10 +26,12 @@ bool LastSpanSwitched = false;
 // switched at all since it last asked: at worst a burst is measured once more.
 constexpr double ShortestSwitchNs = 500;
 
+// The host takes the processor from the thread for a switch to another, and for a page
+// fault (the host paging the model's memory, which a PC's memory never is).
 long ContextSwitches() {
     rusage u{};
     if (getrusage(RUSAGE_THREAD, &u) != 0) return 0;
-    return u.ru_nvcsw + u.ru_nivcsw;
+    return u.ru_nvcsw + u.ru_nivcsw + u.ru_minflt + u.ru_majflt;
 }
 
 // Writes into ROM are lost, and a move that would run past 1 MB stays inside this.
