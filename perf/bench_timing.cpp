@@ -12,16 +12,23 @@
 // same figure the test stores, hundredths of a microsecond (ns x 2.38 counts per µs
 // / 1000 / 119).
 //
-// Every test runs 5 times (repetitions), the program's measurement right before the
-// plain loop, so both see the same load. The table at the end gives per test the
+// Each burst's work runs alone between two fences there, as it runs between the gate's
+// port writes (tests/bench/plain_work.h), and every iteration times a pass of it and
+// then the fences alone with the steady clock: the difference is the iteration's time.
+// A repetition is 400 iterations, a few milliseconds, and the program measures once in
+// the middle of them, so that both see the processor at the same speed (the host's
+// other load moves it by a third and more within seconds).
+//
+// Every test runs 5 times (repetitions). The table at the end gives per test the
 // program's precise value (min, median and max of the 5 runs), the independent value
-// (median), the ratio of the two (median, min and max of the 5 runs' ratios) and the
-// spread of the program's values (max / min). Goal on an idle machine: ratio 0.95 to
-// 1.05, spread at most 1.10. A moment of load shows as a ratio far from 1 in one run
-// only; run it again on an idle machine.
+// (median), the ratio of the two (median, min and max of the 5 runs' ratios), the
+// spread of the program's values (max / min) and that of the independent ones. Goal on
+// an idle machine: ratio 0.95 to 1.05, spread at most 1.10. A moment of load shows as a
+// ratio far from 1 in one run only; run it again on an idle machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -55,24 +62,42 @@ void BootHost() {
     core::ReadMachineFacts();
 }
 
+// Iterations of the independent timing in one repetition; the program measures once,
+// in the middle of them, so that both see the processor at the same speed.
+constexpr int Iterations = 400;
+
 void BM_Test(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const core::TestId test = core::TestId(state.range(0));
-    // The program's value first, as the first drawing of the test's row in a run gets it.
-    core::ClearCurrentScores();
-    bool measured = tmach::Run([&] { bench::GetScore(test); });
+    plainwork::Work work = plainwork::WorkOf(test);
+    bool measured = true;
+    int i = 0;
+    for (auto _ : state) {
+        if (i++ == Iterations / 2) {
+            // The program's value, as the first drawing of the test's row in a run gets
+            // it, with what the plain work took given back meanwhile.
+            work.done();
+            core::ClearCurrentScores();
+            measured = tmach::Run([&] { bench::GetScore(test); });
+            work = plainwork::WorkOf(test);
+        }
+        const auto from = Clock::now();
+        work.pass();
+        const auto between = Clock::now();
+        work.reference();
+        const auto to = Clock::now();
+        state.SetIterationTime(
+            std::chrono::duration<double>((between - from) - (to - between)).count());
+    }
+    work.done();
     const double precise = core::PreciseScores[size_t(test)];
     if (!measured || !core::HasPrecise(precise)) {
         state.SkipWithError(measured ? "the test did not measure on this machine"
                                      : "the timer error dialog opened");
-        for (auto _ : state) {
-        }
         return;
     }
     state.counters["program"] = precise;
     state.counters["classic"] = core::CurrentScores[size_t(test)];
-    plainwork::Work work = plainwork::WorkOf(test);
-    for (auto _ : state) work.pass();
-    work.done();
 }
 
 struct Figures {
@@ -89,6 +114,7 @@ public:
             const auto program = r.counters.find("program");
             if (program == r.counters.end() || r.iterations == 0) continue;
             const int test = std::stoi(r.run_name.args);
+            // With manual time this is the sum of the iterations' times.
             const double ns = r.real_accumulated_time * 1e9 / double(r.iterations);
             Table[test].program.push_back(program->second.value);
             Table[test].independent.push_back(plainwork::ScoreOfNs(ns));
@@ -111,9 +137,10 @@ void PrintTable() {
             ratios.push_back(f.program[i] / f.independent[i]);
         const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
         const auto [plo, phi] = std::minmax_element(f.program.begin(), f.program.end());
-        std::printf("%2d %-30.30s %8.4f %8.4f %8.4f %9.4f %7.3f %7.3f %7.3f %6.3f\n", test,
+        const auto [ilo, ihi] = std::minmax_element(f.independent.begin(), f.independent.end());
+        std::printf("%2d %-30.30s %8.4f %8.4f %8.4f %9.4f %7.3f %7.3f %7.3f %6.3f %6.3f\n", test,
                     core::TestCatalogue[test].name, *plo, Median(f.program), *phi,
-                    Median(f.independent), Median(ratios), *lo, *hi, *phi / *plo);
+                    Median(f.independent), Median(ratios), *lo, *hi, *phi / *plo, *ihi / *ilo);
     }
 }
 
@@ -122,7 +149,8 @@ void PrintTable() {
 BENCHMARK(BM_Test)
     ->DenseRange(0, LastTest)
     ->Repetitions(Runs)
-    ->MinTime(0.1)
+    ->Iterations(Iterations)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

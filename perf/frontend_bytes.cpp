@@ -171,13 +171,17 @@ std::string TwoEntries() {
 }
 
 // The steps of a session: start-up (the title pages), then `rest` with the keys of the
-// script. Runs once per session.
+// script. Runs once per session. The machine has the expanded memory manager the program
+// loads on the host, so that every processor and memory test has a result once measured
+// (a test that cannot run is tried again at every view, its "Testing" line shown).
 template <typename Rest>
 std::vector<Step> RunSession(std::vector<uint16_t> keys, Rest rest) {
     Script = std::move(keys);
     NextKey = 0;
     Steps.clear();
-    testmachine::BootScreen();
+    platform::MachineConfig config = testmachine::TestConfig();
+    config.ems.installed = true;
+    testmachine::BootScreen(config);
     testmachine::CopyHelpFiles();
     testmachine::WriteFile("TESTRESU.LTS", TwoEntries());
     Surroundings s = GetSurroundings();

@@ -11,6 +11,15 @@
 // each repetition as: the test once to learn its writes, then the program and the
 // baseline in turn, and hands the figures back in a file.
 //
+// The baseline's writes go out back to back, as the program's would if it cost nothing,
+// and inside a tick-timed run as the test's work does: after the wait for a tick edge,
+// which leaves the terminal idle for up to 50 ms before the first write.
+//
+//   taskset -c 12-14 build/perf_output_terminals
+//
+// With two or more processors given, the terminal and the program each get one (see
+// AllowedCpus below); the label says how many were used.
+//
 // Per test and terminal: the program's time (manual time), baseline_ms and ratio, with
 // min, median and max over the repetitions. ScreenOverTmux/<test>: the program's median
 // in screen over its median in tmux, the same for the baseline, and the one over the
@@ -19,6 +28,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -169,24 +179,38 @@ bool ReadReport() {
     }
 }
 
+// The writes timed as the test times its work: in a tick-timed run, which starts on a
+// tick edge after waiting for it, so that the terminal has been left alone as long
+// before the first write as it is before the test's.
 double BaselineMs(const std::vector<std::string>& writes) {
     Settle();
-    const auto from = std::chrono::steady_clock::now();
-    for (const std::string& w : writes) {
-        size_t at = 0;
-        while (at < w.size()) {
-            const ssize_t n = syscall(SYS_write, STDOUT_FILENO, w.data() + at, w.size() - at);
-            if (n > 0) at += size_t(n);
-        }
-    }
-    tcdrain(STDOUT_FILENO);
-    syscall(SYS_write, STDOUT_FILENO, Report, sizeof Report - 1);
-    if (!ReadReport()) return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from)
-        .count();
+    bool answered = false;
+    double exactTicks = 0;
+    core::TickTimedRun(
+        [&] {
+            for (const std::string& w : writes) {
+                size_t at = 0;
+                while (at < w.size()) {
+                    const ssize_t n =
+                        syscall(SYS_write, STDOUT_FILENO, w.data() + at, w.size() - at);
+                    if (n > 0) at += size_t(n);
+                }
+            }
+            tcdrain(STDOUT_FILENO);
+            syscall(SYS_write, STDOUT_FILENO, Report, sizeof Report - 1);
+            answered = ReadReport();
+        },
+        &exactTicks);
+    return answered ? exactTicks * core::TickNs / 1e6 : -1;
 }
 
-int Inner(const char* resultFile, int reps) {
+int Inner(const char* resultFile, int reps, int cpu) {
+    if (cpu >= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        sched_setaffinity(0, sizeof set, &set);
+    }
     std::FILE* results = std::fopen(resultFile, "w");
     if (!results) return 1;
     std::setlocale(LC_ALL, "C.UTF-8");
@@ -232,6 +256,37 @@ int Inner(const char* resultFile, int reps) {
 }
 
 // --- Around the terminal -------------------------------------------------------------
+
+// Where the terminal and the program run. Given two processors or more (taskset), the
+// terminal (tmux's server, screen) gets the first and the program the second, as a
+// terminal emulator and the program it shows each have a core of their own on a desktop:
+// left to the scheduler, a woken terminal often waits on the processor of the program
+// that woke it, and the two take turns where they would run side by side. What is left
+// (the display that reads screen's output, this process) runs on the rest, a third
+// processor where there is one. One processor: all share it (the label says cpus=1).
+std::vector<int> AllowedCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) cpus.push_back(c);
+    return cpus;
+}
+
+void RunOn(const std::vector<int>& cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : cpus) CPU_SET(c, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
+const std::vector<int> Cpus = AllowedCpus();
+std::vector<int> TerminalCpus() { return Cpus.size() >= 2 ? std::vector<int>{Cpus[0]} : Cpus; }
+int ProgramCpu() { return Cpus.size() >= 2 ? Cpus[1] : -1; }
+std::vector<int> OtherCpus() {
+    return Cpus.size() >= 3 ? std::vector<int>(Cpus.begin() + 2, Cpus.end()) : Cpus;
+}
 
 struct Figures {
     std::vector<double> program, baseline;
@@ -306,12 +361,15 @@ std::string TempFile(const char* what) {
 Outcome InTmux() {
     const std::string file = TempFile("tmux"), socket = "zemtova-perf-" + std::to_string(getpid());
     std::remove(file.c_str());
-    const std::string command =
-        "exec '" + SelfPath() + "' --inner '" + file + "' " + std::to_string(Reps());
+    const std::string command = "exec '" + SelfPath() + "' --inner '" + file + "' " +
+                                std::to_string(Reps()) + " " + std::to_string(ProgramCpu());
     const std::string start = "tmux -L " + socket +
                               " -f /dev/null new-session -d -x 80 -y 25 -s perf \"" + command +
                               "\" </dev/null >/dev/null 2>&1";
-    if (std::system(start.c_str()) != 0) return {"tmux did not start", "", {}};
+    RunOn(TerminalCpus());  // the server inherits it
+    const bool started = std::system(start.c_str()) == 0;
+    RunOn(OtherCpus());
+    if (!started) return {"tmux did not start", "", {}};
     const std::string probe = "tmux -L " + socket + " has-session -t perf >/dev/null 2>&1";
     const bool finished = WaitForDone(file, 600, [&] { return std::system(probe.c_str()) == 0; });
     std::system(("tmux -L " + socket + " kill-server >/dev/null 2>&1").c_str());
@@ -332,15 +390,17 @@ Outcome InScreen() {
     ws.ws_row = 25;
     ws.ws_col = 80;
     int master = -1;
-    const std::string self = SelfPath(), reps = std::to_string(Reps());
+    const std::string self = SelfPath(), reps = std::to_string(Reps()),
+                      cpu = std::to_string(ProgramCpu());
     const std::string session = "zemtova-perf-" + std::to_string(getpid());
     const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid < 0) return {"no pseudo-terminal for screen", "", {}};
     if (pid == 0) {
+        RunOn(TerminalCpus());
         setenv("TERM", "xterm-256color", 1);
         unsetenv("STY");
         execlp("screen", "screen", "-S", session.c_str(), "-c", rc.c_str(), self.c_str(), "--inner",
-               file.c_str(), reps.c_str(), static_cast<char*>(nullptr));
+               file.c_str(), reps.c_str(), cpu.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     // The display of screen: takes everything it sends, answers nothing.
@@ -402,7 +462,7 @@ void BM_InTerminal(benchmark::State& state, int which, int test) {
     state.counters["ratio"] = f.program[rep] / f.baseline[rep];
     state.counters["writes"] = double(f.writes);
     state.counters["bytes"] = double(f.bytes);
-    state.SetLabel(o.type);
+    state.SetLabel(o.type + " cpus=" + std::to_string(std::min<size_t>(Cpus.size(), 3)));
 }
 
 void BM_ScreenOverTmux(benchmark::State& state, int test) {
@@ -427,8 +487,8 @@ double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--inner") == 0)
-        return Inner(argv[2], std::atoi(argv[3]));
+    if (argc == 5 && std::strcmp(argv[1], "--inner") == 0)
+        return Inner(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     const int reps = Reps();
     for (int which = 0; which < 2; ++which)
         for (int test = 27; test <= 33; ++test)
@@ -447,6 +507,7 @@ int main(int argc, char** argv) {
                                      BM_ScreenOverTmux, test)
             ->UseManualTime()
             ->Iterations(1);
+    RunOn(OtherCpus());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -16,6 +16,12 @@ namespace port61 = platform::port61;
 
 bool TimerErrorShown = false;
 
+namespace {
+// Channel 2 has been seen to move with its gate open in this run: it works, and a zero
+// burst after that is only a short one.
+bool TimerSeenCounting = false;
+}  // namespace
+
 void StartBurstTimer() {
     // Gate closed and speaker off, then channel 2 loaded with 0 (65,536). The control
     // word 4Ah does not set channel 2's mode: the channel counts in the mode it has, as it
@@ -54,7 +60,10 @@ bool TimerCounts() {
 
 BurstCount ReadBurstTimer() {
     BurstCount counts = uint16_t(0 - ReadChannel2());
-    if (counts == 0 && !TimerErrorShown && !TimerCounts()) TimerErrorDialog();
+    if (counts == 0 && !TimerErrorShown && !TimerSeenCounting) {
+        TimerSeenCounting = TimerCounts();
+        if (!TimerSeenCounting) TimerErrorDialog();
+    }
     return counts;
 }
 
@@ -108,28 +117,29 @@ void TimerErrorDialog() {
     ui::PopCursor();
 }
 
-bool Inflated(const BurstSeries& series, double exactCounts) {
-    // Too few bursts yet to know what is normal for this test.
-    if (series.seen < 5) return false;
-    const int n = std::min(series.seen, BurstSeries::Window);
-    std::array<double, BurstSeries::Window> sorted = series.recent;
+bool Inflated(const RecentSpans& recent, double counts) {
+    // Too few spans yet to know what is normal for this test.
+    if (recent.seen < RecentSpans::Known) return false;
+    const int n = std::min(recent.seen, RecentSpans::Window);
+    std::array<double, RecentSpans::Window> sorted = recent.spans;
     std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.begin() + n);
-    return exactCounts > InflatedFactor * sorted[size_t(n / 2)];
+    return counts > InflatedFactor * sorted[size_t(n / 2)];
 }
 
-void Accept(BurstSeries& series, BurstCount counts, double exactCounts) {
-    series.counts += counts;
-    series.exactCounts += exactCounts;
-    series.recent[size_t(series.seen % BurstSeries::Window)] = exactCounts;
-    ++series.seen;
+void Note(RecentSpans& recent, double counts) {
+    recent.spans[size_t(recent.seen % RecentSpans::Window)] = counts;
+    ++recent.seen;
 }
 
 TestResult BurstScore(const BurstSeries& series) {
     TestResult r{series.counts / CountsPerHundredthUs};
-    if (series.seen > 0) r.precise = series.exactCounts / CountsPerHundredthUs;
+    if (series.bursts.seen > 0) r.precise = series.exactCounts / CountsPerHundredthUs;
     return r;
 }
 
-void ResetTimerState() { TimerErrorShown = false; }
+void ResetTimerState() {
+    TimerErrorShown = false;
+    TimerSeenCounting = false;
+}
 
 }  // namespace core

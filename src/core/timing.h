@@ -33,28 +33,39 @@ void ResetTimerState();
 // interrupts cannot be kept off there.
 constexpr int MaxBurstRuns = 8;
 
-// The bursts of one test: the classic sum of their counts and, beside it, the same
-// bursts at full resolution; and the last accepted bursts, which tell how long a normal
-// burst of this test takes.
-struct BurstSeries {
-    uint32_t counts = 0;     // sum of the BurstCounts, 32-bit as the tests add them
-    double exactCounts = 0;  // the same bursts as the clock measured them
+// The last accepted spans of one kind of gate period of a test, which tell how long a
+// normal one takes.
+struct RecentSpans {
     static constexpr int Window = 15;
-    std::array<double, Window> recent{};
+    static constexpr int Known = 5;  // spans it takes to know what is normal
+    std::array<double, Window> spans{};
     int seen = 0;
 };
 
-// A burst far longer than the recent ones of its test was stretched by something outside
+// A span far longer than the recent ones of its kind was stretched by something outside
 // the program (the host took the processor for a while without a task switch): with
 // interrupts off, which a burst stands for, that could not have happened.
 constexpr double InflatedFactor = 4.0;
-bool Inflated(const BurstSeries& series, double exactCounts);
-void Accept(BurstSeries& series, BurstCount counts, double exactCounts);
+bool Inflated(const RecentSpans& recent, double counts);
+void Note(RecentSpans& recent, double counts);
+
+// The bursts of one test: the classic sum of their counts and, beside it, the same
+// bursts at full resolution less the host's own cost of switching the gate. That cost
+// is taken beside every burst, by a gate period with nothing in it on the same path
+// right before it (a reference), so that it is measured in the state the burst finds:
+// caches, clock phase and processor speed as they are then, not once for the whole run.
+struct BurstSeries {
+    uint32_t counts = 0;     // sum of the BurstCounts, 32-bit as the tests add them
+    double exactCounts = 0;  // the sum of the bursts' spans less their references'
+    RecentSpans bursts, references;
+};
 
 namespace detail {
+// A burst loads the channel first; a reference opens the gate without a new count,
+// which the timer takes for no burst.
 template <typename Prepare, typename Work>
-void GatedRun(Prepare& prepare, Work& work) {
-    StartBurstTimer();
+void GatedRun(Prepare& prepare, Work& work, bool burst = true) {
+    if (burst) StartBurstTimer();
     const uint8_t kept = platform::ports::In(platform::port61::Port);
     prepare();
     platform::cpu::DisableInterrupts();
@@ -62,6 +73,21 @@ void GatedRun(Prepare& prepare, Work& work) {
     work();
     platform::ports::Out(platform::port61::Port, kept);
     platform::cpu::EnableInterrupts();
+}
+
+// Runs the gate until its span is neither switched away nor inflated against its kind's
+// recent spans, at most MaxBurstRuns times, and notes the span it keeps.
+template <typename Prepare, typename Work>
+double MeasuredRun(RecentSpans& recent, Prepare& prepare, Work& work, bool burst) {
+    double span = 0;
+    for (int run = 1;; ++run) {
+        GatedRun(prepare, work, burst);
+        span = burst ? platform::pit::LastGateCounts() : platform::pit::LastPeriodCounts();
+        if (run == MaxBurstRuns) break;
+        if (!platform::cpu::SwitchedAway() && !Inflated(recent, span)) break;
+    }
+    Note(recent, span);
+    return span;
 }
 }  // namespace detail
 
@@ -81,21 +107,25 @@ BurstCount TimedBurst(Work work) {
     return TimedBurst([] {}, work);
 }
 
-// One burst of a test's series: measured again also when it came out far longer than
-// the test's recent bursts; the accepted burst goes into the series, classic and exact.
+// One burst of a test's series, after its reference: each measured again also when it
+// came out far longer than the recent ones of its kind. The accepted burst goes into
+// the series, classic and exact.
 template <typename Prepare, typename Work>
 BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work) {
-    for (int run = 1;; ++run) {
-        detail::GatedRun(prepare, work);
-        if (run == MaxBurstRuns) break;
-        if (!platform::cpu::SwitchedAway() && !Inflated(series, platform::pit::LastGateCounts()))
-            break;
-    }
+    auto nothing = [] {};
+    // A reference stretched by the host would make the burst come out short: the first
+    // references are taken before the first burst, uncounted, so that every reference
+    // counted is judged against normal ones.
+    if (series.references.seen == 0)
+        for (int i = 0; i < RecentSpans::Known; ++i)
+            detail::MeasuredRun(series.references, prepare, nothing, false);
+    const double reference = detail::MeasuredRun(series.references, prepare, nothing, false);
+    const double span = detail::MeasuredRun(series.bursts, prepare, work, true);
     // The span is taken before the count is read: a zero count makes the reading check
     // the channel with its gate open once more.
-    const double exact = platform::pit::LastGateCounts();
     const BurstCount counts = ReadBurstTimer();
-    Accept(series, counts, exact);
+    series.counts += counts;
+    series.exactCounts += span - reference;
     return counts;
 }
 

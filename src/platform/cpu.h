@@ -40,7 +40,8 @@ void DelayLoop(uint32_t iterations);  // an empty counting loop
 
 // Interrupt flag. On the host nothing can stop the scheduler, so the span between the
 // two is watched instead: SwitchedAway tells whether the thread lost the processor in
-// the last span, in which case a burst in it did not measure the work alone.
+// the last span (a switch to another thread, a page fault), in which case a burst in it
+// did not measure the work alone.
 void DisableInterrupts();
 void EnableInterrupts();
 bool SwitchedAway();

@@ -15,13 +15,23 @@ namespace {
 
 std::vector<bool> ScriptedSwitches;
 size_t NextSwitch = 0;
-long SwitchesAtDisable = 0;
+uint64_t DisabledAt = 0;  // the fine clock when the span began
+long KnownSwitches = 0;   // the thread's switches and page faults when last asked
 bool LastSpanSwitched = false;
 
+// A span shorter than this cannot hold a switch away and back: the scheduler's two
+// context switches alone take longer. It is not asked about, since a system call right
+// before or after a burst changes what the bursts measure (caches, the processor's
+// predictions). A longer span asks, and counts as switched away if the thread was
+// switched at all since it last asked: at worst a burst is measured once more.
+constexpr double ShortestSwitchNs = 500;
+
+// The host takes the processor from the thread for a switch to another, and for a page
+// fault (the host paging the model's memory, which a PC's memory never is).
 long ContextSwitches() {
     rusage u{};
     if (getrusage(RUSAGE_THREAD, &u) != 0) return 0;
-    return u.ru_nvcsw + u.ru_nivcsw;
+    return u.ru_nvcsw + u.ru_nivcsw + u.ru_minflt + u.ru_majflt;
 }
 
 // Writes into ROM are lost, and a move that would run past 1 MB stays inside this.
@@ -33,20 +43,24 @@ void Boot(const MachineConfig& config) {
     ScriptedSwitches = config.cpu.switchedAway;
     NextSwitch = 0;
     LastSpanSwitched = false;
+    KnownSwitches = ContextSwitches();
 }
 
 void DisableInterrupts() {
     if (NextSwitch < ScriptedSwitches.size() || clock::IsVirtual()) return;
-    SwitchesAtDisable = ContextSwitches();
+    DisabledAt = clock::FineNow();
 }
 
 void EnableInterrupts() {
     if (NextSwitch < ScriptedSwitches.size()) {
         LastSpanSwitched = ScriptedSwitches[NextSwitch++];
-    } else if (clock::IsVirtual()) {
+    } else if (clock::IsVirtual() ||
+               clock::FineNs(clock::FineNow() - DisabledAt) < ShortestSwitchNs) {
         LastSpanSwitched = false;
     } else {
-        LastSpanSwitched = ContextSwitches() != SwitchesAtDisable;
+        const long switches = ContextSwitches();
+        LastSpanSwitched = switches != KnownSwitches;
+        KnownSwitches = switches;
     }
 }
 

@@ -58,7 +58,6 @@ void Boot(const MachineConfig& config) {
     mouse::Boot(Current);
     pit::Boot(Current);
     port61::Boot();
-    pit::MeasureGateCost();
     bios::BootTime(Current);
     cpu::Boot(Current);
     ems::Boot(Current);

@@ -1,6 +1,5 @@
 #include "platform/pit.h"
 
-#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -36,7 +35,6 @@ uint64_t GateOpenedNs = 0;    // the clock when the gate last opened
 uint64_t GateOpenedFine = 0;  // and the fine clock
 double LastGate = 0;          // the last burst's span, counts
 double LastSpan = 0;          // the last gate period's span, burst or not, counts
-double GateCost = 0;          // ns
 bool Gate2 = false;
 bool Loaded2 = false;  // loaded since the gate last closed: the next interval is a burst
 
@@ -48,6 +46,7 @@ uint64_t TicksAdded = 0;
 std::vector<uint32_t> ScriptedBursts;
 size_t NextBurst = 0;
 uint32_t VirtualBurstNs = 0;
+uint32_t VirtualGateNs = 0;
 
 uint64_t Scale(uint64_t ns, uint64_t hz) {
     return uint64_t((unsigned __int128)ns * hz / 1000000000u);
@@ -188,6 +187,8 @@ void Boot(const MachineConfig& config) {
     ScriptedBursts = config.timer.burstCounts;
     NextBurst = 0;
     VirtualBurstNs = config.timer.virtualBurstNs;
+    VirtualGateNs = config.timer.virtualGateNs;
+    clock::CalibrateFine();  // the fine clock's rate, on the host clock
     // The BIOS programs channel 0 with 0 (65,536): about 18.2 ticks a second. On the
     // host the count starts from the time of day, as a BIOS that read the clock would.
     TickOrigin = InputClocks();
@@ -207,12 +208,11 @@ void SetGate2(bool open) {
         GateOpenedFine = OpeningRead();
         return;
     }
-    if (clock::IsVirtual()) clock::Advance(VirtualBurstNs);
+    if (clock::IsVirtual()) clock::Advance(VirtualGateNs + (Loaded2 ? VirtualBurstNs : 0));
     const uint64_t closedFine = clock::FineNow();
     const uint64_t closedNs = clock::NowNs();
     uint64_t stepped = Scale(closedNs, Channel2Hz) - Scale(GateOpenedNs, Channel2Hz);
-    const double spanNs = clock::FineNs(closedFine - GateOpenedFine);
-    LastSpan = std::max(0.0, spanNs - GateCost) * (double(Channel2Hz) / 1e9);
+    LastSpan = clock::FineNs(closedFine - GateOpenedFine) * (double(Channel2Hz) / 1e9);
     // A burst is the first gate period after a count was loaded. The gate opened again
     // without a new count (to see whether the channel moves at all) is no burst: the
     // span of the burst before stays what it was.
@@ -239,35 +239,8 @@ void UpdateTickCount() {
 uint16_t Channel0Reload() { return Ch[0].reload; }
 uint16_t Channel2Reload() { return Ch[2].reload; }
 double Channel2FrequencyHz() { return double(InputHz) / double(Period(Ch[2].reload)); }
-void MeasureGateCost() {
-    GateCost = 0;
-    if (clock::IsVirtual()) return;
-    clock::CalibrateFine();
-    constexpr int Samples = 4000;
-    std::vector<double> spans;
-    spans.reserve(Samples);
-    const uint8_t kept = ports::In(port61::Port);
-    for (int i = 0; i < Samples; ++i) {
-        ports::Out(port61::Port, uint8_t(kept | port61::Gate2Bit));
-        ports::Out(port61::Port, uint8_t(kept & ~port61::Gate2Bit));
-        spans.push_back(LastSpan * (1e9 / double(Channel2Hz)));
-    }
-    ports::Out(port61::Port, kept);
-    // The mean of the shorter nine tenths: a span the host broke into says nothing about
-    // the cost, and the clock may step in whole 10 ns, so only a mean of many readings
-    // comes out between its steps (a median would be one of them).
-    std::sort(spans.begin(), spans.end());
-    double sum = 0;
-    const int kept9 = Samples * 9 / 10;
-    for (int i = 0; i < kept9; ++i) sum += spans[size_t(i)];
-    GateCost = sum / kept9;
-    Elapsed2 = 0;
-    Loaded2 = false;
-    LastGate = LastSpan = 0;
-}
-
-double GateCostNs() { return GateCost; }
 double LastGateCounts() { return LastGate; }
+double LastPeriodCounts() { return LastSpan; }
 int ScriptedBurstsUsed() { return int(NextBurst); }
 
 }  // namespace platform::pit

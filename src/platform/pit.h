@@ -22,13 +22,6 @@ constexpr uint32_t TicksPerDay = 0x1800B0;  // the BIOS resets the count at midn
 
 void Boot(const MachineConfig& config);
 
-// A real channel counts from the gate's edge to the gate's edge; the host can read its
-// clock only a little after the gate opens and before it closes. What the host spends
-// on that (the port path and the clock reads) is measured once at boot, with port 61h in
-// place, and left out of the exact counts. Nothing to measure on the virtual clock.
-void MeasureGateCost();
-double GateCostNs();
-
 // Port 61h tells the timer when the gate of channel 2 opens and closes.
 void SetGate2(bool open);
 
@@ -46,7 +39,13 @@ double Channel2FrequencyHz();
 // resolution: the counts a perfect channel would have stepped in it, not wrapped (a
 // scripted burst gives its script value). A gate period without a new count leaves it
 // alone. This is what the program's precise results are made of.
+// A real channel counts from the gate's edge to the gate's edge; the host reads its
+// clock a little after the gate opens and before it closes, and the port path and the
+// clock reads in between are in the span. Their cost is the span of a gate period with
+// nothing in it, taken by the caller through the same path (LastPeriodCounts).
 double LastGateCounts();
+// The last gate period, burst or not, at full resolution.
+double LastPeriodCounts();
 
 // Scripted burst counts handed out so far (tests).
 int ScriptedBurstsUsed();

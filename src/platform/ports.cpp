@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::ports {
 namespace {
 struct Handler {
@@ -24,9 +28,23 @@ uint8_t In(uint16_t port) {
     return h.read ? h.read(port) : 0xFF;
 }
 
+namespace {
+// A port write on a PC is done in order: it waits for the instructions before it, and
+// those after it wait for it. The timer's gate relies on that: the work between gate on
+// and gate off neither starts before the gate has opened nor runs on into its closing,
+// so the span of a burst is the work and the gate's own cost, not less.
+inline void InOrder() {
+#if defined(__x86_64__)
+    _mm_lfence();
+#endif
+}
+}  // namespace
+
 void Out(uint16_t port, uint8_t value) {
     const Handler& h = Table[port];
+    InOrder();
     if (h.write) h.write(port, value);
+    InOrder();
 }
 
 }  // namespace platform::ports

@@ -424,17 +424,21 @@ void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
     // when they pause.
     Screen = {group, view, pause == Pause::ForSpace || !measuring};
     ShownComputer& first = Screen.view.first;
+    auto measures = [&](core::TestId t) {
+        return view.measure && !core::HasResult(first.scores[size_t(t)], first.precise[size_t(t)]);
+    };
     for (core::TestId t = tests.first; t <= tests.last; ++t) {
         const size_t i = size_t(t);
-        if (view.measure && !core::HasResult(first.scores[i], first.precise[i])) {
+        if (measures(t)) {
             const core::TestResult r = view.measure(t);
             first.scores[i] = r.score;
             first.precise[i] = r.precise;
         }
         ShowResultRow(t, FirstValue(t), SecondValue(t),
                       core::UnitText(core::TestCatalogue[t].unit));
-        // The row shows at once: the next test may take a while.
-        if (measuring) platform::ShowScreen(true);
+        // The row shows at once when the next test is measured, which may take a while.
+        if (measuring && t < tests.last && measures(core::TestId(t + 1)))
+            platform::ShowScreen(true);
         if (t == 20) ui::NextLine(0);  // an empty row between the two fixed disks
     }
     ShowFormLine();

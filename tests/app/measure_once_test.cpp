@@ -30,6 +30,7 @@ int Dispatched[core::TestCount];
 bool AnsiAnswersNow = false;
 bool Watching = false;  // looking for the measuring line at every showing of the screen
 bool SawTestingLine = false;
+int ShownAtOnce = 0;  // showings of the screen at once, the key waits' included
 
 core::TestResult Counted(int t) {
     ++Dispatched[t];
@@ -52,8 +53,9 @@ protected:
         for (int& d : Dispatched) d = 0;
         AnsiAnswersNow = false;
         auto around = platform::GetSurroundings();
-        around.present = [](bool) {
+        around.present = [](bool now) {
             if (Watching) SawTestingLine |= tmach::ScreenContains("Testing");
+            ShownAtOnce += now;
         };
         platform::SetSurroundings(around);
     }
@@ -64,6 +66,7 @@ protected:
 // tests show the screen at every call).
 std::vector<std::string> View(core::TestGroup group, int rows) {
     SawTestingLine = false;
+    ShownAtOnce = 0;
     Watching = group != core::TestGroup::BiosDos;
     tmach::Keys({key::Space});
     EXPECT_TRUE(tmach::Run(
@@ -95,6 +98,9 @@ TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
     for (int view = 0; view < 2; ++view) {
         EXPECT_EQ(View(core::TestGroup::ProcessorMemory, 15), first) << view;
         EXPECT_FALSE(SawTestingLine) << view;
+        // Nothing to wait for between the rows: they reach the terminal together, at the
+        // wait for the Space bar.
+        EXPECT_EQ(ShownAtOnce, 1) << view;
     }
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), GroupBursts);
     for (int t = 0; t <= 14; ++t) EXPECT_EQ(Dispatched[t], 1) << t;

@@ -1,8 +1,11 @@
 // The processor and memory tests on the host clock, each beside a plain timing of the
-// same work in the same process. The band is wide and both sides take the best of
-// several tries, so a loaded machine cannot fail it; a precise value taken from the
-// wrong span (the timer's own check, the gate's path) lands far outside it.
+// same work in the same process, on the same processor, the two taken in turn so that
+// both find the work's memories in the same caches. The band is wide and both sides
+// take the best of several tries, so a loaded machine cannot fail it; a precise value
+// taken from the wrong span (the timer's own check, a stretched reference) lands far
+// outside it.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,26 +49,49 @@ double RoundingReach(core::TestId test) {
     return 3 * 0.5 * std::sqrt(double(bursts)) / core::CountsPerHundredthUs;
 }
 
-// The fastest of several timings of a pass of the test's work, as the test's figure.
+// A timing of a pass of the test's work, less its fences alone (the fastest of 20 each),
+// as the test's figure. It leaves the work's memories in the caches for the program's
+// measurement right after it: both sides see them alike.
 double PlainScore(core::TestId test) {
+    using Clock = std::chrono::steady_clock;
     plainwork::Work work = plainwork::WorkOf(test);
-    double best = 1e300;
-    for (int i = 0; i < Tries; ++i) {
-        const auto from = std::chrono::steady_clock::now();
-        for (int k = 0; k < 20; ++k) work.pass();
-        const auto to = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::nano>(to - from).count() / 20);
+    double pass = 1e300, fences = 1e300;
+    for (int k = 0; k < 20; ++k) {
+        const auto from = Clock::now();
+        work.pass();
+        const auto between = Clock::now();
+        work.reference();
+        const auto to = Clock::now();
+        pass = std::min(pass, std::chrono::duration<double, std::nano>(between - from).count());
+        fences = std::min(fences, std::chrono::duration<double, std::nano>(to - between).count());
     }
     work.done();
-    return plainwork::ScoreOfNs(best);
+    return plainwork::ScoreOfNs(pass - fences);
 }
 
+// The processor the test runs on, for its duration: a move after the thread went over
+// to another one finds its memories in the caches it left, which the plain timing, the
+// fastest of many, is not likely to meet.
+struct StayOnThisProcessor {
+    cpu_set_t before;
+    StayOnThisProcessor() {
+        sched_getaffinity(0, sizeof before, &before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~StayOnThisProcessor() { sched_setaffinity(0, sizeof before, &before); }
+};
+
 TEST(HostTiming, PreciseValuesAgreeWithAPlainTimingOfTheSameWork) {
+    const StayOnThisProcessor pinned;
     BootHost();
     for (core::TestId t = 0; t <= 14; ++t) {
         SCOPED_TRACE(core::TestCatalogue[t].name);
-        double best = 1e300;
+        double best = 1e300, plain = 1e300;
         for (int i = 0; i < Tries; ++i) {
+            plain = std::min(plain, PlainScore(t));
             core::KeepScore(t, 0);
             const uint32_t classic = bench::GetScore(t);
             const double precise = core::PreciseScores[size_t(t)];
@@ -78,7 +104,6 @@ TEST(HostTiming, PreciseValuesAgreeWithAPlainTimingOfTheSameWork) {
             }
             best = std::min(best, precise);
         }
-        const double plain = PlainScore(t);
         EXPECT_GT(best, plain / 2);
         EXPECT_LT(best, plain * 2);
     }

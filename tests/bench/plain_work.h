@@ -4,8 +4,18 @@
 // of the same widths between the same model memories at the same offsets, in the same
 // order. Timed by something else than the model PC's timer, it is the independent
 // figure beside a test's precise value.
+//
+// Each burst's work runs alone between two fences, as it does between the gate's two
+// clock readings, which wait for everything before them: back to back, one move would
+// overlap the next (a 652-byte move can take some 15 % less that way), which no burst
+// can do. The fences themselves are timed apart (`reference`), and the pass less the
+// reference is the work.
 #include <functional>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "bench/memory_tests.h"
 #include "core/catalogue.h"
@@ -22,11 +32,29 @@ namespace plainwork {
 // One pass of a test's timed work, and what gives back what it took (the work block,
 // the expanded memory page, the coprocessor).
 struct Work {
-    std::function<void()> pass;
+    std::function<void()> pass;       // every burst's work, each between two fences
+    std::function<void()> reference;  // the same fences with nothing between
     std::function<void()> done = [] {};
 };
 
 constexpr int CpuBursts = 99;
+
+inline void Fence() {
+#if defined(__x86_64__)
+    _mm_lfence();
+#else
+    asm volatile("" ::: "memory");
+#endif
+}
+
+inline std::function<void()> FencesAlone(int bursts) {
+    return [bursts] {
+        for (int i = 0; i < bursts; ++i) {
+            Fence();
+            Fence();
+        }
+    };
+}
 
 inline Work MovesOf(core::TestId test) {
     namespace cpu = platform::cpu;
@@ -75,8 +103,13 @@ inline Work MovesOf(core::TestId test) {
     }
     Work w;
     w.pass = [moves] {
-        for (const cpu::StringMove& m : moves) cpu::RepMove(m);
+        for (const cpu::StringMove& m : moves) {
+            Fence();
+            cpu::RepMove(m);
+            Fence();
+        }
     };
+    w.reference = FencesAlone(int(moves.size()));
     w.done = [block, handle, ems] {
         if (ems) platform::ems::ReleasePages(handle);
         platform::dos::Free(block);
@@ -89,26 +122,38 @@ inline Work WorkOf(core::TestId test) {
     namespace cpu = platform::cpu;
     if (test == 0)
         return {[] {
-            for (int i = 0; i < CpuBursts; ++i) cpu::ClcLoop();
-        }};
+                    for (int i = 0; i < CpuBursts; ++i) {
+                        Fence();
+                        cpu::ClcLoop();
+                        Fence();
+                    }
+                },
+                FencesAlone(CpuBursts)};
     if (test == 1)
         return {[] {
-            // As in the test: the first multiply takes the registers as they are, every
-            // later burst starts from DX = 0.
-            uint16_t ax = 0, dx = 0;
-            for (int i = 0; i < CpuBursts; ++i) {
-                cpu::ImulLoop(&ax, &dx);
-                dx = 0;
-            }
-        }};
+                    // As in the test: the first multiply takes the registers as they are,
+                    // every later burst starts from DX = 0.
+                    uint16_t ax = 0, dx = 0;
+                    for (int i = 0; i < CpuBursts; ++i) {
+                        Fence();
+                        cpu::ImulLoop(&ax, &dx);
+                        Fence();
+                        dx = 0;
+                    }
+                },
+                FencesAlone(CpuBursts)};
     if (test == 2) {
         // The set-up before each burst is not timed; the stack holds the two ones
         // throughout, and every division gives 1 again.
         cpu::FpuDivideSetup();
         return {[] {
-                    for (int i = 0; i < CpuBursts; ++i) cpu::FpuDivideLoop();
+                    for (int i = 0; i < CpuBursts; ++i) {
+                        Fence();
+                        cpu::FpuDivideLoop();
+                        Fence();
+                    }
                 },
-                [] { cpu::FpuDivideDone(); }};
+                FencesAlone(CpuBursts), [] { cpu::FpuDivideDone(); }};
     }
     return MovesOf(test);
 }

@@ -91,6 +91,21 @@ TEST(Precise, InflatedBurstIsMeasuredAgain) {
     EXPECT_EQ(fresh.counts, 5100u);
 }
 
+// The host's own cost of switching the gate is in every span, the channel's count
+// included; the exact sum leaves it out, by the empty gate period before each burst.
+TEST(Precise, GateCostIsLeftOutBesideEachBurst) {
+    auto c = tmach::TestConfig();
+    c.timer.virtualBurstNs = 700;  // 1.666 counts of work
+    c.timer.virtualGateNs = 300;   // and 0.714 of the gate's own
+    tmach::Boot(c);
+    core::BurstSeries series;
+    for (int i = 0; i < 200; ++i) core::TimedBurst(series, [] {});
+    EXPECT_NEAR(series.exactCounts, 200 * 1.666, 1e-9);
+    // The channel counts the gate's cost too, in whole steps: 200 us of bursts.
+    EXPECT_NEAR(double(series.counts), 200 * 2.38, 1.0);
+    EXPECT_EQ(core::BurstScore(series).score, series.counts / 119);
+}
+
 // A burst that counted nothing makes the reading look whether the channel moves at all,
 // with its gate open once more: that look is no burst, and the burst keeps its own span.
 TEST(Precise, ZeroBurstKeepsItsOwnSpanThroughTheTimerCheck) {

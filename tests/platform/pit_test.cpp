@@ -100,7 +100,8 @@ TEST(Pit, GatePeriodWithoutANewCountKeepsTheBurstsSpan) {
     platform::clock::Advance(5000);
     Out(0x61, 0x00);
     EXPECT_DOUBLE_EQ(platform::pit::LastGateCounts(), 2.38);
-    EXPECT_EQ(ReadChannel2(), uint16_t(65536 - 14));  // 6 µs in all: 14.28 steps
+    EXPECT_DOUBLE_EQ(platform::pit::LastPeriodCounts(), 11.9);  // its own span, apart
+    EXPECT_EQ(ReadChannel2(), uint16_t(65536 - 14));            // 6 µs in all: 14.28 steps
 }
 
 TEST(Pit, TickCountFollowsChannel0) {
