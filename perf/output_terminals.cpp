@@ -185,7 +185,7 @@ bool ReadReport() {
 double BaselineMs(const std::vector<std::string>& writes) {
     Settle();
     bool answered = false;
-    double exactTicks = 0;
+    uint64_t spanNs = 0;
     core::TickTimedRun(
         [&] {
             for (const std::string& w : writes) {
@@ -200,8 +200,8 @@ double BaselineMs(const std::vector<std::string>& writes) {
             syscall(SYS_write, STDOUT_FILENO, Report, sizeof Report - 1);
             answered = ReadReport();
         },
-        &exactTicks);
-    return answered ? exactTicks * core::TickNs / 1e6 : -1;
+        &spanNs);
+    return answered ? double(spanNs) / 1e6 : -1;
 }
 
 int Inner(const char* resultFile, int reps, int cpu) {

@@ -24,11 +24,11 @@ bool SeekableCylinders(uint16_t l) { return l != 0 && l != 0xFFFF; }
 
 // One tick-timed run of the seeks `work` makes, added to the two sums.
 template <typename Work>
-void TimedSeeks(uint8_t drive, uint32_t& sum, double& exact, Work work) {
+void TimedSeeks(uint8_t drive, uint32_t& sum, uint64_t& spanNs, Work work) {
     SeekCylinder(drive, 0);
-    double ticks = 0;
-    sum += core::TickTimedRun(work, &ticks);
-    exact += ticks;
+    uint64_t ns = 0;
+    sum += core::TickTimedRun(work, &ns);
+    spanNs += ns;
 }
 
 // The timed part of a transfer test: `reads` reads of `sectors` sectors from head 0,
@@ -40,7 +40,7 @@ bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool bySta
     const uint8_t drive = BiosDrive(n);
     const uint16_t cx = platform::bios::PackCylinderSector(cylinder, 1);
     bool failed = false;
-    double ticks = 0;
+    uint64_t spanNs = 0;
     const uint32_t elapsed = core::TickTimedRun(
         [&] {
             for (int i = 0; i < reads && !failed; ++i) {
@@ -48,11 +48,11 @@ bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool bySta
                 failed = byStatus ? r.status != 0 : r.carry;
             }
         },
-        &ticks);
+        &spanNs);
     if (failed) return false;
     v->score = elapsed * 5;
     if (v->score == 0) v->score = NoMeasurableTime;
-    v->precise = ticks * 5.0;
+    v->precise = double(spanNs) / core::NsPerHundredthS;
     return true;
 }
 
@@ -76,12 +76,13 @@ core::TestResult TrackToTrackSeekTest(int n) {
     const uint16_t l = TestCylinders[n];
     if (!SeekableCylinders(l)) return {};
     uint32_t sum = 0;
-    double exact = 0;
+    uint64_t spanNs = 0;
     for (int run = 0; run < 2; ++run)
-        TimedSeeks(drive, sum, exact, [&] {
+        TimedSeeks(drive, sum, spanNs, [&] {
             for (uint16_t c = 1; c < l; ++c) SeekCylinder(drive, c);
         });
-    return {sum * 2500 / l, exact * 2500.0 / l};
+    // Ticks x 2,500 / L is the span in ns / (20,000 x L).
+    return {sum * 2500 / l, double(spanNs) / (20000.0 * l)};
 }
 
 core::TestResult AverageSeekTest(int n) {
@@ -90,15 +91,15 @@ core::TestResult AverageSeekTest(int n) {
     const uint16_t l = TestCylinders[n];
     if (!SeekableCylinders(l)) return {};
     uint32_t sum = 0;
-    double exact = 0;
+    uint64_t spanNs = 0;
     for (int run = 0; run < 2; ++run)
-        TimedSeeks(drive, sum, exact, [&] {
+        TimedSeeks(drive, sum, spanNs, [&] {
             for (uint32_t c = 1; c < l; c += 5) {
                 SeekCylinder(drive, uint16_t(c));
                 SeekCylinder(drive, 0);
             }
         });
-    return {sum * 6250 / l, exact * 6250.0 / l};
+    return {sum * 6250 / l, double(spanNs) / (8000.0 * l)};
 }
 
 core::TestResult FullStrokeSeekTest(int n) {
@@ -107,15 +108,15 @@ core::TestResult FullStrokeSeekTest(int n) {
     const uint16_t l = TestCylinders[n];
     if (!SeekableCylinders(l)) return {};
     uint32_t sum = 0;
-    double exact = 0;
+    uint64_t spanNs = 0;
     for (int run = 0; run < 2; ++run)
-        TimedSeeks(drive, sum, exact, [&] {
+        TimedSeeks(drive, sum, spanNs, [&] {
             for (int i = 0; i < 20; ++i) {
                 SeekCylinder(drive, l);
                 SeekCylinder(drive, 0);
             }
         });
-    return {sum * 125, exact * 125.0};
+    return {sum * 125, double(spanNs) / 400000.0};
 }
 
 core::TestResult DmaSpeedTest(int n) {

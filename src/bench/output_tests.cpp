@@ -41,16 +41,16 @@ constexpr uint32_t TicksToHundredths = 5;
 // span through the same formula is the precise value.
 template <typename Work>
 core::TestResult TimedOutput(Work work) {
-    double exactTicks = 0;
+    uint64_t spanNs = 0;
     platform::BeginUnpacedOutput();
     const uint32_t ticks = core::TickTimedRun(
         [&] {
             work();
             platform::DrainOutput();
         },
-        &exactTicks);
+        &spanNs);
     platform::EndUnpacedOutput();
-    return {ticks * TicksToHundredths, exactTicks * TicksToHundredths};
+    return {ticks * TicksToHundredths, double(spanNs) / core::NsPerHundredthS};
 }
 
 // Cursor kept, screen kept, cursor at the top left; afterwards both back.

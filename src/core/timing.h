@@ -143,11 +143,14 @@ constexpr uint32_t CountsPerHundredthUs = 119;
 TestResult BurstScore(const BurstSeries& series);
 
 // One tick-timed run: the span starts on a tick edge; the result is in ticks of the
-// fast clock (taken as 50 ms each). `exactTicks`, when given, receives the same span as
-// the clock measured it, in 50 ms units.
+// fast clock (taken as 50 ms each). `spanNs`, when given, receives the same span as the
+// clock measured it, in whole nanoseconds: a test turns it into its unit in one
+// division, so that its precise value is the decimal figure the clock gave.
 constexpr double TickNs = 50e6;
+// A tick-timed test's hundredths of a second (5 per tick) are spans of 10 ms.
+constexpr double NsPerHundredthS = 1e7;
 template <typename Work>
-uint32_t TickTimedRun(Work work, double* exactTicks = nullptr) {
+uint32_t TickTimedRun(Work work, uint64_t* spanNs = nullptr) {
     SetFastTick();
     const uint32_t start = ReadTickCount();
     uint32_t edge;
@@ -159,7 +162,7 @@ uint32_t TickTimedRun(Work work, double* exactTicks = nullptr) {
     const uint64_t to = platform::clock::NowNs();
     const uint32_t end = ReadTickCount();
     RestoreTick();
-    if (exactTicks) *exactTicks = double(to - from) / TickNs;
+    if (spanNs) *spanNs = to - from;
     return end - edge;
 }
 

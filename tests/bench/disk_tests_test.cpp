@@ -37,7 +37,8 @@ double Precise(core::TestId t) { return core::PreciseScores[size_t(t)]; }
 
 // A run of W ms of work takes floor((W + 1..2 ms) / 49.87 ms) ticks of the fast clock
 // (the tick edge is found within a 1 ms tick read, the end read takes another); its
-// exact span is W / 50 ms.
+// exact span is W / 50 ms, turned into the test's unit in one division: the precise
+// value is the quotient itself, correctly rounded.
 TEST(DiskTests, EachTestsSeeksReadsAndFormula) {
     BootDisks({{Timed(), 2048}});
     struct Case {
@@ -46,21 +47,21 @@ TEST(DiskTests, EachTestsSeeksReadsAndFormula) {
         double precise;
     } cases[] = {
         // 29 one-cylinder seeks of 3.5 ms: 101.5 ms, 2 ticks, twice; x 2500 / 30.
-        {15, 4 * 2500 / 30, 2 * 2.03 * 2500 / 30},
+        {15, 4 * 2500 / 30, 1015.0 / 3},
         // Out to 1, 6 ... 26 and back: 36 + 81 = 117 ms, 2 ticks, twice; x 6250 / 30.
-        {16, 4 * 6250 / 30, 2 * 2.34 * 6250 / 30},
+        {16, 4 * 6250 / 30, 975},
         // 20 pairs of 18 ms seeks to cylinder 30 and back: 720 ms, 14 ticks, twice; x 125.
-        {17, 28 * 125, 2 * 14.4 * 125},
+        {17, 28 * 125, 3600},
         // 33 reads of 125 sectors: 825 ms, 16 ticks; x 5.
-        {18, 16 * 5, 16.5 * 5},
+        {18, 16 * 5, 82.5},
         // 20 reads of 120 sectors: 480 ms, 9 ticks.
-        {19, 9 * 5, 9.6 * 5},
+        {19, 9 * 5, 48},
         // The same at cylinder 10, the heads coming from cylinder 20 (8 ms): 488 ms.
-        {20, 9 * 5, 9.76 * 5},
+        {20, 9 * 5, 48.8},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(bench::GetScore(k.test), k.classic) << k.test;
-        EXPECT_NEAR(Precise(k.test), k.precise, 1e-9) << k.test;
+        EXPECT_EQ(Precise(k.test), k.precise) << k.test;
     }
     EXPECT_EQ(bench::TestCylinders[0], 30);
     EXPECT_EQ(platform::pit::Channel0Reload(), 0xFFFF);  // the normal tick again

@@ -45,15 +45,15 @@ TEST(Precise, BurstTestsKeepTheFractionTheClassicScaleDrops) {
 
 TEST(Precise, TickRunsTakeTheSpanFromTheClock) {
     tmach::Boot();
-    double exact = -1;
-    // 123 ms of work: 2 whole ticks of the fast clock, 2.46 exactly.
-    uint32_t ticks = core::TickTimedRun([] { platform::clock::Advance(123000000u); }, &exact);
+    uint64_t span = 0;
+    // 123 ms of work: 2 whole ticks of the fast clock, the span exactly.
+    uint32_t ticks = core::TickTimedRun([] { platform::clock::Advance(123000000u); }, &span);
     EXPECT_EQ(ticks, 2u);
-    EXPECT_DOUBLE_EQ(exact, 2.46);
+    EXPECT_EQ(span, 123000000u);
     // Work within one tick: no classic value, the time still there.
-    ticks = core::TickTimedRun([] { platform::clock::Advance(7000000u); }, &exact);
+    ticks = core::TickTimedRun([] { platform::clock::Advance(7000000u); }, &span);
     EXPECT_EQ(ticks, 0u);
-    EXPECT_DOUBLE_EQ(exact, 0.14);
+    EXPECT_EQ(span, 7000000u);
 }
 
 TEST(Precise, TestsThatCannotRunHaveNone) {
