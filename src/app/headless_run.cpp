@@ -43,18 +43,10 @@ core::TestResult MeasureRow(core::TestId test) {
     return Now.measure(test);
 }
 
-uint16_t BitOf(core::TestGroup g) {
-    switch (g) {
-        case core::TestGroup::ProcessorMemory: return core::GroupProcessorMemory;
-        case core::TestGroup::FixedDisk: return core::GroupFixedDisk;
-        case core::TestGroup::BiosDos: return core::GroupBiosDos;
-    }
-    return 0;
-}
-
 int TestsIn(uint16_t groups) {
     int n = 0;
-    for (const core::TestInfo& test : core::TestCatalogue) n += (groups & BitOf(test.group)) != 0;
+    for (const core::TestInfo& test : core::TestCatalogue)
+        n += (groups & core::GroupBit(test.group)) != 0;
     return n;
 }
 
@@ -457,7 +449,7 @@ int RunWithoutScreens(const CommandLine& c) {
     int place = 0;
     for (core::TestGroup g :
          {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk, core::TestGroup::BiosDos}) {
-        if (!(c.groups & BitOf(g))) continue;
+        if (!(c.groups & core::GroupBit(g))) continue;
         MeasureGroup(g, withTerminal, progress, place, count);
         const core::GroupInfo& info = core::GroupOf(g);
         place += info.last - info.first + 1;

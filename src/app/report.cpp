@@ -22,15 +22,6 @@ using core::TestCatalogue;
 const core::TestGroup Groups[] = {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk,
                                   core::TestGroup::BiosDos};
 
-uint16_t BitOf(core::TestGroup g) {
-    switch (g) {
-        case core::TestGroup::ProcessorMemory: return core::GroupProcessorMemory;
-        case core::TestGroup::FixedDisk: return core::GroupFixedDisk;
-        case core::TestGroup::BiosDos: return core::GroupBiosDos;
-    }
-    return 0;
-}
-
 // The words --run takes for the groups.
 const char* GroupWord(core::TestGroup g) {
     switch (g) {
@@ -44,7 +35,7 @@ const char* GroupWord(core::TestGroup g) {
 std::string GroupsText(uint16_t groups) {
     std::string out;
     for (core::TestGroup g : Groups)
-        if (groups & BitOf(g)) out += (out.empty() ? "" : ",") + std::string(GroupWord(g));
+        if (groups & core::GroupBit(g)) out += (out.empty() ? "" : ",") + std::string(GroupWord(g));
     return out;
 }
 
@@ -171,7 +162,7 @@ std::string TextRunReport(const RunFacts& f, const ReportedComputer& c) {
                "\n";
     if (c.named) out += "Name        " + NameOf(c.record) + "\n";
     for (core::TestGroup g : Groups)
-        if (f.groups & BitOf(g)) AppendGroupTable(out, g, c);
+        if (f.groups & core::GroupBit(g)) AppendGroupTable(out, g, c);
     return out;
 }
 
@@ -245,7 +236,7 @@ Json IndexesOf(uint32_t v, double p, const core::TestInfo& test, bool precise) {
 Json TestsOf(const ReportedComputer& c, uint16_t groups) {
     Json tests = Json::array();
     for (core::TestGroup g : Groups) {
-        if (!(groups & BitOf(g))) continue;
+        if (!(groups & core::GroupBit(g))) continue;
         const core::GroupInfo& group = core::GroupOf(g);
         for (core::TestId t = group.first; t <= group.last; ++t) {
             const core::TestInfo& test = TestCatalogue[t];
@@ -299,7 +290,7 @@ std::string JsonRunReport(const RunFacts& f, const ReportedComputer& c) {
     j["name"] = c.named ? Json(NameOf(c.record)) : Json(nullptr);
     Json groups = Json::array();
     for (core::TestGroup g : Groups)
-        if (f.groups & BitOf(g)) groups.push_back(GroupWord(g));
+        if (f.groups & core::GroupBit(g)) groups.push_back(GroupWord(g));
     j["groups"] = groups;
     if (f.groups & core::GroupFixedDisk)
         j["disk"] = {{"used", f.disks},

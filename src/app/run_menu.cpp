@@ -21,15 +21,7 @@ core::TestResult MeasureForRow(core::TestId test) {
     return {score, core::PreciseScores[size_t(test)]};
 }
 
-void MarkFilled(core::TestGroup group) {
-    switch (group) {
-        case core::TestGroup::ProcessorMemory:
-            core::MarkGroupRun(core::GroupProcessorMemory);
-            break;
-        case core::TestGroup::FixedDisk: core::MarkGroupRun(core::GroupFixedDisk); break;
-        case core::TestGroup::BiosDos: core::MarkGroupRun(core::GroupBiosDos); break;
-    }
-}
+void MarkFilled(core::TestGroup group) { core::MarkGroupRun(core::GroupBit(group)); }
 
 }  // namespace
 

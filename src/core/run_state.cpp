@@ -18,6 +18,15 @@ void KeepScore(TestId test, uint32_t value, double precise) {
     CurrentScores[size_t(test)] = value;
     PreciseScores[size_t(test)] = precise;
 }
+uint16_t GroupBit(TestGroup group) {
+    switch (group) {
+        case TestGroup::ProcessorMemory: return GroupProcessorMemory;
+        case TestGroup::FixedDisk: return GroupFixedDisk;
+        case TestGroup::BiosDos: return GroupBiosDos;
+    }
+    return 0;
+}
+
 void MarkGroupRun(uint16_t group) { GroupsRun |= group; }
 
 bool IsAtClass() {

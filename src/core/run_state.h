@@ -28,6 +28,7 @@ void KeepScore(TestId test, uint32_t value, double precise = NoPrecise);
 // loses its bit. Written here only.
 constexpr uint16_t GroupProcessorMemory = 1, GroupFixedDisk = 2, GroupBiosDos = 4;
 constexpr uint16_t AllGroups = 7;
+uint16_t GroupBit(TestGroup group);  // a group's bit of GroupsRun
 extern uint16_t GroupsRun;
 void MarkGroupRun(uint16_t group);
 
