@@ -93,8 +93,10 @@ namespace {
 
 uint16_t Cursor0() { return BdaWord(bda::CursorPos0); }
 
-// Begins a service: noted with the registers it has on the PC.
-void Enter(uint8_t function, uint8_t al, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+// Begins a service: noted with the registers it has on the PC. Inline, so that the
+// registers are gathered only where someone watches the calls.
+[[gnu::always_inline]] inline void Enter(uint8_t function, uint8_t al, uint16_t bx = 0,
+                                         uint16_t cx = 0, uint16_t dx = 0) {
     ServiceCall call;
     call.interrupt = 0x10;
     call.function = function;
@@ -221,8 +223,10 @@ void Teletype(uint8_t page, uint8_t ch, uint8_t colour) {
         case 0x0A: ++row; break;
         case 0x0D: col = 0; break;
         default:
-            PutCell(uint8_t(row), uint8_t(col), ch,
-                    uint8_t(GetCell(uint8_t(row), uint8_t(col)) >> 8));
+            // The character in the attribute the cell has (cells beyond the screen are
+            // not written).
+            if (row < Rows() && col < Columns())
+                mem::WriteByte(Segment(), uint16_t((row * Columns() + col) * 2), ch);
             if (++col >= Columns()) {
                 col = 0;
                 ++row;

@@ -28,13 +28,14 @@ namespace platform {
 namespace {
 MachineConfig Current;
 Surroundings Around;
-bool Unpaced = false;
 }  // namespace
 namespace detail {
+bool Unpaced = false;
 int ServiceDepth = 0;
 void (*ServiceWatcher)(const ServiceCall& call) = nullptr;
 }  // namespace detail
 using detail::ServiceDepth;
+using detail::Unpaced;
 
 const MachineConfig& Config() { return Current; }
 
@@ -84,8 +85,6 @@ void BeginUnpacedOutput() {
 }
 
 void EndUnpacedOutput() { Unpaced = false; }
-
-bool UnpacedOutput() { return Unpaced; }
 
 void DrainOutput() {
     if (Around.drain) Around.drain();

@@ -98,7 +98,7 @@ void ShowScreen(bool now = false);
 // that it is not timed. DrainOutput waits until the terminal has taken everything.
 void BeginUnpacedOutput();
 void EndUnpacedOutput();
-bool UnpacedOutput();
+inline bool UnpacedOutput();
 void DrainOutput();
 
 // For the services themselves. A screen service (BIOS video, DOS console) brackets its
@@ -113,9 +113,11 @@ inline void LeaveScreenService(bool show = true);
 void NoteService(const ServiceCall& call);
 
 namespace detail {
+extern bool Unpaced;      // between BeginUnpacedOutput and EndUnpacedOutput
 extern int ServiceDepth;  // screen services running, the program's own outermost
 extern void (*ServiceWatcher)(const ServiceCall& call);  // Surroundings::serviceCalled
 }  // namespace detail
+inline bool UnpacedOutput() { return detail::Unpaced; }
 inline void EnterScreenService(const ServiceCall& call) {
     if (detail::ServiceDepth++ == 0 && detail::ServiceWatcher) detail::ServiceWatcher(call);
 }
