@@ -1,6 +1,6 @@
 #include "bench/output_tests.h"
 
-#include <cstdio>
+#include <cstddef>
 
 #include "core/timing.h"
 #include "platform/bios_video.h"
@@ -145,9 +145,39 @@ core::TestResult DosOutputNoScrollTest() {
     return score;
 }
 
+namespace {
+
+// The decimal digits of v as %i writes them, from `out` on; where they end.
+char* Decimal(char* out, int v) {
+    unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+    if (v < 0) *out++ = '-';
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+}  // namespace
+
 void AnsiMoveCursor(int column, int row) {
-    char text[20];
-    std::snprintf(text, sizeof text, "\x1B[%i;%if$", row, column);
+    // "ESC [ row ; column f $" in a 20-byte buffer, as a formatted print would leave it
+    // (cut short where it does not fit); built by hand, since the test calls this for
+    // every cell it draws.
+    char text[2 + 11 + 1 + 11 + 2 + 1];
+    char* end = text;
+    *end++ = '\x1B';
+    *end++ = '[';
+    end = Decimal(end, row);
+    *end++ = ';';
+    end = Decimal(end, column);
+    *end++ = 'f';
+    *end++ = '$';
+    constexpr ptrdiff_t Buffer = 20;
+    *(end - text < Buffer ? end : text + Buffer - 1) = 0;
     platform::dos::StringOutput(text);
 }
 

@@ -20,9 +20,11 @@ int Parameters[MaxParameters];
 int Count = 0;  // parameters begun
 uint16_t KeptCursor = 0;
 
-uint8_t Page() { return mem::Base()[(uint32_t(bda::Segment) << 4) + bda::ActivePage]; }
-int Rows() { return bda::GetByte(bda::LastScreenRow) + 1; }
-int Columns() { return bda::GetWord(bda::ScreenColumns); }
+// The BIOS data area straight from memory: the driver reads it for every character.
+const uint8_t* const BiosData = mem::Base() + (uint32_t(bda::Segment) << 4);
+uint8_t Page() { return BiosData[bda::ActivePage]; }
+int Rows() { return BiosData[bda::LastScreenRow] + 1; }
+int Columns() { return BiosData[bda::ScreenColumns] | BiosData[bda::ScreenColumns + 1] << 8; }
 
 uint16_t Cursor() {
     uint16_t pos = 0;

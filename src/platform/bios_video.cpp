@@ -8,11 +8,17 @@ namespace platform::bios {
 namespace {
 
 // The BIOS data area and the text buffer are read straight from memory (they lie where
-// no wrap-around reaches): the screen-output tests call these services ten thousand
-// times in a row.
-const uint8_t* const BiosData = mem::Base() + (uint32_t(bda::Segment) << 4);
+// no wrap-around reaches), and the data area, RAM that no text buffer overlaps, is
+// written so too: the screen-output tests call these services ten thousand times in a
+// row.
+uint8_t* const Memory = mem::Base();
+uint8_t* const BiosData = Memory + (uint32_t(bda::Segment) << 4);
 inline uint16_t BdaWord(uint16_t field) {
     return uint16_t(BiosData[field] | BiosData[field + 1] << 8);
+}
+inline void SetBdaWord(uint16_t field, uint16_t v) {
+    BiosData[field] = uint8_t(v);
+    BiosData[field + 1] = uint8_t(v >> 8);
 }
 inline uint16_t Segment() { return BiosData[bda::VideoMode] == 7 ? MonoSegment : ColourSegment; }
 
@@ -25,14 +31,12 @@ void PutCell(uint8_t row, uint8_t col, uint8_t ch, uint8_t attr) {
     const uint8_t columns = Columns();
     if (row >= Rows() || col >= columns) return;
     const uint16_t off = uint16_t((row * columns + col) * 2);
-    const uint16_t seg = Segment();
-    mem::WriteByte(seg, off, ch);
-    mem::WriteByte(seg, uint16_t(off + 1), attr);
+    mem::WriteWord(Segment(), off, uint16_t(attr << 8 | ch));
 }
 
 uint16_t GetCell(uint8_t row, uint8_t col) {
     const uint16_t off = uint16_t((row * Columns() + col) * 2);
-    const uint8_t* cell = mem::Base() + mem::Linear(Segment(), off);
+    const uint8_t* cell = Memory + mem::Linear(Segment(), off);
     return uint16_t(cell[0] | cell[1] << 8);
 }
 
@@ -89,8 +93,10 @@ namespace {
 
 uint16_t Cursor0() { return BdaWord(bda::CursorPos0); }
 
-// Begins a service: noted with the registers it has on the PC.
-void Enter(uint8_t function, uint8_t al, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+// Begins a service: noted with the registers it has on the PC. Inline, so that the
+// registers are gathered only where someone watches the calls.
+[[gnu::always_inline]] inline void Enter(uint8_t function, uint8_t al, uint16_t bx = 0,
+                                         uint16_t cx = 0, uint16_t dx = 0) {
     ServiceCall call;
     call.interrupt = 0x10;
     call.function = function;
@@ -140,7 +146,7 @@ void SetCursorPos(uint8_t page, uint16_t pos) {
     Enter(0x02, 0, uint16_t(page << 8), 0, pos);
     // Rows and columns beyond the screen are kept as given; what is written there is
     // clipped.
-    bda::SetWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)), pos);
+    SetBdaWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)), pos);
     LeaveScreenService();
 }
 
@@ -217,8 +223,10 @@ void Teletype(uint8_t page, uint8_t ch, uint8_t colour) {
         case 0x0A: ++row; break;
         case 0x0D: col = 0; break;
         default:
-            PutCell(uint8_t(row), uint8_t(col), ch,
-                    uint8_t(GetCell(uint8_t(row), uint8_t(col)) >> 8));
+            // The character in the attribute the cell has (cells beyond the screen are
+            // not written).
+            if (row < Rows() && col < Columns())
+                mem::WriteByte(Segment(), uint16_t((row * Columns() + col) * 2), ch);
             if (++col >= Columns()) {
                 col = 0;
                 ++row;
@@ -230,7 +238,7 @@ void Teletype(uint8_t page, uint8_t ch, uint8_t colour) {
         Scroll(true, 1, attr, 0, 0, uint8_t(Rows() - 1), uint8_t(Columns() - 1));
         row = Rows() - 1;
     }
-    bda::SetWord(field, uint16_t((row << 8) | col));
+    SetBdaWord(field, uint16_t((row << 8) | col));
     LeaveScreenService();
 }
 

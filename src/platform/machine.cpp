@@ -28,9 +28,14 @@ namespace platform {
 namespace {
 MachineConfig Current;
 Surroundings Around;
-bool Unpaced = false;
-int ServiceDepth = 0;  // screen services running, the program's own outermost
 }  // namespace
+namespace detail {
+bool Unpaced = false;
+int ServiceDepth = 0;
+void (*ServiceWatcher)(const ServiceCall& call) = nullptr;
+}  // namespace detail
+using detail::ServiceDepth;
+using detail::Unpaced;
 
 const MachineConfig& Config() { return Current; }
 
@@ -63,7 +68,10 @@ void Boot(const MachineConfig& config) {
     ems::Boot(Current);
 }
 
-void SetSurroundings(const Surroundings& s) { Around = s; }
+void SetSurroundings(const Surroundings& s) {
+    Around = s;
+    detail::ServiceWatcher = s.serviceCalled;
+}
 const Surroundings& GetSurroundings() { return Around; }
 
 void ShowScreen(bool now) {
@@ -78,22 +86,12 @@ void BeginUnpacedOutput() {
 
 void EndUnpacedOutput() { Unpaced = false; }
 
-bool UnpacedOutput() { return Unpaced; }
-
 void DrainOutput() {
     if (Around.drain) Around.drain();
 }
 
 void NoteService(const ServiceCall& call) {
     if (Around.serviceCalled) Around.serviceCalled(call);
-}
-
-void EnterScreenService(const ServiceCall& call) {
-    if (ServiceDepth++ == 0) NoteService(call);
-}
-
-void LeaveScreenService(bool show) {
-    if (--ServiceDepth == 0 && show) ShowScreen();
 }
 
 void ExitProgram(int status, const char* stderrMessage) {

@@ -98,7 +98,7 @@ void ShowScreen(bool now = false);
 // that it is not timed. DrainOutput waits until the terminal has taken everything.
 void BeginUnpacedOutput();
 void EndUnpacedOutput();
-bool UnpacedOutput();
+inline bool UnpacedOutput();
 void DrainOutput();
 
 // For the services themselves. A screen service (BIOS video, DOS console) brackets its
@@ -106,9 +106,24 @@ void DrainOutput();
 // that a service makes on its way (DOS through the console driver into the BIOS) are
 // part of it, and the outermost shows the screen as it returns (not one that only reads).
 // NoteService only notes.
-void EnterScreenService(const ServiceCall& call);
-void LeaveScreenService(bool show = true);
+// Inline: the screen-output tests make ten thousand calls in a row, and a call that
+// nobody watches need not even have its registers gathered.
+inline void EnterScreenService(const ServiceCall& call);
+inline void LeaveScreenService(bool show = true);
 void NoteService(const ServiceCall& call);
+
+namespace detail {
+extern bool Unpaced;      // between BeginUnpacedOutput and EndUnpacedOutput
+extern int ServiceDepth;  // screen services running, the program's own outermost
+extern void (*ServiceWatcher)(const ServiceCall& call);  // Surroundings::serviceCalled
+}  // namespace detail
+inline bool UnpacedOutput() { return detail::Unpaced; }
+inline void EnterScreenService(const ServiceCall& call) {
+    if (detail::ServiceDepth++ == 0 && detail::ServiceWatcher) detail::ServiceWatcher(call);
+}
+inline void LeaveScreenService(bool show) {
+    if (--detail::ServiceDepth == 0 && show) ShowScreen();
+}
 
 // Program end with an exit status. The terminal is given back first; the message,
 // if any, then goes to standard error.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <bitset>
 #include <cstring>
+#include <iterator>
 
 namespace platform::mem {
 namespace detail {
@@ -12,9 +12,10 @@ uint32_t TextRowsWritten = 0;  // Clear (boot) marks every row
 using detail::TextRowsWritten;
 namespace {
 uint8_t Memory[Size];
-// One flag per 2 KB of address space is fine enough for ROM images.
+// One flag per 2 KB of address space is fine enough for ROM images; a byte each, since
+// every program write looks at one.
 constexpr uint32_t RomGrain = 2048;
-std::bitset<Size / RomGrain> RomMap;
+bool RomMap[Size / RomGrain];
 
 constexpr uint32_t TextBytes = TextRowBytes * TextRows;
 constexpr uint32_t AllTextRows = (1u << TextRows) - 1;
@@ -80,16 +81,16 @@ int TakeTextScroll() {
 
 uint8_t* Base() { return Memory; }
 
-bool IsRom(uint32_t linear) { return RomMap.test((linear & (Size - 1)) / RomGrain); }
+bool IsRom(uint32_t linear) { return RomMap[(linear & (Size - 1)) / RomGrain]; }
 
 void SetRom(uint32_t linear, uint32_t length, bool rom) {
     for (uint32_t a = linear & ~(RomGrain - 1); a < linear + length && a < Size; a += RomGrain)
-        RomMap.set(a / RomGrain, rom);
+        RomMap[a / RomGrain] = rom;
 }
 
 void Clear() {
     std::memset(Memory, 0, sizeof Memory);
-    RomMap.reset();
+    std::fill(std::begin(RomMap), std::end(RomMap), false);
     TextRowsWritten = AllTextRows;
     for (TextSpan& span : TextSpans) span = {0, LastCell};
     TextScroll = TextScrolls = 0;
@@ -113,8 +114,18 @@ void WriteByte(uint16_t seg, uint16_t off, uint8_t v) {
 }
 
 void WriteWord(uint16_t seg, uint16_t off, uint16_t v) {
-    WriteByte(seg, off, uint8_t(v));
-    WriteByte(seg, uint16_t(off + 1), uint8_t(v >> 8));
+    if (off & 1) {
+        WriteByte(seg, off, uint8_t(v));
+        WriteByte(seg, uint16_t(off + 1), uint8_t(v >> 8));
+        return;
+    }
+    // Both bytes in one 2 KB grain and one cell of a text buffer (a character and its
+    // attribute, say): written and marked at once.
+    const uint32_t a = Linear(seg, off);
+    if (IsRom(a) || (Memory[a] == uint8_t(v) && Memory[a + 1] == uint8_t(v >> 8))) return;
+    Memory[a] = uint8_t(v);
+    Memory[a + 1] = uint8_t(v >> 8);
+    MarkText(a);
 }
 
 void WriteDword(uint16_t seg, uint16_t off, uint32_t v) {

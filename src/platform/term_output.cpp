@@ -397,7 +397,9 @@ void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r, int first, int 
     const int base = r * ScreenWidth;
     const uint16_t* was = shown.data() + base;
     const uint16_t* want = wanted.data() + base;
-    const int erase = ErasableFrom(shown, wanted, r);
+    // Outside first to last the row is the same already: with fewer than four cells that
+    // differ there, erasing is never worth it.
+    const int erase = last - first < 3 ? ScreenWidth : ErasableFrom(shown, wanted, r);
     const int end = std::min(erase, last + 1);
     for (int c = NextDiffering(was, want, first, end); c < end;
          c = NextDiffering(was, want, c + 1, end)) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -235,6 +238,28 @@ TEST(OutputTests, AnsiDriverTestDrawsTheLogoThroughTheDriver) {
     for (int r = 0; r < 6; ++r) {
         EXPECT_EQ(texts[texts.size() - 6 + size_t(r)], "\x1b[" + std::to_string(r + 8) + ";80f");
         EXPECT_EQ(uint8_t(calls[calls.size() - 12 + size_t(2 * r + 1)].ax), ' ');
+    }
+}
+
+// The cursor sequence is what a formatted print of "ESC [ %i ; %i f $" leaves in 20
+// bytes, for any numbers (cut short where they do not fit, and then without its "$").
+TEST(OutputTests, AnsiCursorSequenceIsRowThenColumnInTwentyBytes) {
+    tmach::BootScreen(WithDriver(false));
+    const struct {
+        int column, row;
+    } cases[] = {{0, 0}, {1, 8}, {80, 13}, {10, 9}, {-3, -40}, {123456, 7}, {INT_MAX, INT_MIN}};
+    for (const auto& c : cases) {
+        char want[20];
+        std::snprintf(want, sizeof want, "\x1B[%i;%if$", c.row, c.column);
+        tmach::ClearEvents();
+        bench::AnsiMoveCursor(c.column, c.row);
+        std::vector<std::string> texts;
+        for (const MachineEvent& e : tmach::Events())
+            if (e.kind == MachineEvent::Service && e.call.interrupt == 0x21)
+                texts.push_back(e.text);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], std::string(want, std::strcspn(want, "$")))
+            << "column " << c.column << ", row " << c.row;
     }
 }
 
