@@ -97,6 +97,7 @@ uint16_t Cursor0() { return BdaWord(bda::CursorPos0); }
 // registers are gathered only where someone watches the calls.
 [[gnu::always_inline]] inline void Enter(uint8_t function, uint8_t al, uint16_t bx = 0,
                                          uint16_t cx = 0, uint16_t dx = 0) {
+    if (!EnterScreenService()) return;
     ServiceCall call;
     call.interrupt = 0x10;
     call.function = function;
@@ -105,7 +106,7 @@ uint16_t Cursor0() { return BdaWord(bda::CursorPos0); }
     call.cx = cx;
     call.dx = dx;
     call.cursor = Cursor0();
-    EnterScreenService(call);
+    NoteService(call);
 }
 
 }  // namespace

@@ -37,25 +37,29 @@ void DeviceOutput(uint8_t ch) {
 void BootConsole(const MachineConfig& config) { ansi::Boot(config.ansiDriver); }
 
 void CharOutput(uint8_t ch) {
-    ServiceCall call;
-    call.interrupt = 0x21;
-    call.function = 0x02;
-    call.ax = 0x0200 | ch;  // DOS hands the character back in AL
-    call.dx = ch;
-    call.cursor = Cursor0();
-    EnterScreenService(call);
+    if (EnterScreenService()) {
+        ServiceCall call;
+        call.interrupt = 0x21;
+        call.function = 0x02;
+        call.ax = 0x0200 | ch;  // DOS hands the character back in AL
+        call.dx = ch;
+        call.cursor = Cursor0();
+        NoteService(call);
+    }
     DeviceOutput(ch);
     LeaveScreenService();
 }
 
 void StringOutput(const char* text) {
-    ServiceCall call;
-    call.interrupt = 0x21;
-    call.function = 0x09;
-    call.ax = 0x0924;  // AL = "$" on return
-    call.cursor = Cursor0();
-    call.text = text;
-    EnterScreenService(call);
+    if (EnterScreenService()) {
+        ServiceCall call;
+        call.interrupt = 0x21;
+        call.function = 0x09;
+        call.ax = 0x0924;  // AL = "$" on return
+        call.cursor = Cursor0();
+        call.text = text;
+        NoteService(call);
+    }
     for (const char* p = text; *p && *p != '$'; ++p) DeviceOutput(uint8_t(*p));
     LeaveScreenService();
 }
