@@ -168,7 +168,18 @@ bool ShowMarkedRows(bool mono, Palette palette) {
     for (uint32_t left = rows; left; left &= left - 1) {
         const int r = std::countr_zero(left);
         const size_t at = size_t(r * ScreenWidth + spans[r].first);
-        const size_t bytes = size_t(spans[r].last - spans[r].first + 1) * sizeof(uint16_t);
+        const size_t cells = size_t(spans[r].last - spans[r].first + 1);
+        if (cells <= 4) {
+            // A cell or two, as most calls write: no library call for those.
+            uint16_t differ = 0;
+            for (size_t i = at; i < at + cells; ++i) {
+                Wanted[i] = buffer[i];
+                differ |= Wanted[i] ^ Shown[i];
+            }
+            if (differ) changed |= 1u << r;
+            continue;
+        }
+        const size_t bytes = cells * sizeof(uint16_t);
         std::memcpy(Wanted.data() + at, buffer + at, bytes);
         if (std::memcmp(Wanted.data() + at, Shown.data() + at, bytes)) changed |= 1u << r;
     }
