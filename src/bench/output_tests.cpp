@@ -149,6 +149,11 @@ namespace {
 
 // The decimal digits of v as %i writes them, from `out` on; where they end.
 char* Decimal(char* out, int v) {
+    if (v >= 0 && v < 100) {  // the rows and columns of the screen
+        if (v >= 10) *out++ = char('0' + v / 10);
+        *out++ = char('0' + v % 10);
+        return out;
+    }
     unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
     if (v < 0) *out++ = '-';
     char digits[10];

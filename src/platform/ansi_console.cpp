@@ -46,11 +46,14 @@ int Parameter(int i, int byDefault) {
 }
 
 void Perform(uint8_t command) {
+    // A move to a place needs no cursor (the ANSI test sends one for every cell).
+    if (command == 'H' || command == 'f') {
+        MoveTo(Parameter(0, 1) - 1, Parameter(1, 1) - 1);
+        return;
+    }
     const uint16_t pos = Cursor();
     const int row = pos >> 8, column = pos & 0xFF;
     switch (command) {
-        case 'H':
-        case 'f': MoveTo(Parameter(0, 1) - 1, Parameter(1, 1) - 1); break;
         case 'A': MoveTo(row - Parameter(0, 1), column); break;
         case 'B': MoveTo(row + Parameter(0, 1), column); break;
         case 'C': MoveTo(row, column + Parameter(0, 1)); break;
@@ -74,6 +77,8 @@ void Perform(uint8_t command) {
 
 void Pass(uint8_t ch) { bios::Teletype(Page(), ch, ClearAttribute); }
 
+void Take(uint8_t ch);
+
 }  // namespace
 
 void Boot(bool installed) {
@@ -85,7 +90,15 @@ void Boot(bool installed) {
 
 bool Installed() { return Loaded; }
 
-void Output(uint8_t ch) {
+void Output(uint8_t ch) { Take(ch); }
+
+void Output(const char* text, size_t n) {
+    for (size_t i = 0; i < n; ++i) Take(uint8_t(text[i]));
+}
+
+namespace {
+
+inline void Take(uint8_t ch) {
     switch (Parse) {
         case State::Text:
             if (ch == 0x1B) {
@@ -103,7 +116,7 @@ void Output(uint8_t ch) {
             // Not a sequence: both characters are shown as they are.
             Parse = State::Text;
             Pass(0x1B);
-            Output(ch);
+            Take(ch);
             return;
         case State::Sequence:
             if (ch >= '0' && ch <= '9') {
@@ -121,4 +134,5 @@ void Output(uint8_t ch) {
     }
 }
 
+}  // namespace
 }  // namespace platform::ansi

@@ -5,12 +5,14 @@
 // ESC [ K (clear to the end of the line) and ESC [ s / u (keep and go back to a cursor
 // position); other sequences are taken and not shown. Everything else goes on to the
 // BIOS teletype.
+#include <cstddef>
 #include <cstdint>
 
 namespace platform::ansi {
 
 void Boot(bool installed);
 bool Installed();
-void Output(uint8_t ch);  // one character of console output
+void Output(uint8_t ch);                  // one character of console output
+void Output(const char* text, size_t n);  // n characters of it
 
 }  // namespace platform::ansi

@@ -97,6 +97,7 @@ uint16_t Cursor0() { return BdaWord(bda::CursorPos0); }
 // registers are gathered only where someone watches the calls.
 [[gnu::always_inline]] inline void Enter(uint8_t function, uint8_t al, uint16_t bx = 0,
                                          uint16_t cx = 0, uint16_t dx = 0) {
+    if (!EnterScreenService()) return;
     ServiceCall call;
     call.interrupt = 0x10;
     call.function = function;
@@ -105,7 +106,7 @@ uint16_t Cursor0() { return BdaWord(bda::CursorPos0); }
     call.cx = cx;
     call.dx = dx;
     call.cursor = Cursor0();
-    EnterScreenService(call);
+    NoteService(call);
 }
 
 }  // namespace
@@ -192,6 +193,13 @@ void WriteCharAttr(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count) {
     Enter(0x09, ch, uint16_t(page << 8 | attr), count);
     uint16_t pos = BdaWord(uint16_t(bda::CursorPos0 + 2 * (page & 7)));
     const uint32_t columns = Columns();
+    if (count == 1 && uint8_t(pos) < columns) {
+        // One cell at the cursor, as the BIOS output test writes them (none below the
+        // screen).
+        PutCell(uint8_t(pos >> 8), uint8_t(pos), ch, attr);
+        LeaveScreenService();
+        return;
+    }
     const uint32_t cell = uint32_t(pos >> 8) * columns + uint8_t(pos);
     // The cells follow each other along the rows from the cursor's (a column beyond the
     // row's end counts on into the next rows).

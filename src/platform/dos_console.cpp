@@ -1,5 +1,7 @@
 #include "platform/dos_console.h"
 
+#include <cstddef>
+
 #include "platform/ansi_console.h"
 #include "platform/bda.h"
 #include "platform/bios_video.h"
@@ -21,15 +23,13 @@ uint16_t Cursor0() {
 
 void TeletypeOut(uint8_t ch) { bios::Teletype(ActivePage(), ch, 0x07); }
 
-// The console device. DOS expands a tab to blanks up to the next multiple of 8 columns.
-void DeviceOutput(uint8_t ch) {
-    void (*out)(uint8_t) = ansi::Installed() ? ansi::Output : TeletypeOut;
-    if (ch != '\t') {
-        out(ch);
-        return;
-    }
+// The console device: the driver where one is loaded, looked up once per call.
+inline void DeviceOutput(bool ansi, uint8_t ch) { ansi ? ansi::Output(ch) : TeletypeOut(ch); }
+
+// DOS expands a tab to blanks up to the next multiple of 8 columns.
+void TabOutput(bool ansi) {
     const int column = bda::GetWord(uint16_t(bda::CursorPos0 + 2 * ActivePage())) & 0xFF;
-    for (int i = column % 8; i < 8; ++i) out(' ');
+    for (int i = column % 8; i < 8; ++i) DeviceOutput(ansi, ' ');
 }
 
 }  // namespace
@@ -37,26 +37,47 @@ void DeviceOutput(uint8_t ch) {
 void BootConsole(const MachineConfig& config) { ansi::Boot(config.ansiDriver); }
 
 void CharOutput(uint8_t ch) {
-    ServiceCall call;
-    call.interrupt = 0x21;
-    call.function = 0x02;
-    call.ax = 0x0200 | ch;  // DOS hands the character back in AL
-    call.dx = ch;
-    call.cursor = Cursor0();
-    EnterScreenService(call);
-    DeviceOutput(ch);
+    if (EnterScreenService()) {
+        ServiceCall call;
+        call.interrupt = 0x21;
+        call.function = 0x02;
+        call.ax = 0x0200 | ch;  // DOS hands the character back in AL
+        call.dx = ch;
+        call.cursor = Cursor0();
+        NoteService(call);
+    }
+    const bool ansi = ansi::Installed();
+    if (ch == '\t') {
+        TabOutput(ansi);
+    } else {
+        DeviceOutput(ansi, ch);
+    }
     LeaveScreenService();
 }
 
 void StringOutput(const char* text) {
-    ServiceCall call;
-    call.interrupt = 0x21;
-    call.function = 0x09;
-    call.ax = 0x0924;  // AL = "$" on return
-    call.cursor = Cursor0();
-    call.text = text;
-    EnterScreenService(call);
-    for (const char* p = text; *p && *p != '$'; ++p) DeviceOutput(uint8_t(*p));
+    if (EnterScreenService()) {
+        ServiceCall call;
+        call.interrupt = 0x21;
+        call.function = 0x09;
+        call.ax = 0x0924;  // AL = "$" on return
+        call.cursor = Cursor0();
+        call.text = text;
+        NoteService(call);
+    }
+    // The driver takes the text between tabs in one go.
+    const bool ansi = ansi::Installed();
+    for (const char* p = text;; ++p) {
+        const char* run = p;
+        while (*p && *p != '$' && *p != '\t') ++p;
+        if (!ansi) {
+            for (const char* q = run; q < p; ++q) TeletypeOut(uint8_t(*q));
+        } else if (p > run) {
+            ansi::Output(run, size_t(p - run));
+        }
+        if (*p != '\t') break;
+        TabOutput(ansi);
+    }
     LeaveScreenService();
 }
 

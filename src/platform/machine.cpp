@@ -33,6 +33,7 @@ namespace detail {
 bool Unpaced = false;
 int ServiceDepth = 0;
 void (*ServiceWatcher)(const ServiceCall& call) = nullptr;
+uint64_t Shown = NothingShown;
 }  // namespace detail
 using detail::ServiceDepth;
 using detail::Unpaced;
@@ -43,6 +44,7 @@ void Boot(const MachineConfig& config) {
     Current = config;
     Unpaced = false;
     ServiceDepth = 0;
+    detail::Shown = detail::NothingShown;
     mem::Clear();
     ports::Reset();
     // Order matters: the BIOS lays out vectors, data area and system ROM first;
@@ -71,20 +73,26 @@ void Boot(const MachineConfig& config) {
 void SetSurroundings(const Surroundings& s) {
     Around = s;
     detail::ServiceWatcher = s.serviceCalled;
+    detail::Shown = detail::NothingShown;
 }
 const Surroundings& GetSurroundings() { return Around; }
 
 void ShowScreen(bool now) {
+    detail::Shown = detail::NothingShown;  // until the surroundings say otherwise
     if (Around.present) Around.present(now || Unpaced);
 }
 
 void BeginUnpacedOutput() {
     ShowScreen(true);
     DrainOutput();
+    detail::Shown = detail::NothingShown;
     Unpaced = true;
 }
 
-void EndUnpacedOutput() { Unpaced = false; }
+void EndUnpacedOutput() {
+    Unpaced = false;
+    detail::Shown = detail::NothingShown;
+}
 
 void DrainOutput() {
     if (Around.drain) Around.drain();

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/bda.h"
 #include "platform/cmos_config.h"
 #include "platform/country_config.h"
 #include "platform/cpu_config.h"
 #include "platform/disk_config.h"
 #include "platform/ems_config.h"
+#include "platform/memory.h"
 #include "platform/mouse_config.h"
 #include "platform/printer_config.h"
 #include "platform/rom_config.h"
@@ -105,24 +107,58 @@ void DrainOutput();
 // work with Enter and Leave: the program's own call is noted to the surroundings, calls
 // that a service makes on its way (DOS through the console driver into the BIOS) are
 // part of it, and the outermost shows the screen as it returns (not one that only reads).
-// NoteService only notes.
+// Enter says whether the call is to be noted: the service then gathers its registers
+// and notes it (NoteService, which only notes).
 // Inline: the screen-output tests make ten thousand calls in a row, and a call that
 // nobody watches need not even have its registers gathered.
-inline void EnterScreenService(const ServiceCall& call);
+[[nodiscard]] inline bool EnterScreenService();
 inline void LeaveScreenService(bool show = true);
 void NoteService(const ServiceCall& call);
+
+// The cursor of page 0 as a screen shows it: its position (row high, column low), or
+// HiddenCursor where it is switched off (bit 5 of the start line) or lies beyond the
+// 80 x 25 screen.
+constexpr uint16_t HiddenCursor = 0xFFFF;
+inline uint16_t ShownCursor();
+// What a screen shows besides the text buffer: the video mode, the columns and the cursor
+// as shown, as one number.
+inline uint64_t DisplayState();
+// The surroundings tell, as they show the screen, whether it now stands on the terminal
+// as it is (every marked text row taken, the display state as now). While output is
+// unpaced, a service that leaves it so (no text row written, the same display state)
+// has nothing to hand them and does not call ShowScreen. Any other showing forgets it.
+inline void NoteScreenShown(bool asIs);
 
 namespace detail {
 extern bool Unpaced;      // between BeginUnpacedOutput and EndUnpacedOutput
 extern int ServiceDepth;  // screen services running, the program's own outermost
 extern void (*ServiceWatcher)(const ServiceCall& call);  // Surroundings::serviceCalled
+// DisplayState() as the surroundings last said they showed it as it is, or NothingShown.
+constexpr uint64_t NothingShown = ~uint64_t(0);
+extern uint64_t Shown;
+inline const uint8_t* BiosData() { return mem::detail::Memory + (uint32_t(bda::Segment) << 4); }
 }  // namespace detail
 inline bool UnpacedOutput() { return detail::Unpaced; }
-inline void EnterScreenService(const ServiceCall& call) {
-    if (detail::ServiceDepth++ == 0 && detail::ServiceWatcher) detail::ServiceWatcher(call);
+inline uint16_t ShownCursor() {
+    const uint8_t* data = detail::BiosData();
+    const uint8_t row = data[bda::CursorPos0 + 1], column = data[bda::CursorPos0];
+    if ((data[bda::CursorShape + 1] & 0x20) || row >= 25 || column >= 80) return HiddenCursor;
+    return uint16_t(row << 8 | column);
 }
+inline uint64_t DisplayState() {
+    const uint8_t* data = detail::BiosData();
+    return uint64_t(data[bda::VideoMode]) << 32 |
+           uint64_t(data[bda::ScreenColumns] | data[bda::ScreenColumns + 1] << 8) << 16 |
+           ShownCursor();
+}
+inline void NoteScreenShown(bool asIs) {
+    detail::Shown = asIs ? DisplayState() : detail::NothingShown;
+}
+inline bool EnterScreenService() { return detail::ServiceDepth++ == 0 && detail::ServiceWatcher; }
 inline void LeaveScreenService(bool show) {
-    if (--detail::ServiceDepth == 0 && show) ShowScreen();
+    if (--detail::ServiceDepth != 0 || !show) return;
+    if (detail::Unpaced && !mem::TextRowsMarked() && detail::Shown == DisplayState()) return;
+    ShowScreen();
 }
 
 // Program end with an exit status. The terminal is given back first; the message,

@@ -8,10 +8,11 @@
 namespace platform::mem {
 namespace detail {
 uint32_t TextRowsWritten = 0;  // Clear (boot) marks every row
-}
+uint8_t Memory[Size];
+}  // namespace detail
+using detail::Memory;
 using detail::TextRowsWritten;
 namespace {
-uint8_t Memory[Size];
 // One flag per 2 KB of address space is fine enough for ROM images; a byte each, since
 // every program write looks at one.
 constexpr uint32_t RomGrain = 2048;

@@ -59,7 +59,8 @@ int TakeTextScroll();
 
 namespace detail {
 extern uint32_t TextRowsWritten;  // memory.cpp's
-}
+extern uint8_t Memory[Size];      // Base(), for reads inline
+}  // namespace detail
 inline bool TextRowsMarked() { return detail::TextRowsWritten != 0; }
 
 }  // namespace platform::mem

@@ -104,9 +104,7 @@ void DrawRun(WINDOW* w, const CellBuffer& cells, const CellRun& run, Palette pal
     mvwadd_wchnstr(w, run.row, run.column, line, run.length);
 }
 
-bool CursorHidden(int row, int col) {
-    return (BdaWord(bda::CursorShape) & 0x2000) || row >= ScreenHeight || col >= ScreenWidth;
-}
+bool CursorHidden() { return ShownCursor() == HiddenCursor; }
 
 // The end of a drain: the terminal reports where its cursor is.
 constexpr char PositionReport[] = "\x1b[6n";
@@ -121,7 +119,7 @@ bool Direct = false;
 bool CursorChanged() {
     const uint16_t pos = BdaWord(bda::CursorPos0);
     const int row = pos >> 8, col = pos & 0xFF;
-    const bool hidden = CursorHidden(row, col);
+    const bool hidden = CursorHidden();
     return int(hidden) != CursorState || (!hidden && (row != CursorRow || col != CursorColumn));
 }
 
@@ -131,7 +129,7 @@ bool ShowDirect(const CellBuffer& wanted, Palette palette, uint32_t rows,
                 const mem::TextSpan* spans, int shift, bool changed) {
     const uint16_t pos = BdaWord(bda::CursorPos0);
     const int row = pos >> 8, col = pos & 0xFF;
-    const bool hidden = CursorHidden(row, col);
+    const bool hidden = CursorHidden();
     if (int(hidden) != CursorState) return false;  // curses switches the cursor
     const bool moved = !hidden && (row != CursorRow || col != CursorColumn);
     if (!changed && !moved) return true;
@@ -170,7 +168,18 @@ bool ShowMarkedRows(bool mono, Palette palette) {
     for (uint32_t left = rows; left; left &= left - 1) {
         const int r = std::countr_zero(left);
         const size_t at = size_t(r * ScreenWidth + spans[r].first);
-        const size_t bytes = size_t(spans[r].last - spans[r].first + 1) * sizeof(uint16_t);
+        const size_t cells = size_t(spans[r].last - spans[r].first + 1);
+        if (cells <= 4) {
+            // A cell or two, as most calls write: no library call for those.
+            uint16_t differ = 0;
+            for (size_t i = at; i < at + cells; ++i) {
+                Wanted[i] = buffer[i];
+                differ |= Wanted[i] ^ Shown[i];
+            }
+            if (differ) changed |= 1u << r;
+            continue;
+        }
+        const size_t bytes = cells * sizeof(uint16_t);
         std::memcpy(Wanted.data() + at, buffer + at, bytes);
         if (std::memcmp(Wanted.data() + at, Shown.data() + at, bytes)) changed |= 1u << r;
     }
@@ -197,7 +206,7 @@ void EndDirectOutput() {
 bool PlaceCursor() {
     uint16_t pos = BdaWord(bda::CursorPos0);
     int row = pos >> 8, col = pos & 0xFF;
-    bool hidden = CursorHidden(row, col);
+    bool hidden = CursorHidden();
     bool changed = false;
     if (int(hidden) != CursorState) {
         curs_set(hidden ? 0 : 1);
@@ -234,6 +243,7 @@ std::vector<std::string> Wrapped(const std::string& text, int width) {
 }
 
 void ShowSizeNotice() {
+    NoteScreenShown(false);
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
     const std::vector<std::string> lines = SizeNoticeLines(getmaxx(stdscr), getmaxy(stdscr));
@@ -257,6 +267,7 @@ CellStyle TerminalStyleOf(uint8_t attribute, Palette palette) {
 }
 
 void StartDrawing(FILE* out, Palette palette, bool unicodeGlyphs) {
+    NoteScreenShown(false);
     Output = out;
     Direct = false;
     DirectPossible = StartDirectOutput(out, palette, unicodeGlyphs);
@@ -272,19 +283,26 @@ void StartDrawing(FILE* out, Palette palette, bool unicodeGlyphs) {
 
 void ShowNow() {
     Pending = false;
+    NoteScreenShown(false);
     if (TooSmall) return;
     const bool mono = ColourPalette == Palette::Mono || Mode7();
     const Palette palette = mono ? Palette::Mono : ColourPalette;
-    // Most service calls of an output test change one row, or nothing to show (a hidden
-    // cursor moved, the same cell written again).
-    if (Direct && ShowMarkedRows(mono, palette)) return;
+    // Most service calls of an output test change one row. Once direct output has shown
+    // the screen as it is, a call that changes nothing to show (a hidden cursor moved,
+    // the same cell written again) does not come here.
+    if (Direct && ShowMarkedRows(mono, palette)) {
+        NoteScreenShown(true);
+        return;
+    }
     // The whole screen is read and compared: what the marks tell is known.
     mem::TakeTextRowsWritten();
     mem::TakeTextScroll();
     ReadVideoBuffer(Wanted);
     if (UnpacedOutput() && DirectPossible && ShownValid && mono == ShownMono &&
-        ShowDirect(Wanted, palette, AllRows, nullptr, FindMove, Wanted != Shown))
+        ShowDirect(Wanted, palette, AllRows, nullptr, FindMove, Wanted != Shown)) {
+        NoteScreenShown(true);
         return;
+    }
     if (Direct) EndDirectOutput();
     std::vector<CellRun> runs;
     if (!ShownValid || mono != ShownMono) {

@@ -23,6 +23,7 @@ namespace platform::term {
 namespace {
 
 FILE* Out = nullptr;
+int OutFd = -1;  // Out's
 // The bytes of one update, built in place, so that an update allocates nothing. A
 // whole screen drawn cell by cell in changing colours takes well under half of it.
 char Bytes[1 << 18];
@@ -392,6 +393,19 @@ inline int LastDiffering(const uint16_t* shown, const uint16_t* wanted, int firs
     return c - 1;
 }
 
+// Draws cell c of row r (`want` is the row as it should be).
+void DrawCell(CellBuffer& shown, const uint16_t* want, int r, int c) {
+    // A short gap of cells already right in the current style: write through it.
+    if (Row == r && Column >= 0 && Column < c && c - Column <= 3) {
+        bool through = StyleKnown;
+        for (int g = Column; g < c && through; ++g)
+            through = DrawnStyle(want[g]) == Current && Glyphs[uint8_t(want[g])].length == 1;
+        if (through)
+            for (int g = Column; g < c; ++g) Put(shown, r, g, want[g]);
+    }
+    Put(shown, r, c, want[c]);
+}
+
 // Draws row r, whose cells that are not the same lie from `first` to `last`.
 void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r, int first, int last) {
     const int base = r * ScreenWidth;
@@ -404,15 +418,7 @@ void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r, int first, int 
     for (int c = NextDiffering(was, want, first, end); c < end;
          c = NextDiffering(was, want, c + 1, end)) {
         if (Looks(was[c], want[c])) continue;
-        // A short gap of cells already right in the current style: write through it.
-        if (Row == r && Column >= 0 && Column < c && c - Column <= 3) {
-            bool through = StyleKnown;
-            for (int g = Column; g < c && through; ++g)
-                through = DrawnStyle(want[g]) == Current && Glyphs[uint8_t(want[g])].length == 1;
-            if (through)
-                for (int g = Column; g < c; ++g) Put(shown, r, g, want[g]);
-        }
-        Put(shown, r, c, want[c]);
+        DrawCell(shown, want, r, c);
         // The cells right after it that differ as well, in the same attribute: their
         // glyphs only (the last column is Put's, for the wrap). The same cell again and
         // again (a line of blanks) goes byte by byte.
@@ -449,7 +455,7 @@ void DrawRow(CellBuffer& shown, const CellBuffer& wanted, int r, int first, int 
 
 void WriteAll() {
     size_t at = 0;
-    const int fd = fileno(Out);
+    const int fd = OutFd;
     while (at < Length) {
         ssize_t n = write(fd, Bytes + at, Length - at);
         if (n > 0) {
@@ -528,6 +534,7 @@ bool StartDirectOutput(FILE* out, Palette palette, bool unicodeGlyphs) {
     }
     StylesFor[0] = StylesFor[1] = StylesFor[2] = false;  // the colour pairs may differ
     Out = out;
+    OutFd = fileno(out);
     return true;
 }
 
@@ -606,6 +613,17 @@ void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, in
             continue;
         }
         const int from = spans ? spans[r].first : 0, end = spans ? spans[r].last + 1 : ScreenWidth;
+        if (end - from == 1) {
+            // One cell written, as by most calls: drawn, unless it is the same or looks so.
+            if (was[from] != want[from]) {
+                if (Looks(was[from], want[from])) {
+                    shown[size_t(r * ScreenWidth + from)] = want[from];
+                } else {
+                    DrawCell(shown, want, r, from);
+                }
+            }
+            continue;
+        }
         // Whole rows (after a scroll, most of them the same) by the library's compare;
         // those found to differ on the way need not be compared again.
         if (end - from == ScreenWidth && !(differ >> r & 1) && RowEqual(shown, r, wanted, r))

@@ -121,6 +121,7 @@ void Close() {
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &previous);
     Opened = 0;
+    NoteScreenShown(false);  // nothing more reaches the terminal
     AbandonDirect();
     GiveTerminalBack();
     // Curses is done with: its screen goes (it writes nothing more), so that a session

@@ -343,6 +343,59 @@ TEST_F(TerminalOutputPty, EveryCallIsSentBeforeItReturns) {
     ExpectShowsTheBuffer("after three calls");
 }
 
+// A call that leaves nothing new to show sends nothing; the cursor, once shown, follows
+// every call that moves it, and a mode set shows the buffer in the new mode's colours
+// even where it writes the cells as they were.
+TEST_F(TerminalOutputPty, CallsSendWhatTheyChangeAndNothingElse) {
+    BeginUnpacedOutput();
+    bios::SetCursorPos(0, 0x0505);
+    bios::WriteCharAttr(0, 'P', 0x4F, 1);
+    terminal.Feed(Take());
+    bios::SetCursorPos(0, 0x0A0A);  // hidden
+    bios::SetCursorPos(0, 0x0505);
+    bios::WriteCharAttr(0, 'P', 0x4F, 1);
+    dos::StringOutput("\x1b[3;4f$");
+    EXPECT_EQ(Take(), "");
+    bios::SetCursorShape(0x0607);
+    terminal.Feed(Take());
+    EXPECT_EQ(terminal.row, 2);
+    EXPECT_EQ(terminal.col, 3);
+    struct Move {
+        uint16_t pos;
+        int row, col;
+    };
+    for (const Move& m : {Move{0x0A14, 10, 20}, Move{0x0A15, 10, 21}, Move{0x0000, 0, 0}}) {
+        bios::SetCursorPos(0, m.pos);
+        terminal.Feed(Take());
+        EXPECT_EQ(terminal.row, m.row) << std::hex << m.pos;
+        EXPECT_EQ(terminal.col, m.col) << std::hex << m.pos;
+    }
+    dos::StringOutput("\x1b[9;12f$");
+    terminal.Feed(Take());
+    EXPECT_EQ(terminal.row, 8);
+    EXPECT_EQ(terminal.col, 11);
+    dos::CharOutput('S');
+    terminal.Feed(Take());
+    EXPECT_EQ(terminal.row, 8);
+    EXPECT_EQ(terminal.col, 12);
+    ExpectShowsTheBuffer("with the cursor shown");
+    // Mode 7 on a buffer already as the mode set clears it, the cursor where and as the
+    // mode set puts it: no cell written, no cursor moved, and yet all shown anew.
+    std::vector<uint8_t> cleared(0x8000);
+    for (size_t i = 0; i < cleared.size(); i += 2) {
+        cleared[i] = ' ';
+        cleared[i + 1] = 0x07;
+    }
+    mem::CopyIn(0xB000, 0, cleared.data(), cleared.size());
+    bios::SetCursorShape(0x0B0C);
+    bios::SetCursorPos(0, 0x0000);
+    terminal.Feed(Take());
+    bios::SetVideoMode(7);
+    terminal.Feed(Take());
+    EXPECT_EQ(terminal.text[5][5], U' ');
+    EndUnpacedOutput();
+}
+
 TEST_F(TerminalOutputPty, WholeScreenScrollIsSentAsAScroll) {
     term::Redraw();
     const size_t repaint = Take().size();
