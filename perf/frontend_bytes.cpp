@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "perf/pty_terminal.h"
 #include "perf/raw_terminal.h"
 #include "platform/key_codes.h"
 #include "platform/machine.h"
@@ -56,23 +57,10 @@ int64_t NowNs() {
 
 // The terminal side: takes everything, and answers a cursor-position report.
 void Reader() {
-    char buf[65536];
-    std::string tail;
-    for (;;) {
-        const ssize_t n = read(Master, buf, sizeof buf);
-        if (n <= 0) {
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            return;
-        }
-        tail.append(buf, size_t(n));
-        for (size_t at; (at = tail.find("\x1b[6n")) != std::string::npos;) {
-            tail.erase(0, at + 4);
-            if (write(Master, "\x1b[1;1R", 6) != 6) return;
-        }
-        if (tail.size() > 3) tail.erase(0, tail.size() - 3);
+    perf::ReadAsTerminal(Master, [](const char*, size_t n) {
         Received += uint64_t(n);
         LastDataNs = NowNs();
-    }
+    });
 }
 
 // Everything received, once nothing more has come for 30 ms.

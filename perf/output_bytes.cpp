@@ -30,6 +30,7 @@
 #include "bench/output_tests.h"
 #include "core/timing.h"
 #include "perf/output_screen.h"
+#include "perf/pty_terminal.h"
 #include "perf/raw_terminal.h"
 #include "platform/bda.h"
 #include "platform/bios_video.h"
@@ -65,31 +66,18 @@ int64_t NowNs() {
 // The terminal side: takes everything as fast as it comes, and answers a
 // cursor-position report as a terminal does.
 void Reader() {
-    char buf[65536];
-    std::string tail;
-    for (;;) {
-        ssize_t n = read(Master, buf, sizeof buf);
-        if (n > 0) {
-            tail.append(buf, size_t(n));
-            for (size_t at; (at = tail.find("\x1b[6n")) != std::string::npos;) {
-                tail.erase(0, at + 4);
-                if (write(Master, "\x1b[1;1R", 6) != 6) return;
-            }
-            if (tail.size() > 3) tail.erase(0, tail.size() - 3);
-            // OUTPUT_BYTES_DUMP=file keeps everything the terminal side received.
-            static FILE* dump = std::getenv("OUTPUT_BYTES_DUMP")
-                                    ? std::fopen(std::getenv("OUTPUT_BYTES_DUMP"), "w")
-                                    : nullptr;
-            if (dump) {
-                std::fwrite(buf, 1, size_t(n), dump);
-                std::fflush(dump);
-            }
-            Received += uint64_t(n);
-            LastDataNs = NowNs();
-        } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-            return;
+    // OUTPUT_BYTES_DUMP=file keeps everything the terminal side received.
+    FILE* dump = std::getenv("OUTPUT_BYTES_DUMP")
+                     ? std::fopen(std::getenv("OUTPUT_BYTES_DUMP"), "w")
+                     : nullptr;
+    perf::ReadAsTerminal(Master, [dump](const char* bytes, size_t n) {
+        if (dump) {
+            std::fwrite(bytes, 1, n, dump);
+            std::fflush(dump);
         }
-    }
+        Received += uint64_t(n);
+        LastDataNs = NowNs();
+    });
 }
 
 // Until nothing has arrived for 30 ms; the bytes received so far.

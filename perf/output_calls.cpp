@@ -31,6 +31,7 @@
 #include "bench/output_tests.h"
 #include "core/timing.h"
 #include "perf/output_screen.h"
+#include "perf/pty_terminal.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
@@ -58,21 +59,7 @@ extern "C" ssize_t write(int fd, const void* buf, size_t n) {
 namespace {
 
 void Reader() {
-    char buf[65536];
-    std::string tail;
-    for (;;) {
-        const ssize_t n = read(Master, buf, sizeof buf);
-        if (n <= 0) {
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            return;
-        }
-        tail.append(buf, size_t(n));
-        for (size_t at; (at = tail.find("\x1b[6n")) != std::string::npos;) {
-            tail.erase(0, at + 4);
-            if (write(Master, "\x1b[1;1R", 6) != 6) return;
-        }
-        if (tail.size() > 3) tail.erase(0, tail.size() - 3);
-    }
+    perf::ReadAsTerminal(Master, [](const char*, size_t) {});
 }
 
 // The program's service calls in a test's timed work (the BIOS calls the DOS console
