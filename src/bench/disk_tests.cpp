@@ -56,6 +56,18 @@ bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool bySta
     return true;
 }
 
+// A transfer test of cylinder 0, the heads there before it is timed.
+core::TestResult ReadsOfCylinderZero(int n, int reads, uint8_t sectors, bool byStatus) {
+    if (!FixedDiskPresent(n)) return {};
+    uint16_t block;
+    if (platform::dos::Allocate(TransferParagraphs, &block) != 0) return {};
+    SeekCylinder(BiosDrive(n), 0);
+    core::TestResult v;
+    TimedReads(n, reads, sectors, 0, byStatus, block, &v);
+    platform::dos::Free(block);
+    return v;
+}
+
 }  // namespace
 
 bool FixedDiskPresent(int n) {
@@ -119,27 +131,9 @@ core::TestResult FullStrokeSeekTest(int n) {
     return {sum * 125, double(spanNs) / 400000.0};
 }
 
-core::TestResult DmaSpeedTest(int n) {
-    if (!FixedDiskPresent(n)) return {};
-    uint16_t block;
-    if (platform::dos::Allocate(TransferParagraphs, &block) != 0) return {};
-    SeekCylinder(BiosDrive(n), 0);
-    core::TestResult v;
-    TimedReads(n, 33, 125, 0, true, block, &v);
-    platform::dos::Free(block);
-    return v;
-}
+core::TestResult DmaSpeedTest(int n) { return ReadsOfCylinderZero(n, 33, 125, true); }
 
-core::TestResult OuterTracksReadTest(int n) {
-    if (!FixedDiskPresent(n)) return {};
-    uint16_t block;
-    if (platform::dos::Allocate(TransferParagraphs, &block) != 0) return {};
-    SeekCylinder(BiosDrive(n), 0);
-    core::TestResult v;
-    TimedReads(n, 20, 120, 0, false, block, &v);
-    platform::dos::Free(block);
-    return v;
-}
+core::TestResult OuterTracksReadTest(int n) { return ReadsOfCylinderZero(n, 20, 120, false); }
 
 core::TestResult InnerTracksReadTest(int n) {
     if (!FixedDiskPresent(n)) return {};

@@ -24,24 +24,6 @@ for entry in "Run Processor/Memory Benchmarks" "Run Fixed Disk Benchmarks" "Run 
 done
 pass "run menu"
 
-# Enter on "Run All Benchmarks": the three screens follow one another; the menu comes
-# back over the last one with the three view entries. A host whose timer misses a burst
-# asks once whether to go on.
-run_all() {
-    local i screen
-    keys Enter
-    for ((i = 0; i < 3000; i++)); do
-        screen=$(screen_text)
-        grep -qF "View Processor/Memory Benchmark Results" <<<"$screen" && break
-        if grep -qF "DO YOU WANT TO CONTINUE?" <<<"$screen"; then
-            keys y
-            wait_gone "DO YOU WANT TO CONTINUE?"
-        fi
-        sleep 0.1
-    done
-    wait_styled "View Processor/Memory Benchmark Results" "[47m"
-}
-
 # From the run menu over the last result screen: exit, save, and the name field with
 # the placeholder in it.
 exit_to_name_field() {
@@ -59,7 +41,7 @@ exit_to_name_field() {
 }
 placeholder="■This Computer■"
 
-run_all
+run_all_benchmarks
 screen_text | grep -qF "BIOS And DOS Benchmarks" || fail "not over the BIOS and DOS screen"
 screen_text | grep -qF "BIOS Scroll Up 256 Lines" || fail "BIOS and DOS rows missing"
 screen_text | grep -qF "Run All Benchmarks" && fail "Run All Benchmarks still offered"
@@ -114,7 +96,7 @@ keys Escape
 main_menu_waits "Result Functions"
 key_until 1 shows "Run Benchmark Tests" "[47m"
 to_run_menu
-run_all
+run_all_benchmarks
 exit_to_name_field
 keys -l "Test Box"
 wait_name "Test Box"
