@@ -120,19 +120,7 @@ if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ]; then
     cases+=("|XDG_CACHE_HOME=$shm HOME=$afile|No disk to test: $shm/zemtova is in memory (tmpfs), no place for the test image.")
 fi
 # A host whose whole disks the program may read directly needs no test image.
-readable_disk() {
-    local d name
-    for d in /sys/block/*; do
-        name=${d##*/}
-        case $name in loop* | ram* | zram*) continue ;; esac
-        case $(readlink -f "$d") in */devices/virtual/*) continue ;; esac
-        [ "$(cat "$d/removable" 2>/dev/null)" = 1 ] && continue
-        [ "$(cat "$d/size" 2>/dev/null)" -gt 0 ] 2>/dev/null || continue
-        dd if="/dev/$name" of=/dev/null bs=4096 count=1 iflag=direct 2>/dev/null && return 0
-    done
-    return 1
-}
-if readable_disk; then
+if host_reads_a_disk; then
     echo "SKIP: this host has a disk the program reads: no test image, no note"
     cases=()
 fi
