@@ -436,20 +436,27 @@ record_scores() {
     done
 }
 
-# run_all_benchmarks: Enter on "Run All Benchmarks" at the run menu, until the menu is
-# back with its three view entries (the answer "y" where a host's timer missed a burst).
-run_all_benchmarks() {
+# measured_until TEXT [TENTHS]: while tests run, until TEXT is on the screen, at most
+# TENTHS tenths of a second (3000), answering "y" where a host's timer missed a burst and
+# the program asks whether to go on.
+measured_until() {
     local i screen
-    keys Enter
-    for ((i = 0; i < 3000; i++)); do
+    for ((i = 0; i < ${2:-3000}; i++)); do
         screen=$(screen_text)
-        grep -qF "View Processor/Memory Benchmark Results" <<<"$screen" && break
+        grep -qF "$1" <<<"$screen" && return 0
         if grep -qF "DO YOU WANT TO CONTINUE?" <<<"$screen"; then
             keys y
             wait_gone "DO YOU WANT TO CONTINUE?"
         fi
         sleep 0.1
     done
+}
+
+# run_all_benchmarks: Enter on "Run All Benchmarks" at the run menu, until the menu is
+# back with its three view entries.
+run_all_benchmarks() {
+    keys Enter
+    measured_until "View Processor/Memory Benchmark Results"
     wait_styled "View Processor/Memory Benchmark Results" "[47m"
 }
 

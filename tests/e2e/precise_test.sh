@@ -12,16 +12,7 @@ to_run_menu
 keys 2
 wait_styled "Run Processor/Memory Benchmarks" "[47m"
 keys Enter
-# A host whose timer misses a burst asks once whether to go on.
-for ((i = 0; i < 1200; i++)); do
-    screen=$(screen_text)
-    grep -qF "Press Space Bar To Continue" <<<"$screen" && break
-    if grep -qF "DO YOU WANT TO CONTINUE?" <<<"$screen"; then
-        keys y
-        wait_gone "DO YOU WANT TO CONTINUE?"
-    fi
-    sleep 0.1
-done
+measured_until "Press Space Bar To Continue" 1200
 wait_for "Press Space Bar To Continue"
 wait_for "ROM Read, Block Size 32 Bits"
 classic=$(screen_text)
