@@ -33,11 +33,8 @@ menu_waits "Run Benchmarks Menu" "View Fixed Disk Benchmark Results"
 keys Escape
 main_menu_waits "Run Benchmark Tests"
 
-# The hardware menu, item 5.
-to_hardware_menu
-key_until 5 shows "Mass Memory" "[47m"
-key_until Enter shows "╡Disk and Diskette Drive Setup╞"
-wait_for "╡Press Space Bar To Continue╞" 30
+# The mass memory page (hardware menu, item 5).
+to_mass_memory_page
 page=$(screen_text)
 config=$(grep -oE "Configuration: [^.]*\." <<<"$page") || fail "no configuration line"
 case "$config" in

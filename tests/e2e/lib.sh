@@ -270,6 +270,14 @@ to_hardware_menu() {
     keys Enter
     menu_waits "Hardware Information Menu" "RAM/ROM Setup"
 }
+# From the main menu waiting on its first item, the mass memory page once its drives
+# are listed.
+to_mass_memory_page() {
+    to_hardware_menu
+    key_until 5 shows "Mass Memory" "[47m"
+    key_until Enter shows "╡Disk and Diskette Drive Setup╞"
+    wait_for "╡Press Space Bar To Continue╞" 30
+}
 to_examine_menu() {
     key_until 3 shows "Result Functions" "[47m"
     keys Enter

@@ -42,10 +42,7 @@ menu_waits "Run Benchmarks Menu" "View Fixed Disk Benchmark Results"
 keys Escape
 main_menu_waits "Run Benchmark Tests"
 
-to_hardware_menu
-key_until 5 shows "Mass Memory" "[47m"
-key_until Enter shows "╡Disk and Diskette Drive Setup╞"
-wait_for "╡Press Space Bar To Continue╞" 30
+to_mass_memory_page
 if [ -n "$want" ]; then
     # The row below the physical disks' table.
     below=$(screen_text | grep -A1 -E "^╟───────┴───────────────┴────────┴" | tail -n 1)
