@@ -126,11 +126,7 @@ for c in ${cases[@]+"${cases[@]}"}; do
     E2E_WRAP=$wrap E2E_ENV=$env
     start
     to_main_menu
-    to_run_menu
-    key_until 3 shows "Run Fixed Disk Benchmarks" "[47m"
-    keys Enter
-    wait_for "Fixed Disk Benchmarks"
-    wait_for "Press Space Bar To Continue" 180
+    run_fixed_disk_benchmarks
     # Compared without blanks: a long path goes on at the start of the next row.
     [ "$(note_text | tr -d ' ')" = "$(tr -d ' ' <<<"$want")" ] || fail "${env:-$wrap}: the note reads: $(note_text)"
     [ ! -e "$shm" ] || fail "a folder made in memory: $shm"

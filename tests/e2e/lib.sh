@@ -270,6 +270,16 @@ to_hardware_menu() {
     keys Enter
     menu_waits "Hardware Information Menu" "RAM/ROM Setup"
 }
+# From the main menu waiting on its first item: "Run Fixed Disk Benchmarks", until its
+# result screen waits for Space.
+run_fixed_disk_benchmarks() {
+    to_run_menu
+    key_until 3 shows "Run Fixed Disk Benchmarks" "[47m"
+    keys Enter
+    wait_for "Fixed Disk Benchmarks"
+    wait_for "Press Space Bar To Continue" 180
+}
+
 # From the main menu waiting on its first item, the mass memory page once its drives
 # are listed.
 to_mass_memory_page() {

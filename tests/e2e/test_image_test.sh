@@ -22,11 +22,7 @@ disk_note() { screen_text | sed -n '20,23p' | sed 's/│.*//; s/^║ *//; s/ *$/
 
 start
 to_main_menu
-to_run_menu
-key_until 3 shows "Run Fixed Disk Benchmarks" "[47m"
-keys Enter
-wait_for "Fixed Disk Benchmarks"
-wait_for "Press Space Bar To Continue" 180
+run_fixed_disk_benchmarks
 if [ -n "$want" ]; then
     # The image exists now: its size as the file has it.
     size=$(($(stat -c %s "$folder/fixed-disk.img") / 1048576))

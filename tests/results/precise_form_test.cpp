@@ -15,6 +15,7 @@
 #include "results/comparison.h"
 #include "results/entry_table.h"
 #include "results/result_screens.h"
+#include "tests/results/scripted_results.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -26,16 +27,9 @@ using results::Pause;
 
 namespace {
 
-// What each test "measures": its classic score and its precise value, and how often the
-// sequencer asked for a measurement.
-core::ScoreSet Classic;
-core::PreciseSet Exact;
-int Runs = 0;
-
-core::TestResult Scripted(int t) {
-    ++Runs;
-    return {Classic[size_t(t)], Exact[size_t(t)]};
-}
+using scripted::Classic;
+using scripted::Exact;
+using scripted::Runs;
 
 // What the screens show: this computer, measured with the scripted results, or the
 // entries 0 and 1 of a comparison.
@@ -54,7 +48,7 @@ protected:
 
     // A fresh machine whose tests give the scripted results.
     void Fresh() {
-        tmach::BootScreen(tmach::TestConfig(), tmach::MeasureAllWith(Scripted));
+        tmach::BootScreen(tmach::TestConfig(), tmach::MeasureAllWith(scripted::Measure));
         Classic.fill(0);
         Exact = core::NoPreciseSet();
         Runs = 0;

@@ -13,6 +13,7 @@
 #include "results/result_chart.h"
 #include "results/result_screens.h"
 #include "tests/results/entries_fixture.h"
+#include "tests/results/scripted_results.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -124,15 +125,9 @@ TEST(ChartScale, SpeedsAgainstThePs80) {
     EXPECT_EQ(results::ReferenceSpeed(2, 0), 0);   // the PC XT has none
 }
 
-// This computer's results as its tests "measure" them.
-core::ScoreSet Classic;
-core::PreciseSet Exact;
-int Runs = 0;
-
-core::TestResult Scripted(int t) {
-    ++Runs;
-    return {Classic[size_t(t)], Exact[size_t(t)]};
-}
+using scripted::Classic;
+using scripted::Exact;
+using scripted::Runs;
 
 std::string Blocks(int n) {
     std::string s;
@@ -162,7 +157,7 @@ protected:
     void SetUp() override { Fresh(); }
 
     void Fresh(const platform::MachineConfig& config = tmach::TestConfig()) {
-        tmach::BootScreen(config, tmach::MeasureAllWith(Scripted));
+        tmach::BootScreen(config, tmach::MeasureAllWith(scripted::Measure));
         Classic.fill(0);
         Exact = core::NoPreciseSet();
         Runs = 0;
