@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz/support/fuzz_machine.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 #include "results/entry_table.h"
 #include "results/import.h"
 #include "tests/results/entries_fixture.h"

@@ -27,9 +27,10 @@
 #include "bench/disk_tests.h"
 #include "core/run_state.h"
 #include "core/timing.h"
-#include "platform/clock.h"
-#include "platform/fixed_disk.h"
-#include "platform/host_disks.h"
+#include "platform/board/clock.h"
+#include "platform/boot/boot.h"
+#include "platform/chips/fixed_disk.h"
+#include "platform/host/host_disks.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"
 

@@ -32,9 +32,9 @@
 #include "core/timing.h"
 #include "perf/output_screen.h"
 #include "perf/pty_terminal.h"
-#include "platform/clock.h"
-#include "platform/machine.h"
-#include "platform/terminal.h"
+#include "platform/board/clock.h"
+#include "platform/board/machine.h"
+#include "platform/terminal/terminal.h"
 #include "tests/support/test_machine.h"
 
 using namespace platform;

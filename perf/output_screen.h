@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "bench/output_tests.h"
-#include "platform/memory.h"
+#include "platform/board/memory.h"
 #include "ui/screen.h"
 
 namespace perf {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/term_screen.h"
+#include "platform/board/cp437.h"
+#include "platform/terminal/term_screen.h"
 
 namespace perf {
 

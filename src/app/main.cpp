@@ -8,8 +8,9 @@
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/program.h"
-#include "platform/machine.h"
-#include "platform/terminal.h"
+#include "platform/board/machine.h"
+#include "platform/boot/boot.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "core/cpu_ident.h"
 #include "core/run_state.h"
-#include "platform/cp437.h"
+#include "platform/board/cp437.h"
 #include "results/companion_file.h"
 #include "results/result_texts.h"
 

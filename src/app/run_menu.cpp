@@ -2,7 +2,7 @@
 
 #include "bench/sequencer.h"
 #include "core/run_state.h"
-#include "platform/fixed_disk.h"
+#include "platform/chips/fixed_disk.h"
 #include "results/result_file.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"

@@ -2,9 +2,9 @@
 
 #include "core/run_state.h"
 #include "core/timing.h"
-#include "platform/bios_disk.h"
-#include "platform/bios_equipment.h"
-#include "platform/dos_memory.h"
+#include "platform/bios/bios_disk.h"
+#include "platform/bios/bios_equipment.h"
+#include "platform/dos/dos_memory.h"
 
 namespace bench {
 

@@ -2,9 +2,9 @@
 
 #include "core/cpu_ident.h"
 #include "core/ems_query.h"
-#include "platform/dos_memory.h"
-#include "platform/ems.h"
-#include "platform/memory.h"
+#include "platform/board/memory.h"
+#include "platform/chips/ems.h"
+#include "platform/dos/dos_memory.h"
 #include "ui/screen.h"
 
 namespace bench {

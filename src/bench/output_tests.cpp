@@ -3,10 +3,10 @@
 #include <cstddef>
 
 #include "core/timing.h"
-#include "platform/bios_video.h"
-#include "platform/dos_console.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "platform/bios/bios_video.h"
+#include "platform/board/machine.h"
+#include "platform/board/memory.h"
+#include "platform/dos/dos_console.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 

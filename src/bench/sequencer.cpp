@@ -8,7 +8,7 @@
 #include "bench/output_tests.h"
 #include "core/run_state.h"
 #include "core/timing.h"
-#include "platform/machine.h"
+#include "platform/board/machine.h"
 #include "ui/screen.h"
 
 namespace bench {

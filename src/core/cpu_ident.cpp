@@ -1,7 +1,7 @@
 #include "core/cpu_ident.h"
 
 #include "core/run_state.h"
-#include "platform/cpu.h"
+#include "platform/chips/cpu.h"
 
 namespace core {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/dos_files.h"
-#include "platform/ems.h"
+#include "platform/chips/ems.h"
+#include "platform/dos/dos_files.h"
 
 namespace core {
 namespace {

@@ -1,6 +1,6 @@
 #include "core/run_state.h"
 
-#include "platform/bios.h"
+#include "platform/bios/bios.h"
 
 namespace core {
 

@@ -1,9 +1,9 @@
 #include "core/timing.h"
 
-#include "platform/bios_time.h"
-#include "platform/machine.h"
-#include "platform/pit.h"
-#include "platform/port61.h"
+#include "platform/bios/bios_time.h"
+#include "platform/board/machine.h"
+#include "platform/chips/pit.h"
+#include "platform/chips/port61.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "ui/window.h"

@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "core/catalogue.h"
-#include "platform/clock.h"
-#include "platform/cpu.h"
-#include "platform/pit.h"
-#include "platform/port61.h"
-#include "platform/ports.h"
+#include "platform/board/clock.h"
+#include "platform/board/ports.h"
+#include "platform/chips/cpu.h"
+#include "platform/chips/pit.h"
+#include "platform/chips/port61.h"
 
 namespace core {
 

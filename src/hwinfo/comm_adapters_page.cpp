@@ -2,8 +2,8 @@
 
 #include "hwinfo/pages.h"
 #include "hwinfo/report_frame.h"
-#include "platform/memory.h"
-#include "platform/ports.h"
+#include "platform/board/memory.h"
+#include "platform/board/ports.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"

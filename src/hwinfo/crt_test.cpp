@@ -1,6 +1,6 @@
 #include "hwinfo/pages.h"
 #include "hwinfo/report_frame.h"
-#include "platform/bios.h"
+#include "platform/bios/bios.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"

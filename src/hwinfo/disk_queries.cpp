@@ -5,10 +5,10 @@
 #include "core/run_state.h"
 #include "core/timing.h"
 #include "hwinfo/memory_queries.h"
-#include "platform/bios_equipment.h"
-#include "platform/cpu.h"
-#include "platform/disk_controller.h"
-#include "platform/ports.h"
+#include "platform/bios/bios_equipment.h"
+#include "platform/board/ports.h"
+#include "platform/chips/cpu.h"
+#include "platform/chips/disk_controller.h"
 
 namespace hwinfo {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "hwinfo/pages.h"
 #include "hwinfo/report_frame.h"
-#include "platform/dos_system.h"
-#include "platform/memory.h"
+#include "platform/board/memory.h"
+#include "platform/dos/dos_system.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"

@@ -4,12 +4,12 @@
 
 #include "core/ems_query.h"
 #include "core/run_state.h"
-#include "platform/bios.h"
-#include "platform/cmos.h"
-#include "platform/dos.h"
-#include "platform/ems.h"
-#include "platform/memory.h"
-#include "platform/ports.h"
+#include "platform/bios/bios.h"
+#include "platform/board/memory.h"
+#include "platform/board/ports.h"
+#include "platform/chips/cmos.h"
+#include "platform/chips/ems.h"
+#include "platform/dos/dos.h"
 #include "ui/screen.h"
 
 namespace hwinfo {

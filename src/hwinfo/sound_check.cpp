@@ -2,9 +2,9 @@
 
 #include "hwinfo/pages.h"
 #include "hwinfo/report_frame.h"
-#include "platform/clock.h"
-#include "platform/machine.h"
-#include "platform/speaker.h"
+#include "platform/board/clock.h"
+#include "platform/board/machine.h"
+#include "platform/chips/speaker.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/catalogue.h"
-#include "platform/cp437.h"
-#include "platform/dos_files.h"
+#include "platform/board/cp437.h"
+#include "platform/dos/dos_files.h"
 #include "results/entry_table.h"
 #include "results/file_bytes.h"
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <type_traits>
 
-#include "platform/memory.h"
+#include "platform/board/memory.h"
 
 namespace results {
 

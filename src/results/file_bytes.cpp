@@ -1,6 +1,6 @@
 #include "results/file_bytes.h"
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace results {
 

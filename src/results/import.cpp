@@ -5,8 +5,8 @@
 #include <exception>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_memory.h"
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"

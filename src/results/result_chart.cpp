@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/cp437.h"
-#include "platform/memory.h"
+#include "platform/board/cp437.h"
+#include "platform/board/memory.h"
 #include "results/result_texts.h"
 
 namespace results {

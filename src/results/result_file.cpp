@@ -7,9 +7,9 @@
 
 #include "core/cpu_ident.h"
 #include "core/run_state.h"
-#include "platform/bios.h"
-#include "platform/dos_files.h"
-#include "platform/machine.h"
+#include "platform/bios/bios.h"
+#include "platform/board/machine.h"
+#include "platform/dos/dos_files.h"
 #include "results/companion_file.h"
 #include "results/entry_table.h"
 #include "results/file_bytes.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/dos_paths.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
 #include "results/companion_file.h"
 #include "results/file_bytes.h"
 #include "results/result_file.h"

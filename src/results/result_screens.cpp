@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fixed_disk.h"
-#include "platform/machine.h"
+#include "platform/board/machine.h"
+#include "platform/chips/fixed_disk.h"
 #include "results/result_chart.h"
 #include "results/result_texts.h"
 #include "ui/keyboard.h"

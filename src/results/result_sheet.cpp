@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/catalogue.h"
-#include "platform/dos_paths.h"
-#include "platform/dos_streams.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_streams.h"
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"

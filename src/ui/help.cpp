@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/bios.h"
-#include "platform/data_files.h"
-#include "platform/dos.h"
-#include "platform/dos_paths.h"
+#include "platform/bios/bios.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/host/data_files.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"

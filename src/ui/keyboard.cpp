@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "platform/bios.h"
-#include "platform/machine.h"
+#include "platform/bios/bios.h"
+#include "platform/board/machine.h"
 #include "ui/help.h"
 
 namespace ui {

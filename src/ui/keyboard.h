@@ -2,7 +2,7 @@
 // Keys as the BIOS delivers them (scan code high, character low), and the help key.
 #include <cstdint>
 
-#include "platform/key_codes.h"
+#include "platform/bios/key_codes.h"
 
 namespace ui {
 

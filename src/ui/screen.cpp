@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/bda.h"
-#include "platform/bios.h"
-#include "platform/dos.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "platform/bios/bios.h"
+#include "platform/board/bda.h"
+#include "platform/board/machine.h"
+#include "platform/board/memory.h"
+#include "platform/dos/dos.h"
 
 namespace ui {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/memory.h"
+#include "platform/board/memory.h"
 #include "ui/screen.h"
 
 namespace ui {

@@ -11,7 +11,7 @@
 #include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "core/timing.h"
-#include "platform/pit.h"
+#include "platform/chips/pit.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"
 #include "results/result_screens.h"

@@ -6,8 +6,8 @@
 
 #include "app/program.h"
 #include "core/run_state.h"
-#include "platform/bios.h"
-#include "platform/memory.h"
+#include "platform/bios/bios.h"
+#include "platform/board/memory.h"
 #include "results/result_screens.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"

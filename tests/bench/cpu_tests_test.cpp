@@ -2,7 +2,7 @@
 
 #include "bench/cpu_tests.h"
 #include "bench/sequencer.h"
-#include "platform/pit.h"
+#include "platform/chips/pit.h"
 #include "tests/support/test_machine.h"
 
 namespace tmach = testmachine;

@@ -8,8 +8,8 @@
 #include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "core/timing.h"
-#include "platform/dos_memory.h"
-#include "platform/pit.h"
+#include "platform/chips/pit.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/support/disk_fixture.h"
 #include "tests/support/test_machine.h"
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "bench/memory_tests.h"
-#include "platform/dos_memory.h"
-#include "platform/ems.h"
-#include "platform/memory.h"
-#include "platform/pit.h"
+#include "platform/board/memory.h"
+#include "platform/chips/ems.h"
+#include "platform/chips/pit.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"
 

@@ -21,10 +21,10 @@
 #include "core/catalogue.h"
 #include "core/ems_query.h"
 #include "core/timing.h"
-#include "platform/cpu.h"
-#include "platform/dos_memory.h"
-#include "platform/ems.h"
-#include "platform/memory.h"
+#include "platform/board/memory.h"
+#include "platform/chips/cpu.h"
+#include "platform/chips/ems.h"
+#include "platform/dos/dos_memory.h"
 #include "ui/screen.h"
 
 namespace plainwork {

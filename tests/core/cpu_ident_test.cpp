@@ -2,7 +2,8 @@
 
 #include "core/cpu_ident.h"
 #include "core/run_state.h"
-#include "platform/cpu.h"
+#include "platform/boot/boot.h"
+#include "platform/chips/cpu.h"
 #include "tests/support/test_machine.h"
 
 namespace tmach = testmachine;

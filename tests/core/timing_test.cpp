@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/timing.h"
-#include "platform/clock.h"
-#include "platform/pit.h"
+#include "platform/board/clock.h"
+#include "platform/boot/boot.h"
+#include "platform/chips/pit.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "hwinfo/pages.h"
-#include "platform/bda.h"
-#include "platform/ports.h"
+#include "platform/board/bda.h"
+#include "platform/board/ports.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

@@ -7,7 +7,7 @@
 #include "core/run_state.h"
 #include "hwinfo/disk_queries.h"
 #include "hwinfo/pages.h"
-#include "platform/disk_controller.h"
+#include "platform/chips/disk_controller.h"
 #include "tests/support/disk_fixture.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"

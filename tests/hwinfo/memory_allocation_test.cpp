@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "hwinfo/pages.h"
-#include "platform/dos_memory.h"
-#include "platform/memory.h"
+#include "platform/board/memory.h"
+#include "platform/dos/dos_memory.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

@@ -5,7 +5,7 @@
 
 #include "hwinfo/misc_queries.h"
 #include "hwinfo/pages.h"
-#include "platform/memory.h"
+#include "platform/board/memory.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

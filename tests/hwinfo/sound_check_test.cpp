@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "hwinfo/pages.h"
-#include "platform/clock.h"
-#include "platform/machine.h"
-#include "platform/speaker.h"
+#include "platform/board/clock.h"
+#include "platform/board/machine.h"
+#include "platform/chips/speaker.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

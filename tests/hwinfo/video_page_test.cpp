@@ -4,7 +4,7 @@
 
 #include "hwinfo/pages.h"
 #include "hwinfo/video_queries.h"
-#include "platform/ports.h"
+#include "platform/board/ports.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"

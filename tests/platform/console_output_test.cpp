@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/bda.h"
-#include "platform/bios_video.h"
-#include "platform/dos_console.h"
-#include "platform/memory.h"
+#include "platform/bios/bios_video.h"
+#include "platform/board/bda.h"
+#include "platform/board/memory.h"
+#include "platform/dos/dos_console.h"
 #include "tests/support/test_machine.h"
 
 namespace tmach = testmachine;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/cpu.h"
-#include "platform/memory.h"
+#include "platform/board/memory.h"
+#include "platform/chips/cpu.h"
 #include "tests/support/test_machine.h"
 
 namespace tmach = testmachine;

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/dos_files.h"
+#include "platform/board/cp437.h"
+#include "platform/dos/dos_files.h"
 #include "tests/support/test_machine.h"
 
 namespace tmach = testmachine;

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/ems_query.h"
-#include "platform/dos_files.h"
-#include "platform/ems.h"
-#include "platform/memory.h"
+#include "platform/board/memory.h"
+#include "platform/boot/boot.h"
+#include "platform/chips/ems.h"
+#include "platform/dos/dos_files.h"
 #include "tests/support/test_machine.h"
 
 namespace tmach = testmachine;

@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "core/run_state.h"
-#include "platform/bda.h"
-#include "platform/bios_disk.h"
-#include "platform/bios_equipment.h"
-#include "platform/fixed_disk.h"
-#include "platform/memory.h"
+#include "platform/bios/bios_disk.h"
+#include "platform/bios/bios_equipment.h"
+#include "platform/board/bda.h"
+#include "platform/board/memory.h"
+#include "platform/chips/fixed_disk.h"
 #include "tests/support/disk_fixture.h"
 #include "tests/support/test_machine.h"
 

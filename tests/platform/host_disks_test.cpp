@@ -18,8 +18,9 @@
 #include <set>
 #include <thread>
 
-#include "platform/dos_disk.h"
-#include "platform/host_disks.h"
+#include "platform/boot/boot.h"
+#include "platform/dos/dos_disk.h"
+#include "platform/host/host_disks.h"
 #include "tests/support/test_machine.h"
 
 namespace tmach = testmachine;

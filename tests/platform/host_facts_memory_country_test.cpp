@@ -6,9 +6,9 @@
 #include <string>
 
 #include "hwinfo/memory_queries.h"
-#include "platform/cp437.h"
-#include "platform/host_facts_system.h"
-#include "platform/machine.h"
+#include "platform/board/cp437.h"
+#include "platform/board/machine.h"
+#include "platform/host/host_facts_system.h"
 #include "tests/support/test_machine.h"
 
 namespace tmach = testmachine;

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bda.h"
-#include "platform/bios.h"
-#include "platform/dos.h"
-#include "platform/memory.h"
-#include "platform/ports.h"
+#include "platform/bios/bios.h"
+#include "platform/board/bda.h"
+#include "platform/board/memory.h"
+#include "platform/board/ports.h"
+#include "platform/dos/dos.h"
 #include "tests/support/test_machine.h"
 
 namespace tmach = testmachine;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/bda.h"
-#include "platform/bios_time.h"
-#include "platform/clock.h"
-#include "platform/pit.h"
-#include "platform/port61.h"
-#include "platform/ports.h"
+#include "platform/bios/bios_time.h"
+#include "platform/board/bda.h"
+#include "platform/board/clock.h"
+#include "platform/board/ports.h"
+#include "platform/chips/pit.h"
+#include "platform/chips/port61.h"
 #include "tests/support/test_machine.h"
 
 namespace tmach = testmachine;

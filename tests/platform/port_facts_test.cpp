@@ -7,11 +7,11 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/host_facts_ports.h"
-#include "platform/machine.h"
-#include "platform/speaker.h"
-#include "platform/speaker_alsa.h"
+#include "platform/board/clock.h"
+#include "platform/board/machine.h"
+#include "platform/chips/speaker.h"
+#include "platform/chips/speaker_alsa.h"
+#include "platform/host/host_facts_ports.h"
 #include "tests/support/test_machine.h"
 
 namespace tmach = testmachine;

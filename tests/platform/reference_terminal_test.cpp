@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/term_reference.h"
-#include "platform/terminal.h"
+#include "platform/board/machine.h"
+#include "platform/terminal/term_reference.h"
+#include "platform/terminal/terminal.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"
 #include "ui/window.h"

@@ -7,12 +7,12 @@
 #include <cwchar>
 #include <set>
 
-#include "platform/bda.h"
-#include "platform/bios_video.h"
-#include "platform/cp437.h"
-#include "platform/memory.h"
-#include "platform/term_keys.h"
-#include "platform/term_screen.h"
+#include "platform/bios/bios_video.h"
+#include "platform/board/bda.h"
+#include "platform/board/cp437.h"
+#include "platform/board/memory.h"
+#include "platform/terminal/term_keys.h"
+#include "platform/terminal/term_screen.h"
 #include "tests/support/test_machine.h"
 
 using namespace platform;

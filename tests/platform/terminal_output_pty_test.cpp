@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/bda.h"
-#include "platform/bios_video.h"
-#include "platform/cp437.h"
-#include "platform/dos_console.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
-#include "platform/term_screen.h"
-#include "platform/terminal.h"
+#include "platform/bios/bios_video.h"
+#include "platform/board/bda.h"
+#include "platform/board/cp437.h"
+#include "platform/board/machine.h"
+#include "platform/board/memory.h"
+#include "platform/dos/dos_console.h"
+#include "platform/terminal/term_screen.h"
+#include "platform/terminal/terminal.h"
 #include "tests/support/test_machine.h"
 
 using namespace platform;

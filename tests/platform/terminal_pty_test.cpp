@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "bench/output_tests.h"
-#include "platform/bda.h"
-#include "platform/memory.h"
-#include "platform/term_parts.h"
-#include "platform/terminal.h"
+#include "platform/board/bda.h"
+#include "platform/board/memory.h"
+#include "platform/terminal/term_parts.h"
+#include "platform/terminal/terminal.h"
 #include "tests/support/test_machine.h"
 
 using namespace platform;

@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-#include "platform/dos_streams.h"
+#include "platform/dos/dos_streams.h"
 #include "tests/support/test_machine.h"
 
 namespace dos = platform::dos;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/dos_memory.h"
+#include "platform/dos/dos_memory.h"
 #include "results/entry_table.h"
 #include "results/import.h"
 #include "tests/results/entries_fixture.h"

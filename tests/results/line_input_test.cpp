@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios_video.h"
+#include "platform/bios/bios_video.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"
 #include "tests/support/test_machine.h"

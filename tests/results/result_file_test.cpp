@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/run_state.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "results/entry_table.h"
 #include "results/maintenance.h"
 #include "results/result_file.h"

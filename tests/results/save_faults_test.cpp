@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"
 #include "tests/results/entries_fixture.h"

@@ -2,7 +2,9 @@
 # The folders of src/ are layers: each uses only itself and the folders below it, and
 # nothing uses app. A use is an include of "folder/...", a name qualified by a folder's
 # namespace (folder::), or that namespace opened (namespace folder); comments and string
-# literals do not count. Curses is the terminal front-end's alone (platform/term_*).
+# literals do not count. Curses is the terminal front-end's alone (platform/terminal/).
+# platform/ is in rooms with an order of their own: a room includes only itself and the
+# rooms below it, and no source file lies loose in platform/ outside a room.
 # The check runs over the tree, then over planted files that break each rule once, so
 # that a check that sees nothing cannot pass.
 set -u
@@ -20,6 +22,11 @@ declare -A below=(
     [app]="results hwinfo bench core ui platform"
 )
 names=${folders// /|}
+
+# The rooms of platform/, bottom to top: the board (memory, ports, clock, BIOS data area,
+# the machine's config), the chips and devices, the BIOS, DOS, what the host tells, the
+# terminal front-end, and the boot that puts them together.
+rooms="board chips bios dos host terminal boot"
 
 # The uses of one file, one per line: "line folder what".
 uses() {
@@ -60,6 +67,43 @@ uses() {
         }' "$1"
 }
 
+# Within platform/: each include of "platform/room/..." names a room at or below the
+# file's own; every source file is in a room.
+check_rooms() {
+    local src=$1 bad=0 file room rank used line
+    declare -A rank=()
+    local n=0
+    for room in $rooms; do rank[$room]=$n; n=$((n + 1)); done
+    [ -d "$src/platform" ] || return 0
+    while IFS= read -r file; do
+        room=${file#"$src"/platform/}
+        case "$room" in
+        */*) room=${room%%/*} ;;
+        *)
+            echo "${file#"$src"/}: a source file outside the rooms of platform/"
+            bad=1
+            continue
+            ;;
+        esac
+        if [ -z "${rank[$room]+x}" ]; then
+            echo "${file#"$src"/}: platform/$room is not a room ($rooms)"
+            bad=1
+            continue
+        fi
+        while IFS=: read -r line used; do
+            if [ -z "${rank[$used]+x}" ]; then
+                echo "${file#"$src"/}:$line: includes platform/$used, which is not a room"
+                bad=1
+            elif [ "${rank[$used]}" -gt "${rank[$room]}" ]; then
+                echo "${file#"$src"/}:$line: platform/$room includes platform/$used, a room above it"
+                bad=1
+            fi
+        done < <(grep -nE '^[ \t]*#[ \t]*include[ \t]*"platform/' "$file" |
+            sed -E 's/^([0-9]+):.*"platform\/([^/"]*).*/\1:\2/')
+    done < <(find "$src/platform" \( -name '*.cpp' -o -name '*.h' \) | sort)
+    return $bad
+}
+
 # Prints each use against the order under the tree $1 (its src/); fails when there is one.
 check() {
     local src=$1 bad=0 dir file allowed line used what
@@ -69,7 +113,7 @@ check() {
         while IFS= read -r file; do
             while read -r line used what; do
                 if [ "$used" = curses ]; then
-                    case "$file" in "$src"/platform/term_*) continue ;; esac
+                    case "$file" in "$src"/platform/terminal/*) continue ;; esac
                     echo "${file#"$src"/}:$line: a terminal library outside the terminal front-end"
                     bad=1
                     continue
@@ -80,6 +124,7 @@ check() {
             done < <(uses "$file")
         done < <(find "$src/$dir" \( -name '*.cpp' -o -name '*.h' \) | sort)
     done
+    check_rooms "$src" || bad=1
     # Quoted includes name a folder of src/ and nothing else.
     while IFS= read -r hit; do
         echo "${hit#"$src"/}: includes from outside src/"
@@ -116,8 +161,15 @@ plant hwinfo/a.cpp 'void f() { results::SaveOnExit(); }'
 plant results/a.cpp '#include "app/program.h"'
 plant ui/a.cpp '#include <curses.h>'
 plant app/a.cpp '#include <vterm.h>'
-plant platform/a.cpp '#include "tests/support/test_machine.h"'
-plant platform/a.cpp 'void f() { ui::GetKey(); }'
+plant platform/board/a.cpp '#include "tests/support/test_machine.h"'
+plant platform/board/a.cpp 'void f() { ui::GetKey(); }'
+plant platform/bios/a.cpp '#include "platform/dos/dos_files.h"'
+plant platform/board/a.h '#include "platform/chips/pit.h"'
+plant platform/terminal/a.cpp '#include "platform/boot/boot.h"'
+plant platform/chips/a.cpp '#include "platform/pit.h"'
+plant platform/a.cpp '#include "platform/board/memory.h"'
+plant platform/misc/a.cpp '#include "platform/board/memory.h"'
+plant platform/dos/a.cpp '#include <ncurses.h>'
 # What a check must not take for a use: comments and texts.
 rm -rf "$work/src" && mkdir -p "$work/src/bench"
 printf '%s\n' '// results::EntryTable is not read here' 'const char* t = "hwinfo::x";' \

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/run_state.h"
+#include "platform/boot/boot.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"
 

@@ -11,10 +11,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/bda.h"
-#include "platform/clock.h"
-#include "platform/cp437.h"
-#include "platform/memory.h"
+#include "platform/board/bda.h"
+#include "platform/board/clock.h"
+#include "platform/board/cp437.h"
+#include "platform/board/memory.h"
+#include "platform/boot/boot.h"
 #include "tests/support/reset_all.h"
 #include "ui/screen.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/sequencer.h"
-#include "platform/key_codes.h"
-#include "platform/machine.h"
+#include "platform/bios/key_codes.h"
+#include "platform/board/machine.h"
 
 namespace testmachine {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/bios.h"
+#include "platform/bios/bios.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
