@@ -297,6 +297,24 @@ void MeasureGroup(core::TestGroup group, bool withTerminal, Progress progress, i
     Now = {};
 }
 
+void MeasureGroups(uint16_t groups, bool withTerminal, Progress progress) {
+    // The cursor hidden first, as the full-screen program hides it before its start-up:
+    // the output tests then move it unseen, and send the terminal what they send there.
+    ui::HideCursor();
+    ui::InitScreen();
+    core::ClearCurrentScores();
+    core::ReadMachineFacts();
+    const int count = TestsIn(groups);
+    int place = 0;
+    for (core::TestGroup g :
+         {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk, core::TestGroup::BiosDos}) {
+        if (!(groups & core::GroupBit(g))) continue;
+        MeasureGroup(g, withTerminal, progress, place, count);
+        const core::GroupInfo& info = core::GroupOf(g);
+        place += info.last - info.first + 1;
+    }
+}
+
 ReportedComputer ThisRun(const std::string& name, bool named) {
     ReportedComputer c;
     c.record = results::ThisRunRecord(named ? name.c_str() : results::PlaceholderName);
@@ -439,22 +457,9 @@ int RunWithoutScreens(const CommandLine& c) {
     } else {
         facts.whyNoTerminal = whyNoTerminal;
     }
-    ui::InitScreen();
-    core::ClearCurrentScores();
-    core::ReadMachineFacts();
-
     // The terminal the program was started from shows the run itself.
     const bool tty = withTerminal && c.terminal == RunTerminal::Controlling;
-    const Progress progress = !tty && isatty(STDERR_FILENO) ? ShowProgress : nullptr;
-    const int count = TestsIn(c.groups);
-    int place = 0;
-    for (core::TestGroup g :
-         {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk, core::TestGroup::BiosDos}) {
-        if (!(c.groups & core::GroupBit(g))) continue;
-        MeasureGroup(g, withTerminal, progress, place, count);
-        const core::GroupInfo& info = core::GroupOf(g);
-        place += info.last - info.first + 1;
-    }
+    MeasureGroups(c.groups, withTerminal, !tty && isatty(STDERR_FILENO) ? ShowProgress : nullptr);
     platform::term::CloseRunTerminal();
     SetRunSurroundings(false);
     ClearProgress();

@@ -37,6 +37,10 @@ using Progress = void (*)(core::TestId test, int place, int count);
 // dashes of a test that cannot run. `place` counts the tests measured before this group.
 void MeasureGroup(core::TestGroup group, bool withTerminal, Progress progress, int place,
                   int count);
+// The groups of `groups` (bits as core::GroupBit gives them) one after the other, in the
+// catalogue's order, from the screen as the full-screen program's start-up leaves it, this run's
+// scores cleared first; `progress` counts through all of their tests.
+void MeasureGroups(uint16_t groups, bool withTerminal, Progress progress);
 // This run as a report shows it: its entry under `name` (the placeholder name when it has
 // none) and the precise values of the run.
 ReportedComputer ThisRun(const std::string& name, bool named);
