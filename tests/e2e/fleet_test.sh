@@ -1,5 +1,6 @@
 # Fleets, as the README runs them: `zemtova --run all` on every machine, each result file
-# collected, one --merge. Here the machines are directories, and the runs start together.
+# collected, one --merge. Here the machines are directories, and the runs start together;
+# the Ansible way runs its tools for real.
 #
 # Usage: bash fleet_test.sh <zemtova> <run-dir> CASE, CASE one of
 #   merge   8 runs at once in 8 directories, each saving its entry into its own result
@@ -9,6 +10,10 @@
 #   shared  8 runs at once saving into one result file, each save made slow on the disk
 #           so that they overlap: 8 entries, none lost, nothing kept aside, no temporary
 #           file left.
+#   ansible examples/ansible against 4 local inventory hosts, twice, one host failing the
+#           second time.
+# The last needs the run history (--import, --history); a program without it skips it,
+# as do hosts without Ansible.
 source "$(dirname "$0")/lib.sh" || exit 1
 [ -n "${E2E_WORK:-}" ] && [ -d "$E2E_WORK" ] || exit 1
 CASE=${3:-}
@@ -17,32 +22,40 @@ RUNS=8
 CACHE="${ZEMTOVA_FLEET_CACHE:-$E2E_WORK/cache}-$CASE"
 IMAGE="$CACHE/zemtova/fixed-disk.img"
 rm -rf "$CACHE"
+SOURCE=$(realpath "$(dirname "$0")/../..")
 trap 'rm -rf "$CACHE"; e2e_cleanup' EXIT
+trap 'exit 1' INT TERM
 
-# fleet NAME-PREFIX ARGS...: $RUNS runs at once without a terminal, run i in
-# $E2E_WORK/m<i> with the name "<prefix> <i>", its report in report.json there, its
-# standard error in err, its status in status and the bytes it wrote (its own and those
-# of what it ran) in wchar.
-fleet() {
-    local prefix=$1 i
-    shift
-    for ((i = 1; i <= RUNS; i++)); do
-        local m="$E2E_WORK/m$i"
-        mkdir -p "$m"
-        (
-            cd "$m" || exit 1
-            setsid -w sh -c '"$@" </dev/null >report.json 2>err; echo $? >status; grep "^wchar:" /proc/$$/io >wchar' \
-                sh env XDG_CACHE_HOME="$CACHE" $E2E_ENV "$E2E_BIN" --run all --format json \
-                --save "$prefix $i" "$@"
-        ) &
-    done
-    wait
-    for ((i = 1; i <= RUNS; i++)); do
-        [ "$(cat "$E2E_WORK/m$i/status")" = 0 ] || fail "run $i: status $(cat "$E2E_WORK/m$i/status"): $(cat "$E2E_WORK/m$i/err")"
-        [ ! -s "$E2E_WORK/m$i/err" ] || fail "run $i: $(cat "$E2E_WORK/m$i/err")"
-        json "$E2E_WORK/m$i/report.json" || fail "run $i: the report is no JSON"
-    done
+skip() {
+    echo "SKIP: $*"
+    exit 77
 }
+
+needs_history() {
+    "$E2E_BIN" --help 2>/dev/null | grep -q -- '--import' || skip "this zemtova has no run history"
+}
+
+# entry_names FILE: the names of the entries of a result file, one a line.
+entry_names() {
+    headless "$(dirname "$1")" --list --file "$(basename "$1")" --format json ||
+        fail "--list $1: $(cat "$E2E_WORK/err")"
+    cp "$E2E_WORK/out" "$E2E_WORK/list.json"
+    local i n
+    n=$(json "$E2E_WORK/list.json" /entries count) || fail "--list $1: no entries"
+    for ((i = 0; i < n; i++)); do json "$E2E_WORK/list.json" "/entries/$i/name"; done
+}
+
+# history_names FILE: the names of the runs in a history, sorted, one a line.
+history_names() {
+    headless "$E2E_WORK" --history --format json --history-file "$1" ||
+        fail "--history $1: $(cat "$E2E_WORK/err")"
+    cp "$E2E_WORK/out" "$E2E_WORK/history.json"
+    local i n
+    n=$(json "$E2E_WORK/history.json" /runs count) || fail "--history $1: no runs"
+    for ((i = 0; i < n; i++)); do json "$E2E_WORK/history.json" "/runs/$i/name"; done | LC_ALL=C sort
+}
+
+lines() { printf '%s\n' "$@"; }
 
 case $CASE in
 merge)
@@ -105,8 +118,79 @@ shared)
     pass "$RUNS runs saving into one file at once: $RUNS entries, none lost"
     ;;
 
+ansible)
+    command -v ansible-playbook >/dev/null || skip "ansible-playbook is not installed"
+    needs_history
+    w="$E2E_WORK/ansible"
+    ctl="$w/controller"
+    mkdir -p "$ctl" "$w/home"
+    hosts=(alpha bravo charlie delta)
+    # inventory FILE [HOST]: the 4 hosts, all this machine; HOST's program fails.
+    inventory() {
+        {
+            echo "[bench]"
+            for h in "${hosts[@]}"; do
+                if [ "$h" = "${2:-}" ]; then echo "$h zemtova_bin=/bin/false"; else echo "$h"; fi
+            done
+            echo "[bench:vars]"
+            echo "ansible_connection=local"
+            echo "ansible_python_interpreter=/usr/bin/python3"
+            echo "zemtova_bin=$E2E_BIN"
+        } >"$1"
+    }
+    # play INVENTORY: the playbook, started in the controller's directory; the hosts'
+    # home is one.
+    play() {
+        (cd "$ctl" && env HOME="$w/home" ANSIBLE_HOME="$w/ansible" ANSIBLE_LOCAL_TEMP="$w/ansible/tmp" \
+            ANSIBLE_REMOTE_TEMP="$w/ansible/tmp" ANSIBLE_NOCOLOR=1 $E2E_ENV \
+            ansible-playbook -i "$1" "$SOURCE/examples/ansible/zemtova.yml" \
+            -e "{\"zemtova_controller_bin\": \"$E2E_BIN\", \"zemtova_environment\": {\"XDG_CACHE_HOME\": \"$CACHE\"}}" \
+            </dev/null >"$w/play.log" 2>&1)
+    }
+    # run_dir KNOWN: the one run directory in fleet/ that is not KNOWN.
+    run_dir() {
+        local d found=()
+        for d in "$ctl"/fleet/*/; do [ "${d%/}" != "${1:-}" ] && found+=("${d%/}"); done
+        [ ${#found[@]} = 1 ] || fail "new run directories: ${found[*]}"
+        echo "${found[0]}"
+    }
+    history="$ctl/fleet/history.sqlite"
+
+    inventory "$w/all.ini"
+    begin=$SECONDS
+    play "$w/all.ini" || fail "play 1: status $?: $(tail -n 40 "$w/play.log")"
+    run1=$(run_dir)
+    for h in "${hosts[@]}"; do
+        [ "$(json "$run1/$h/report.json" /name)" = "$h" ] || fail "play 1, $h: its report: $(ls -A "$run1/$h")"
+        [ -s "$run1/$h/TESTRESU.LTS" ] && [ -s "$run1/$h/TESTRESU.CSV" ] || fail "play 1, $h: no result file"
+        [ -s "$w/home/zemtova-runs/${run1##*/}/$h/report.json" ] || fail "play 1, $h: not run in its own directory"
+    done
+    [ ! -e "$run1/FAILED" ] || fail "play 1: failed: $(cat "$run1/FAILED")"
+    [ "$(entry_names "$run1/FLEET.LTS")" = "$(lines "${hosts[@]}")" ] || fail "play 1: merged: $(entry_names "$run1/FLEET.LTS")"
+    [ "$(history_names "$history")" = "$(lines "${hosts[@]}")" ] || fail "play 1: the history: $(cat "$E2E_WORK/history.json")"
+    pass "play 1: 4 hosts, each in its own directory, fetched, merged and in the history ($((SECONDS - begin)) s)"
+
+    inventory "$w/charlie-fails.ini" charlie
+    begin=$SECONDS
+    play "$w/charlie-fails.ini"
+    status=$?
+    [ "$status" = 2 ] || fail "play 2: status $status, not 2 (a host failed): $(tail -n 40 "$w/play.log")"
+    run2=$(run_dir "$run1")
+    for h in alpha bravo delta; do
+        [ "$(json "$run2/$h/report.json" /name)" = "$h" ] || fail "play 2, $h: its report: $(ls -A "$run2/$h")"
+    done
+    [ ! -e "$run2/charlie/report.json" ] || fail "play 2: charlie has a report"
+    [ "$(cat "$run2/FAILED")" = charlie ] || fail "play 2: failed: $(cat "$run2/FAILED")"
+    grep -q "No results from: charlie" "$w/play.log" || fail "play 2 does not name charlie: $(tail -n 20 "$w/play.log")"
+    [ "$(entry_names "$run2/FLEET.LTS")" = "$(lines alpha bravo delta)" ] || fail "play 2: merged: $(entry_names "$run2/FLEET.LTS")"
+    [ "$(entry_names "$run1/FLEET.LTS")" = "$(lines "${hosts[@]}")" ] || fail "play 2 changed play 1's result file"
+    [ "$(history_names "$history")" = "$(lines alpha alpha bravo bravo charlie delta delta)" ] ||
+        fail "play 2: the history: $(cat "$E2E_WORK/history.json")"
+    pass "play 2: a new directory; charlie failed and is named, not taken from play 1 ($((SECONDS - begin)) s)"
+    ;;
+
 *)
-    echo "usage: $0 <zemtova> <run-dir> merge|shared" >&2
+    echo "usage: $0 <zemtova> <run-dir> merge|shared|ansible" >&2
     exit 2
     ;;
 esac
