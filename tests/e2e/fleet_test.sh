@@ -1,6 +1,6 @@
 # Fleets, as the README runs them: `zemtova --run all` on every machine, each result file
 # collected, one --merge. Here the machines are directories, and the runs start together;
-# the Ansible way runs its tools for real.
+# the Ansible and Slurm ways run their tools for real.
 #
 # Usage: bash fleet_test.sh <zemtova> <run-dir> CASE, CASE one of
 #   merge   8 runs at once in 8 directories, each saving its entry into its own result
@@ -12,8 +12,10 @@
 #           file left.
 #   ansible examples/ansible against 4 local inventory hosts, twice, one host failing the
 #           second time.
-# The last needs the run history (--import, --history); a program without it skips it,
-# as do hosts without Ansible.
+#   slurm   examples/slurm on a one-node Slurm started here (as root), twice, one task
+#           failing the second time.
+# The last two need the run history (--import, --history); a program without it skips
+# them, as do hosts without the tools.
 source "$(dirname "$0")/lib.sh" || exit 1
 [ -n "${E2E_WORK:-}" ] && [ -d "$E2E_WORK" ] || exit 1
 CASE=${3:-}
@@ -23,7 +25,7 @@ CACHE="${ZEMTOVA_FLEET_CACHE:-$E2E_WORK/cache}-$CASE"
 IMAGE="$CACHE/zemtova/fixed-disk.img"
 rm -rf "$CACHE"
 SOURCE=$(realpath "$(dirname "$0")/../..")
-trap 'rm -rf "$CACHE"; e2e_cleanup' EXIT
+trap 'slurm_stop; rm -rf "$CACHE"; e2e_cleanup' EXIT
 trap 'exit 1' INT TERM
 
 skip() {
@@ -56,6 +58,137 @@ history_names() {
 }
 
 lines() { printf '%s\n' "$@"; }
+
+# A one-node Slurm of the test's own (slurm_start), and its end, whatever became of the
+# test: no job, step or daemon outlives it.
+SLURM_DIR=
+SLURMCTLD=
+SLURMD=
+slurm_stop() {
+    [ -n "$SLURMCTLD$SLURMD" ] || return 0
+    local jobs i pid
+    jobs=$(squeue -h -o %A 2>/dev/null)
+    # shellcheck disable=SC2086
+    [ -n "$jobs" ] && scancel $jobs 2>/dev/null
+    for ((i = 0; i < 200; i++)); do
+        [ -z "$(squeue -h -o %A 2>/dev/null)" ] && ! compgen -G "$SLURM_DIR/spool/localhost_*" >/dev/null && break
+        sleep 0.1
+    done
+    for pid in $SLURMD $SLURMCTLD; do
+        kill "$pid" 2>/dev/null
+        for ((i = 0; i < 100; i++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    SLURMCTLD=
+    SLURMD=
+}
+
+# free_port: a TCP port nothing listens on.
+free_port() {
+    local p
+    while :; do
+        p=$((20000 + RANDOM % 30000))
+        grep -qi ":$(printf %04X "$p") " /proc/net/tcp /proc/net/tcp6 2>/dev/null || break
+    done
+    echo "$p"
+}
+
+slurm_start() {
+    SLURM_DIR=$1
+    mkdir -p "$SLURM_DIR/state" "$SLURM_DIR/spool"
+    local ctld_port d_port i
+    ctld_port=$(free_port)
+    d_port=$(free_port)
+    while [ "$d_port" = "$ctld_port" ]; do d_port=$(free_port); done
+    # No munge: the daemons and the commands trust each other on localhost. Four CPUs
+    # whatever the machine has, for an array of four.
+    cat >"$SLURM_DIR/slurm.conf" <<EOF
+ClusterName=zemtova-test
+SlurmctldHost=localhost(127.0.0.1)
+SlurmctldPort=$ctld_port
+SlurmdPort=$d_port
+SlurmUser=root
+SlurmdUser=root
+AuthType=auth/none
+CredType=cred/none
+StateSaveLocation=$SLURM_DIR/state
+SlurmdSpoolDir=$SLURM_DIR/spool
+SlurmctldPidFile=$SLURM_DIR/slurmctld.pid
+SlurmdPidFile=$SLURM_DIR/slurmd.pid
+ProctrackType=proctrack/pgid
+TaskPlugin=task/none
+SelectType=select/cons_tres
+SelectTypeParameters=CR_CPU
+SchedulerType=sched/builtin
+MpiDefault=none
+MailProg=/bin/true
+JobAcctGatherType=jobacct_gather/none
+AccountingStorageType=accounting_storage/none
+SlurmdParameters=config_overrides
+ReturnToService=2
+NodeName=localhost NodeAddr=127.0.0.1 CPUs=4 State=UNKNOWN
+PartitionName=test Nodes=localhost Default=YES MaxTime=INFINITE State=UP
+EOF
+    export SLURM_CONF="$SLURM_DIR/slurm.conf"
+    slurmctld -D -f "$SLURM_CONF" >"$SLURM_DIR/slurmctld.log" 2>&1 &
+    SLURMCTLD=$!
+    slurmd -D -N localhost -f "$SLURM_CONF" >"$SLURM_DIR/slurmd.log" 2>&1 &
+    SLURMD=$!
+    for ((i = 0; i < 300; i++)); do
+        [ "$(sinfo -h -n localhost -o %t 2>/dev/null)" = idle ] && return 0
+        sleep 0.1
+    done
+    fail "Slurm did not start: $(tail -n 20 "$SLURM_DIR/slurmctld.log" "$SLURM_DIR/slurmd.log")"
+}
+
+# slurm_wait JOB: waits (at most 90 s) until the job has ended, and prints its state.
+slurm_wait() {
+    local i state
+    for ((i = 0; i < 900; i++)); do
+        state=$(scontrol show job "$1" -o 2>/dev/null | sed -nE 's/.*JobState=([A-Z_]+).*/\1/p')
+        case $state in PENDING | RUNNING | CONFIGURING | COMPLETING | "") ;; *)
+            echo "$state"
+            return 0
+            ;;
+        esac
+        sleep 0.1
+    done
+    fail "job $1 did not end: $(squeue 2>&1)"
+}
+
+# task_states JOB: "TASK STATE" for each task of an array job, in task order.
+task_states() {
+    scontrol show job "$1" -o | sed -nE 's/.*ArrayTaskId=([0-9]+) .*JobState=([A-Z_]+).*/\1 \2/p' | sort -n
+}
+
+# fleet NAME-PREFIX ARGS...: $RUNS runs at once without a terminal, run i in
+# $E2E_WORK/m<i> with the name "<prefix> <i>", its report in report.json there, its
+# standard error in err, its status in status and the bytes it wrote (its own and those
+# of what it ran) in wchar.
+fleet() {
+    local prefix=$1 i
+    shift
+    for ((i = 1; i <= RUNS; i++)); do
+        local m="$E2E_WORK/m$i"
+        mkdir -p "$m"
+        (
+            cd "$m" || exit 1
+            setsid -w sh -c '"$@" </dev/null >report.json 2>err; echo $? >status; grep "^wchar:" /proc/$$/io >wchar' \
+                sh env XDG_CACHE_HOME="$CACHE" $E2E_ENV "$E2E_BIN" --run all --format json \
+                --save "$prefix $i" "$@"
+        ) &
+    done
+    wait
+    for ((i = 1; i <= RUNS; i++)); do
+        [ "$(cat "$E2E_WORK/m$i/status")" = 0 ] || fail "run $i: status $(cat "$E2E_WORK/m$i/status"): $(cat "$E2E_WORK/m$i/err")"
+        [ ! -s "$E2E_WORK/m$i/err" ] || fail "run $i: $(cat "$E2E_WORK/m$i/err")"
+        json "$E2E_WORK/m$i/report.json" || fail "run $i: the report is no JSON"
+    done
+}
 
 case $CASE in
 merge)
@@ -189,8 +322,74 @@ ansible)
     pass "play 2: a new directory; charlie failed and is named, not taken from play 1 ($((SECONDS - begin)) s)"
     ;;
 
+slurm)
+    [ "$(id -u)" = 0 ] || skip "the Slurm daemons need root"
+    for t in slurmctld slurmd sbatch sinfo squeue scontrol scancel; do
+        command -v "$t" >/dev/null || skip "$t is not installed (slurm-wlm)"
+    done
+    needs_history
+    w="$E2E_WORK/slurm"
+    mkdir -p "$w/submit"
+    begin=$SECONDS
+    slurm_start "$w/cluster"
+    pass "Slurm started ($((SECONDS - begin)) s)"
+    # submit [PROGRAM]: the example's submit.sh for 4 tasks; sets run, tasks and import.
+    submit() {
+        local out
+        out=$(cd "$w/submit" && ZEMTOVA="${1:-$E2E_BIN}" ZEMTOVA_CACHE="$CACHE" \
+            sh "$SOURCE/examples/slurm/submit.sh" 4 2>&1) || fail "submit.sh: $out"
+        [[ $out =~ ^(zemtova-runs/[^:]+):\ 4\ tasks\ in\ job\ ([0-9]+),\ the\ import\ in\ job\ ([0-9]+)$ ]] ||
+            fail "submit.sh said: $out"
+        run="$w/submit/${BASH_REMATCH[1]}"
+        tasks=${BASH_REMATCH[2]}
+        import=${BASH_REMATCH[3]}
+    }
+    history="$w/submit/zemtova-runs/history.sqlite"
+
+    begin=$SECONDS
+    submit
+    state=$(slurm_wait "$import")
+    [ "$state" = COMPLETED ] || fail "run 1: the import: $state: $(cat "$run"/slurm-"$import".out)"
+    [ "$(task_states "$tasks")" = "$(lines "0 COMPLETED" "1 COMPLETED" "2 COMPLETED" "3 COMPLETED")" ] ||
+        fail "run 1: tasks: $(task_states "$tasks")"
+    names=()
+    for t in 0 1 2 3; do
+        names+=("localhost ${tasks}_$t")
+        [ "$(json "$run/task-$t/report.json" /name)" = "localhost ${tasks}_$t" ] || fail "run 1, task $t: $(ls -A "$run/task-$t")"
+    done
+    [ ! -e "$run/FAILED" ] || fail "run 1: failed: $(cat "$run/FAILED")"
+    [ "$(entry_names "$run/FLEET.LTS")" = "$(lines "${names[@]}")" ] || fail "run 1: merged: $(entry_names "$run/FLEET.LTS")"
+    [ "$(history_names "$history")" = "$(lines "${names[@]}")" ] || fail "run 1: the history: $(cat "$E2E_WORK/history.json")"
+    pass "run 1: 4 tasks, a report each, imported and merged ($((SECONDS - begin)) s)"
+    run1=$run
+
+    # Task 2 fails, as on a node where the program cannot run.
+    cat >"$w/flaky" <<EOF
+#!/bin/sh
+if [ "\${SLURM_ARRAY_TASK_ID:-}" = 2 ]; then echo "zemtova: cannot run here" >&2; exit 1; fi
+exec "$E2E_BIN" "\$@"
+EOF
+    chmod +x "$w/flaky"
+    begin=$SECONDS
+    submit "$w/flaky"
+    [ "$run" != "$run1" ] || fail "run 2 in the directory of run 1"
+    state=$(slurm_wait "$import")
+    [ "$state" = FAILED ] || fail "run 2: the import: $state, not FAILED"
+    [ "$(task_states "$tasks")" = "$(lines "0 COMPLETED" "1 COMPLETED" "2 FAILED" "3 COMPLETED")" ] ||
+        fail "run 2: tasks: $(task_states "$tasks")"
+    [ "$(cat "$run/FAILED")" = "task 2 on localhost: status 1" ] || fail "run 2: failed: $(cat "$run/FAILED")"
+    [ "$(entry_names "$run/FLEET.LTS")" = "$(lines "localhost ${tasks}_0" "localhost ${tasks}_1" "localhost ${tasks}_3")" ] ||
+        fail "run 2: merged: $(entry_names "$run/FLEET.LTS")"
+    [ "$(history_names "$history")" = "$(lines "${names[@]}" "localhost ${tasks}_0" "localhost ${tasks}_1" "localhost ${tasks}_3" | LC_ALL=C sort)" ] ||
+        fail "run 2: the history: $(cat "$E2E_WORK/history.json")"
+    pass "run 2: task 2 failed and is named, the import left it out ($((SECONDS - begin)) s)"
+    begin=$SECONDS
+    slurm_stop
+    pass "Slurm stopped ($((SECONDS - begin)) s)"
+    ;;
+
 *)
-    echo "usage: $0 <zemtova> <run-dir> merge|shared|ansible" >&2
+    echo "usage: $0 <zemtova> <run-dir> merge|shared|ansible|slurm" >&2
     exit 2
     ;;
 esac
