@@ -1,6 +1,6 @@
 # Fleets, as the README runs them: `zemtova --run all` on every machine, each result file
 # collected, one --merge. Here the machines are directories, and the runs start together;
-# the Ansible and Slurm ways run their tools for real.
+# the ssh, Ansible and Slurm ways run their tools for real.
 #
 # Usage: bash fleet_test.sh <zemtova> <run-dir> CASE, CASE one of
 #   merge   8 runs at once in 8 directories, each saving its entry into its own result
@@ -10,12 +10,15 @@
 #   shared  8 runs at once saving into one result file, each save made slow on the disk
 #           so that they overlap: 8 entries, none lost, nothing kept aside, no temporary
 #           file left.
+#   ssh     the README's ssh + GNU parallel recipe, as it is there, on 4 hosts that share
+#           one home directory (each in namespaces of its own: its host name, its /var/tmp;
+#           ssh and scp stand-ins reach them), one of them down.
 #   ansible examples/ansible against 4 local inventory hosts, twice, one host failing the
 #           second time.
 #   slurm   examples/slurm on a one-node Slurm started here (as root), twice, one task
 #           failing the second time.
-# The last two need the run history (--import, --history); a program without it skips
-# them, as do hosts without the tools.
+# The last three need the run history (--import, --history) and names from the host; a
+# program without them skips them, as do hosts without the tools.
 source "$(dirname "$0")/lib.sh" || exit 1
 [ -n "${E2E_WORK:-}" ] && [ -d "$E2E_WORK" ] || exit 1
 CASE=${3:-}
@@ -251,6 +254,86 @@ shared)
     pass "$RUNS runs saving into one file at once: $RUNS entries, none lost"
     ;;
 
+ssh)
+    [ "$(id -u)" = 0 ] || skip "the hosts' namespaces need root"
+    command -v parallel >/dev/null || skip "GNU parallel is not installed"
+    unshare --uts --mount true 2>/dev/null || skip "no namespaces here"
+    needs_history
+    w="$E2E_WORK/ssh"
+    home="$w/home"
+    bin="$w/bin"
+    mkdir -p "$home/.parallel" "$bin" "$CACHE"
+    touch "$home/.parallel/will-cite"
+    ln -s "$E2E_BIN" "$bin/zemtova"
+    # ssh [-OPTION...] HOST [--] COMMAND: COMMAND in the shared home, as HOST (its own host
+    # name, its own /var/tmp); a host named down* is not reached.
+    cat >"$bin/ssh" <<'EOF'
+#!/bin/sh
+while :; do
+    case $1 in
+    -[lpoiFJ]) shift 2 ;;
+    -*) shift ;;
+    *) break ;;
+    esac
+done
+host=$1
+shift
+[ "${1:-}" = -- ] && shift
+case $host in down*)
+    echo "ssh: connect to host $host port 22: Connection refused" >&2
+    exit 255
+    ;;
+esac
+exec unshare --uts --mount sh -c 'hostname "$1" && mount --bind "$2" /var/tmp && cd && exec sh -c "$3"' \
+    sh "$host" "$HOST_VAR_TMP" "$*"
+EOF
+    # scp [-OPTION...] HOST:PATH... DEST: from the shared home.
+    cat >"$bin/scp" <<'EOF'
+#!/bin/bash
+while [ "${1#-}" != "$1" ]; do shift; done
+dest=${*: -1}
+case $dest in /*) ;; *) dest=$PWD/$dest ;; esac
+status=0
+for source in "${@:1:$#-1}"; do
+    case $source in down*)
+        echo "ssh: connect to host ${source%%:*} port 22: Connection refused" >&2
+        exit 255
+        ;;
+    esac
+    (cd && cp -r "${source#*:}" "$dest") || status=1
+done
+exit $status
+EOF
+    chmod +x "$bin/ssh" "$bin/scp"
+    hosts=(node1.lab.example node2.lab.example down.lab.example node3)
+    lines "${hosts[@]}" >"$home/hosts.txt"
+    # The recipe: the indented lines of the README's "Fleets" before its next paragraph.
+    awk '/^## Fleets/ { on = 1; next } on && /^## / { exit }
+        on && /^    / { print substr($0, 5); code = 1; next }
+        on && code && /^[^ ]/ { exit }' "$SOURCE/README.md" >"$w/recipe.sh"
+    grep -q parallel "$w/recipe.sh" || fail "no recipe in the README: $(cat "$w/recipe.sh")"
+    (cd "$home" && env -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$home" PATH="$bin:$PATH" \
+        HOST_VAR_TMP="$CACHE" $E2E_ENV bash "$w/recipe.sh" </dev/null >"$w/log" 2>&1)
+    status=$?
+    [ "$status" = 0 ] || fail "the recipe: status $status: $(cat "$w/log")"
+    runs=("$home"/fleet/*/)
+    [ ${#runs[@]} = 1 ] || fail "runs: ${runs[*]}"
+    run=${runs[0]%/}
+    for h in node1.lab.example node2.lab.example node3; do
+        [ "$(json "$run/$h/report.json" /name)" = "${h%%.*}" ] || fail "$h: its report: $(ls -A "$run/$h")"
+        [ -s "$run/$h/TESTRESU.LTS" ] || fail "$h: no result file"
+    done
+    [ ! -e "$run/down.lab.example" ] || fail "the host that was down has files: $(ls -A "$run/down.lab.example")"
+    [ "$(awk -F '\t' '$NF ~ /down\.lab/ { print $7 }' "$run/joblog")" = 255 ] ||
+        fail "the joblog: $(cat "$run/joblog")"
+    pass "the recipe in a shared home: 3 hosts in their own directories, the one down left out"
+    [ "$(entry_names "$run/FLEET.LTS")" = "$(lines node1 node2 node3)" ] ||
+        fail "merged: $(entry_names "$run/FLEET.LTS")"
+    [ "$(history_names "$home/.local/share/zemtova/history.sqlite")" = "$(lines node1 node2 node3)" ] ||
+        fail "the history: $(cat "$E2E_WORK/history.json")"
+    pass "one result file and one history of 3 runs, each named after its host"
+    ;;
+
 ansible)
     command -v ansible-playbook >/dev/null || skip "ansible-playbook is not installed"
     needs_history
@@ -389,7 +472,7 @@ EOF
     ;;
 
 *)
-    echo "usage: $0 <zemtova> <run-dir> merge|shared|ansible|slurm" >&2
+    echo "usage: $0 <zemtova> <run-dir> merge|shared|ssh|ansible|slurm" >&2
     exit 2
     ;;
 esac
