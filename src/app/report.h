@@ -41,6 +41,11 @@ struct ReportedComputer {
     bool named = true;  // a run's entry: whether it was given a name
 };
 
+// An entry's name as every report and message shows it: each of its code page 437 bytes
+// as the glyph the screen shows for it, in UTF-8 (so a control byte in a name reaches no
+// terminal as a control character).
+std::string ShownName(const results::ResultEntry& record);
+
 // A precise value (hundredths of the test's unit, as stored) in the unit itself, as the
 // companion file writes it: the decimal point of its shortest text moved, so that no
 // digits of binary division creep in (2.233 gives 0.02233, not 0.022330000000000003).
