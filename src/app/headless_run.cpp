@@ -14,6 +14,7 @@
 #include "app/run_menu.h"
 #include "core/run_state.h"
 #include "core/timing.h"
+#include "platform/board/cp437.h"
 #include "platform/board/machine.h"
 #include "platform/boot/boot.h"
 #include "platform/chips/fixed_disk.h"
@@ -556,7 +557,11 @@ int RunWithoutScreens(const CommandLine& c) {
     platform::term::CloseRunTerminal();
     SetRunSurroundings(false);
     ClearProgress();
+    return Finish(ReportThisRun(c, facts));
+}
 
+Outcome ReportThisRun(const CommandLine& c, RunFacts facts) {
+    facts.diskChange = platform::Cp437ToUtf8(platform::disk::ChangeNote());
     const ReportedComputer thisRun = ThisRun(c.name, c.save);
     Outcome o;
     o.out = RunReport(c.format, facts, thisRun);
@@ -565,7 +570,12 @@ int RunWithoutScreens(const CommandLine& c) {
         o.status = saved.status;
         o.err = saved.err;
     }
-    return Finish(o);
+    // Tests that could not be measured after all.
+    if (!facts.diskChange.empty()) {
+        o.err = "zemtova: " + facts.diskChange + "\n" + o.err;
+        o.status = 1;
+    }
+    return o;
 }
 
 // The result files without a run: a machine of no particular hardware serves their

@@ -149,6 +149,7 @@ std::string TextRunReport(const RunFacts& f, const ReportedComputer& c) {
                (f.disks.empty() ? "none: " + f.whyNoDisk
                                 : disks + (f.testImage ? " (the program's test image)" : "")) +
                "\n";
+        if (!f.diskChange.empty()) out += std::string(12, ' ') + f.diskChange + "\n";
     }
     if (f.groups & core::GroupBiosDos)
         out += "Terminal    " +
@@ -290,7 +291,8 @@ std::string JsonRunReport(const RunFacts& f, const ReportedComputer& c) {
     if (f.groups & core::GroupFixedDisk)
         j["disk"] = {{"used", f.disks},
                      {"testImage", f.testImage},
-                     {"whyNone", f.disks.empty() ? Optional(f.whyNoDisk) : Json(nullptr)}};
+                     {"whyNone", f.disks.empty() ? Optional(f.whyNoDisk) : Json(nullptr)},
+                     {"changed", Optional(f.diskChange)}};
     else
         j["disk"] = nullptr;
     if (f.groups & core::GroupBiosDos)

@@ -28,6 +28,9 @@ struct RunFacts {
     std::vector<std::string> disks;
     bool testImage = false;
     std::string whyNoDisk;
+    // A disk that changed while it was measured (its tests from then on have no
+    // results): how; else "".
+    std::string diskChange;
     // Where the screen-output tests wrote: "reference" or "tty" and the terminal's
     // name; without a terminal, why.
     std::string terminalKind, terminal, whyNoTerminal;

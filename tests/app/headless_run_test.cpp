@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "results/entry_table.h"
 #include "results/result_file.h"
 #include "tests/results/entries_fixture.h"
+#include "tests/support/disk_fixture.h"
 #include "tests/support/test_machine.h"
+#include "ui/screen.h"
 
 namespace tmach = testmachine;
 using nlohmann::json;
@@ -63,6 +66,36 @@ TEST(HeadlessRun, AGroupIsMeasuredAsItsScreenMeasuresItAndOutputNeedsATerminal) 
     EXPECT_EQ(Seen.front(), std::make_pair(27, 28));
     EXPECT_EQ(core::CurrentScores[33], 34u * 150);
     EXPECT_EQ(core::PreciseScores[33], 34 * 150.0);
+}
+
+// A disk that changed while it was measured (its image cut short): the rows have no
+// value, the screen and the report say why, and the run fails.
+TEST(HeadlessRun, ADiskThatChangedWhileMeasuredIsSaidAndFailsTheRun) {
+    platform::FixedDiskConfig timed;
+    timed.virtualSeekNs = 3000000;
+    timed.virtualNsPerSector = 200000;
+    tmach::BootWithDisks(tmach::TestConfig(), {{timed, 2048}});
+    ui::InitScreen();
+    std::filesystem::resize_file(tmach::TempDir() + "/disk0.img", 4096);
+    app::MeasureGroup(core::TestGroup::FixedDisk, false, nullptr, 0, 12);
+    for (core::TestId t = 15; t <= 20; ++t) EXPECT_EQ(core::CurrentScores[size_t(t)], 0u) << t;
+    const std::string change = "HDisk 0 changed while it was measured: " + tmach::TempDir() +
+                               "/disk0.img is 4096 bytes now, not 1 MiB; its tests from then "
+                               "on have no results";
+    EXPECT_TRUE(tmach::ScreenContains("HDisk 0 changed while it was")) << tmach::ScreenDump();
+
+    app::CommandLine c;
+    c.command = app::Command::Run;
+    c.groups = core::GroupFixedDisk;
+    app::RunFacts facts;
+    facts.groups = c.groups;
+    app::Outcome o = app::ReportThisRun(c, facts);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "zemtova: " + change + "\n");
+    EXPECT_NE(o.out.find("\n            " + change + "\n"), std::string::npos) << o.out;
+    c.format = app::ReportFormat::Json;
+    o = app::ReportThisRun(c, facts);
+    EXPECT_EQ(json::parse(o.out)["disk"]["changed"], change);
 }
 
 // ---- reports ----
