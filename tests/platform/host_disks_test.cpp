@@ -93,7 +93,7 @@ TEST(HostDisks, TestImagePlacesStayWithinAnExistingHome) {
     const std::string base = tmach::TempDir();
     const std::string home = base + "/home", gone = base + "/gone";
     fs::create_directories(home);
-    const std::string prefix =
+    const std::string none =
         "the test image has no place, as neither XDG_CACHE_HOME nor HOME names a folder";
     const struct {
         const char *xdg, *home;
@@ -107,15 +107,18 @@ TEST(HostDisks, TestImagePlacesStayWithinAnExistingHome) {
         {nullptr,
          gone.c_str(),
          {},
-         prefix + ": HOME (" + gone + ") is no directory, and none is made for it"},
-        {nullptr, "relative", {}, prefix + ": HOME (relative) is relative, so ignored"},
+         "the test image has no place: HOME (" + gone + ") is no directory, none is made for it"},
+        {nullptr,
+         "relative",
+         {},
+         "the test image has no place: HOME (relative) is relative, so ignored"},
         {"cache",
          "home",
          {},
-         prefix +
-             ": XDG_CACHE_HOME (cache) is relative, so ignored, and HOME (home) is relative, so "
-             "ignored"},
-        {nullptr, nullptr, {}, prefix},
+         "the test image has no place: XDG_CACHE_HOME (cache) is relative, so ignored, and HOME "
+         "(home) is relative, so ignored"},
+        {nullptr, nullptr, {}, none},
+        {"", "", {}, none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.xdg ? c.xdg : "-") + " " + (c.home ? c.home : "-"));

@@ -251,17 +251,17 @@ std::vector<std::string> TestImagePlaces(const char* xdgCacheHome, const char* h
     if (!inCache.empty() && (inCache != inHome || homeThere)) places.push_back(inCache);
     if (homeThere && inHome != inCache) places.push_back(inHome);
     if (!places.empty()) return places;
-    *why = "the test image has no place, as neither XDG_CACHE_HOME nor HOME names a folder";
     std::string said;
     const auto say = [&](const char* name, const char* value, const char* what) {
-        said += std::string(said.empty() ? ": " : ", and ") + name + " (" + value + ") " + what;
+        said += std::string(said.empty() ? "" : ", and ") + name + " (" + value + ") " + what;
     };
     if (xdgCacheHome && xdgCacheHome[0] && xdgCacheHome[0] != '/')
         say("XDG_CACHE_HOME", xdgCacheHome, "is relative, so ignored");
     if (home && home[0] && home[0] != '/') say("HOME", home, "is relative, so ignored");
-    if (!inHome.empty() && !homeThere)
-        say("HOME", home, "is no directory, and none is made for it");
-    *why += said;
+    if (!inHome.empty() && !homeThere) say("HOME", home, "is no directory, none is made for it");
+    *why = said.empty()
+               ? "the test image has no place, as neither XDG_CACHE_HOME nor HOME names a folder"
+               : "the test image has no place: " + said;
     return places;
 }
 
