@@ -355,12 +355,12 @@ Untaken NotRead(const std::string& file, const results::SourceRead& r, bool merg
     return u;
 }
 
-// The table holds an entry that is this one in every part: name, codes, model byte,
-// the 34 scores and their precise values.
+// The table holds an entry that is this one in every part: name (as the file holds it),
+// codes, model byte, the 34 scores and their precise values.
 bool InTable(const ReportedComputer& c) {
     const results::ResultEntry& a = c.record;
     for (int i = 0; i < results::EntryTable.count; ++i) {
-        const results::ResultEntry& b = results::EntryTable.entries[i];
+        const results::ResultEntry b = results::FileRecordOf(i);
         if (strncmp(a.name, b.name, sizeof a.name) != 0 || a.processorType != b.processorType ||
             a.coprocessorType != b.coprocessorType || a.modelByte != b.modelByte ||
             std::memcmp(a.scores, b.scores, sizeof a.scores) != 0)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -525,6 +526,13 @@ TEST_F(HeadlessFiles, MergeSkipsWhatTheTableHoldsAndNoFileIsMergedIntoItself) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "Added 2 entries to ALL.LTS (4 in all).\n");
     EXPECT_EQ(NamesIn("ALL.LTS"), (std::vector<std::string>{"A one", "A two", "A one", "A two"}));
+    // A name of all 30 bytes, without its terminator, is the same name each time.
+    results::ResultEntry full = fixture::Entry("");
+    std::memset(full.name, 'N', sizeof full.name);
+    tmach::WriteFile("FULLNAME.LTS", fixture::ResultFileBytes({full}));
+    o = app::MergeEntries({"FULLNAME.LTS", "FULLNAME.LTS"}, "N.LTS");
+    EXPECT_EQ(o.out,
+              "Added 1 entry to N.LTS (1 in all); 1 entry was there already, not added again.\n");
 
     // The result file under any name of it: refused before anything is read or written.
     const std::string dir = tmach::TempDir();
