@@ -2,8 +2,9 @@
 # Fuzzes every target of fuzz/ with libFuzzer for a while each (seconds, default 60), all
 # at once: clang builds them in build-fuzz/ with ASan and UBSan. Each run starts from
 # the seed corpus (fuzz/corpus/<name>, left as it is) and keeps what it finds in
-# build-fuzz/corpus/<name>; an input that crashes, or takes more than 10 s, goes to
-# build-fuzz/crashes/ and fails the run: make it a seed corpus file once it is fixed.
+# build-fuzz/corpus/<name>; an input that crashes, meets undefined behaviour, or takes
+# more than 10 s, goes to build-fuzz/crashes/ and fails the run: make it a seed corpus
+# file once it is fixed.
 # Without clang there is nothing to build; the tests replay the corpus regardless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,8 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DZEMTOVA_FUZZ=ON -DCMAKE_BU
 cmake --build "$build" -j "$(nproc)" --target fuzzers
 
 mkdir -p "$build/crashes"
+# UBSan only reports and goes on unless told to stop: undefined behaviour is a crash.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 names=()
 pids=()
 for src in fuzz/*.cpp; do

@@ -1,7 +1,8 @@
 // Writes the seed corpus of the fuzz targets into fuzz/corpus/<target>/ (the directory
 // given, or the source tree's): result files of every shape the loader meets, help
-// indexes that are right, and broken in each way the viewer must report, and companions
-// as the program writes them, as spreadsheets save them, and damaged.
+// indexes that are right, and broken in each way the viewer must report, companions as
+// the program writes them, as spreadsheets save them, and damaged, terminal input as
+// terminals send it, and command lines of each form, right and wrong.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,52 @@ void Companions() {
     Seed("companion", "no_line_end_at_the_end", own.substr(0, own.size() - 2));
 }
 
+// Terminal input in the key target's form (fuzz/keys.cpp): bytes as characters, F0h and
+// a byte for a key of the terminal's description, F1h and three bytes for any character.
+void Keys() {
+    const std::string esc = "\x1b";
+    Seed("keys", "plain_text", "Lab PC 1\r");
+    Seed("keys", "control_keys", std::string("\x01\x08\x09\x0d\x1a\x1c\x7f", 7));
+    Seed("keys", "alt_keys", esc + "1" + esc + "0" + esc + "x" + esc + esc);
+    Seed("keys", "cursor_sequences", esc + "[A" + esc + "[1;5B" + esc + "OP" + esc + "OF");
+    Seed("keys", "tilde_sequences", esc + "[3~" + esc + "[6;2~" + esc + "[15~" + esc + "[24~");
+    Seed("keys", "numbers_past_any_int", esc + "[31;9999999999~" + esc + "[4294967299~");
+    Seed("keys", "cut_short", esc + "[1");
+    Seed("keys", "unknown_sequence", esc + "[99~" + esc + "[?1;2c");
+    Seed("keys", "paste", esc + "[200~pasted " + esc + "[A\r\n" + esc + "[201~");
+    Seed("keys", "position_report", esc + "[24;80R" + esc + "[1;2R");
+    // F1, Down and a resize (KEY_MIN + 8, + 1, + 99h), then ESC and Up (+ 2).
+    Seed("keys", "function_keys",
+         std::string("\xF0\x08\xF0\x01\xF0\x99", 6) + esc + std::string("\xF0\x02", 2));
+    Seed("keys", "wide_characters",
+         std::string("\xF1\x00\x00\xE9\xF1\x00\x4E\x2D", 8) + std::string("\xF1\x10\xFF\xFF", 4));
+}
+
+// A command line in the command-line target's form (fuzz/command_line.cpp): the words
+// behind the program's name, each ended by a zero byte.
+void CommandLine(const char* name, const std::vector<std::string>& words) {
+    std::string bytes;
+    for (const std::string& w : words) bytes += w + std::string(1, '\0');
+    Seed("command_line", name, bytes);
+}
+
+void CommandLines() {
+    CommandLine("none", {});
+    CommandLine("precise", {"--precise"});
+    CommandLine("run_all_saved", {"--run=all", "--format=json", "--save", "  Lab PC  ", "--file",
+                                  "x/A.LTS", "--terminal", "tty"});
+    CommandLine("run_groups", {"--run", "disk,processor,output", "--format", "csv"});
+    CommandLine("list", {"--list", "--file", "A.LTS", "--format", "text"});
+    CommandLine("merge", {"--merge", "a/TESTRESU.LTS", "b.lts", "--file", "all.lts"});
+    CommandLine("help_and_version", {"--help", "--version"});
+    CommandLine("unknown_group", {"--run", "processor,,cpu"});
+    CommandLine("empty_name", {"--run", "all", "--save", ""});
+    CommandLine("name_with_escape", {"--run", "all", "--save", "a\x1b]0;title\x07"});
+    CommandLine("long_argument", {"--run", "all", "--format", std::string(5000, 'x')});
+    CommandLine("not_utf8", {"--list", "--file", "\xC3\x28\xFF.LTS", "--terminal", "\xC2\x9B"});
+    CommandLine("given_twice", {"--run", "all", "--run", "disk", "--list=yes"});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,5 +181,7 @@ int main(int argc, char** argv) {
     ResultFiles("import");
     HelpFiles();
     Companions();
+    Keys();
+    CommandLines();
     return 0;
 }

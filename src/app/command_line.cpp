@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/run_state.h"
+#include "platform/board/cp437.h"
 
 namespace app {
 
@@ -26,7 +27,7 @@ const char* const HelpText =
     "                   list of processor, disk and output\n"
     "  --format FORMAT  text (the default: the group tables), csv (the companion\n"
     "                   file's columns, then the run's facts) or json\n"
-    "  --save NAME      also append this computer's entry under NAME (at most 29\n"
+    "  --save NAME      also append this computer's entry under NAME (1 to 29\n"
     "                   ASCII characters) to the result file, as the full-screen\n"
     "                   program saves it; needs all three groups\n"
     "  --file PATH      the result file (default TESTRESU.LTS in the current\n"
@@ -38,7 +39,8 @@ const char* const HelpText =
     "                   tty is the terminal the program was started from\n"
     "  --list           print the entries of the result file, classic and precise\n"
     "  --merge FILE...  append the entries of other result files, with their\n"
-    "                   companions' precise values, to the result file\n"
+    "                   companions' precise values, to the result file; an\n"
+    "                   entry it holds already is not added again\n"
     "  --help           show this text and end\n"
     "  --version        show the version and end\n"
     "\n"
@@ -48,8 +50,9 @@ const char* const HelpText =
     "JSON (schemaVersion 1): kind (\"run\" or \"list\"), program {name, version}; for\n"
     "a run: date (ISO 8601, UTC), host {name, processorModel, processorCount,\n"
     "kernelRelease}, name (NAME or null), groups, disk {used (devices or the test\n"
-    "image), testImage, whyNone}, terminal {kind (reference, tty or null), name,\n"
-    "whyNone}, processor and coprocessor {code, name}, modelByte, tests; for a\n"
+    "image), testImage, whyNone, changed (how a disk changed while measured, or\n"
+    "null)}, terminal {kind (reference, tty or null), name, whyNone}, processor\n"
+    "and coprocessor {code, name}, modelByte, tests; for a\n"
     "list: file, entries [{number, name, processor, coprocessor, modelByte,\n"
     "tests}]. Each test: number (1-34), name, group (processor, disk or output),\n"
     "unit (s, ms or \xC2\xB5"
@@ -59,11 +62,35 @@ const char* const HelpText =
     "reference machine, from the classic score or the precise time, or null}.\n"
     "\n"
     "Exit status: 0 done; 1 a test could not be measured, or a file could not be\n"
-    "read or written (also when --merge left entries out of a full table); 2 a bad\n"
-    "command line, or no terminal for the full-screen program or --terminal tty.\n"
+    "read or written (also when --list or --merge did not read all of a file, or\n"
+    "--merge left entries out of a full table); 2 a bad command line (also an\n"
+    "empty --save name, or --merge of the result file into itself), or no\n"
+    "terminal for the full-screen program or --terminal tty.\n"
     "See zemtova(1).\n";
 
 namespace {
+
+// The length of the UTF-8 character that starts at `at`, when it is one that shows as
+// itself (not a control character of either range, no overlong form, no surrogate);
+// else 0.
+size_t ShownCharacter(const std::string& s, size_t at) {
+    const unsigned char c = uint8_t(s[at]);
+    if (c >= 0x20 && c < 0x7F) return 1;
+    const size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+                     : (c & 0xF0) == 0xE0     ? 3
+                     : c >= 0xF0 && c <= 0xF4 ? 4
+                                              : 0;
+    if (n == 0 || at + n > s.size()) return 0;
+    char32_t cp = c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char b = uint8_t(s[at + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (b & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return cp < 0xA0 ? 0 : n;  // U+0080 to U+009F are control characters too
+}
 
 bool Fail(std::string* error, const std::string& message) {
     *error = message;
@@ -85,7 +112,7 @@ bool ParseGroups(const std::string& text, uint16_t* groups, std::string* error) 
         } else if (word == "output") {
             *groups |= core::GroupBiosDos;
         } else {
-            return Fail(error, "unknown group in --run: \"" + word +
+            return Fail(error, "unknown group in --run: \"" + ShownText(word) +
                                    "\" (all, or processor, disk and output)");
         }
         if (comma == std::string::npos) return true;
@@ -98,16 +125,33 @@ bool ParseGroups(const std::string& text, uint16_t* groups, std::string* error) 
 bool ParseName(const std::string& text, std::string* name, std::string* error) {
     for (unsigned char c : text)
         if (c < 32 || c > 127)
-            return Fail(error, "--save: the name \"" + text +
+            return Fail(error, "--save: the name \"" + ShownText(text) +
                                    "\" holds a character other than printable ASCII");
     if (text.size() > MaxNameLength)
-        return Fail(error, "--save: the name \"" + text + "\" is longer than 29 characters");
+        return Fail(error,
+                    "--save: the name \"" + ShownText(text) + "\" is longer than 29 characters");
     *name = text;
     name->erase(name->find_last_not_of(' ') + 1);
+    // An entry without a name could not be told from the others, nor chosen by its name.
+    if (name->empty()) return Fail(error, "--save: the name is empty");
     return true;
 }
 
 }  // namespace
+
+std::string ShownText(const std::string& bytes) {
+    std::string out;
+    size_t shown = 0, at = 0;
+    for (; at < bytes.size() && shown < ShownTextLength; ++shown) {
+        if (const size_t n = ShownCharacter(bytes, at)) {
+            out.append(bytes, at, n);
+            at += n;
+        } else {
+            platform::AppendUtf8(out, platform::Cp437ToUnicode(uint8_t(bytes[at++])));
+        }
+    }
+    return at < bytes.size() ? out + "..." : out;
+}
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::string* error) {
     CommandLine c;
@@ -121,7 +165,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.size() < 3 || word.compare(0, 2, "--") != 0)
-            return Fail(error, "unknown argument: " + word);
+            return Fail(error, "unknown argument: " + ShownText(word));
         const size_t equals = word.find('=');
         const std::string option = word.substr(0, equals);
         const bool hasInline = equals != std::string::npos;
@@ -134,7 +178,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
         for (const char* o : WithValue) takesValue = takesValue || option == o;
         known = takesValue;
         for (const char* o : Flags) known = known || option == o;
-        if (!known) return Fail(error, "unknown argument: " + word);
+        if (!known) return Fail(error, "unknown argument: " + ShownText(word));
         if (seen(option)) return Fail(error, option + " is given twice");
         given.push_back(option);
         if (takesValue && !hasInline) {
@@ -168,7 +212,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
             } else if (value == "json") {
                 c.format = ReportFormat::Json;
             } else {
-                return Fail(error, "unknown format: \"" + value + "\" (text, csv or json)");
+                return Fail(error,
+                            "unknown format: \"" + ShownText(value) + "\" (text, csv or json)");
             }
         } else if (option == "--save") {
             c.save = true;
@@ -182,7 +227,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
             } else if (value == "tty") {
                 c.terminal = RunTerminal::Controlling;
             } else {
-                return Fail(error, "unknown terminal: \"" + value + "\" (reference or tty)");
+                return Fail(error,
+                            "unknown terminal: \"" + ShownText(value) + "\" (reference or tty)");
             }
         }
     }

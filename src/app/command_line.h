@@ -33,6 +33,14 @@ constexpr size_t MaxNameLength = 29;
 // without the program's name and the hint where to look).
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::string* error);
 
+// Text from outside (an argument, a file's name) as a message shows it on a terminal:
+// UTF-8 characters as they are; a control character, or a byte that is no UTF-8, as the
+// glyph code page 437 has for it (ESC as ←), as the entry lists show names, so that
+// no byte of it can act on the terminal; and no longer than ShownTextLength characters,
+// a longer one cut there and "..." behind.
+constexpr size_t ShownTextLength = 120;
+std::string ShownText(const std::string& bytes);
+
 // The text of --help.
 extern const char* const HelpText;
 

@@ -14,13 +14,16 @@
 #include "app/run_menu.h"
 #include "core/run_state.h"
 #include "core/timing.h"
+#include "platform/board/cp437.h"
 #include "platform/board/machine.h"
 #include "platform/boot/boot.h"
 #include "platform/chips/fixed_disk.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/host/host_disks.h"
 #include "platform/terminal/term_reference.h"
 #include "platform/terminal/terminal.h"
+#include "results/companion_file.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"
 #include "results/result_screens.h"
@@ -193,6 +196,9 @@ RunFacts HostFacts(uint16_t groups) {
 
 std::string Quote(const std::string& name) { return "\"" + name + "\""; }
 
+// A file's name as the messages show it.
+std::string Shown(const std::string& file) { return ShownText(file); }
+
 // Why a file cannot be the result file a command writes; "" when it can be.
 std::string UnfitForWriting(const std::string& file) {
     switch (results::ExamineResultFile(file.c_str())) {
@@ -200,19 +206,20 @@ std::string UnfitForWriting(const std::string& file) {
             const std::filesystem::path dir = std::filesystem::path(file).parent_path();
             std::error_code ec;
             if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
-                return file + ": no such directory: " + dir.string();
+                return Shown(file) + ": no such directory: " + Shown(dir.string());
             return "";
         }
         case results::ResultFileKind::Readable: break;
-        case results::ResultFileKind::NotAFile: return file + " is not a file that can be read";
-        case results::ResultFileKind::NotAResultFile: return file + " is not a result file";
+        case results::ResultFileKind::NotAFile:
+            return Shown(file) + " is not a file that can be read";
+        case results::ResultFileKind::NotAResultFile: return Shown(file) + " is not a result file";
         case results::ResultFileKind::TooLong:
-            return file + " is longer than a result file of 170 entries";
+            return Shown(file) + " is longer than a result file of 170 entries";
     }
     uint16_t attributes = 0;
     if (platform::dos::GetAttributes(file.c_str(), &attributes) == 0 &&
         (attributes & platform::dos::AttrReadOnly))
-        return file + " is read-only";
+        return Shown(file) + " is read-only";
     return "";
 }
 
@@ -225,7 +232,7 @@ int EntriesIn(const std::string& file) {
 }
 
 std::string FullMessage(const std::string& file) {
-    return file + " is full (170 entries); the entry is not saved";
+    return Shown(file) + " is full (170 entries); the entry is not saved";
 }
 
 // What a save says: nothing when all went well; what was kept aside; why it failed.
@@ -233,12 +240,12 @@ Outcome Saved(const results::SaveReport& r, const std::string& file) {
     Outcome o;
     const auto say = [&](const std::string& text) { o.err += "zemtova: " + text + "\n"; };
     if (!r.keptAs.empty())
-        say(file + (r.keptBecauseChanged ? " had changed on disk" : " was not read whole") +
-            "; that version is kept as " + r.keptAs);
+        say(Shown(file) + (r.keptBecauseChanged ? " had changed on disk" : " was not read whole") +
+            "; that version is kept as " + Shown(r.keptAs));
     if (!r.companionKeptAs.empty())
-        say(r.companionName +
+        say(Shown(r.companionName) +
             (r.companionKeptBecauseChanged ? " had changed on disk" : " was damaged") +
-            "; that version is kept as " + r.companionKeptAs);
+            "; that version is kept as " + Shown(r.companionKeptAs));
     const char* companion = nullptr;
     switch (r.companion) {
         case results::CompanionFault::None: break;
@@ -249,29 +256,31 @@ Outcome Saved(const results::SaveReport& r, const std::string& file) {
         case results::CompanionFault::CannotWrite: companion = "cannot be written"; break;
     }
     if (companion) {
-        say("precise values not saved: " + r.companionName + " " + companion);
+        say("precise values not saved: " + Shown(r.companionName) + " " + companion);
         o.status = 1;
     }
     switch (r.result) {
         case results::SaveResult::Saved:
         case results::SaveResult::NotWritten: break;
         case results::SaveResult::CannotOpen:
-            say(file +
+            say(Shown(file) +
                 " cannot be written (read-only, not a file, or no new file can be made "
                 "beside it); nothing changed");
             o.status = 1;
             break;
         case results::SaveResult::WriteFailed:
-            say("writing " + file + " failed (a full disk?); the files stand as they were");
+            say("writing " + Shown(file) + " failed (a full disk?); the files stand as they were");
             o.status = 1;
             break;
         case results::SaveResult::InUse:
-            say(file + " is in use: another copy held its lock for 10 s; the table is saved as " +
-                r.savedAs);
+            say(Shown(file) +
+                " is in use: another copy held its lock for 10 s; the table is saved as " +
+                Shown(r.savedAs));
             o.status = 1;
             break;
         case results::SaveResult::NoLock:
-            say(file + " has no lock file that can be locked; the table is saved as " + r.savedAs);
+            say(Shown(file) + " has no lock file that can be locked; the table is saved as " +
+                Shown(r.savedAs));
             o.status = 1;
             break;
     }
@@ -284,6 +293,85 @@ std::vector<ReportedComputer> TableEntries() {
     for (int i = 0; i < results::EntryTable.count; ++i)
         out.push_back({results::FileRecordOf(i), results::PreciseOf(i), true});
     return out;
+}
+
+// Why a file cannot be read as a source of entries; "" when it can.
+std::string UnfitForReading(const std::string& file) {
+    switch (results::ExamineResultFile(file.c_str())) {
+        case results::ResultFileKind::Missing: return Shown(file) + ": no such file";
+        case results::ResultFileKind::NotAFile:
+            return Shown(file) + " is not a file that can be read";
+        case results::ResultFileKind::NotAResultFile: return Shown(file) + " is not a result file";
+        case results::ResultFileKind::Readable:
+        case results::ResultFileKind::TooLong: break;
+    }
+    return "";
+}
+
+// What a command did not take from a source it read, in lines for standard error;
+// `partial` when part of what the files hold was left out, not only told.
+struct Untaken {
+    std::string text;
+    bool partial = false;
+};
+
+// The companion of a source as the user would name it: beside the source as it was
+// named, unless a link leads elsewhere.
+std::string CompanionShown(const std::string& source) {
+    const std::string companion = results::CompanionOf(source.c_str());
+    const std::string beside =
+        (std::filesystem::path(source).parent_path() / std::filesystem::path(companion).filename())
+            .string();
+    return Shown(platform::dos::SameFile(beside.c_str(), companion.c_str()) ? beside : companion);
+}
+
+Untaken NotRead(const std::string& file, const results::SourceRead& r, bool mergedEntries) {
+    Untaken u;
+    const auto say = [&](const std::string& text) { u.text += "zemtova: " + text + "\n"; };
+    if (r.recordsBeyond > 0) {
+        const uint64_t first = uint64_t(results::EntryCapacity) + 1;
+        const uint64_t last = results::EntryCapacity + r.recordsBeyond;
+        say(Shown(file) + ": " +
+            (first == last
+                 ? "entry " + std::to_string(first) + " is"
+                 : "entries " + std::to_string(first) + " to " + std::to_string(last) + " are") +
+            " beyond the 170 a table holds; not read");
+        u.partial = true;
+    }
+    if (r.bytesLeft > 0) {
+        say(Shown(file) + ": the last " + std::to_string(r.bytesLeft) +
+            (r.bytesLeft == 1 ? " byte makes" : " bytes make") +
+            " no whole entry (the file is cut short, or has bytes too many); not read");
+        u.partial = true;
+    }
+    if (r.companionDamaged) {
+        say(CompanionShown(file) + ", the companion of " + Shown(file) +
+            ", has lines that do not read; their precise values were not taken");
+        u.partial = true;
+    } else if (!r.companionExisted && mergedEntries) {
+        say(Shown(file) + " has no companion " + CompanionShown(file) +
+            "; its entries come without precise values");
+    }
+    return u;
+}
+
+// The table holds an entry that is this one in every part: name (as the file holds it),
+// codes, model byte, the 34 scores and their precise values.
+bool InTable(const ReportedComputer& c) {
+    const results::ResultEntry& a = c.record;
+    for (int i = 0; i < results::EntryTable.count; ++i) {
+        const results::ResultEntry b = results::FileRecordOf(i);
+        if (strncmp(a.name, b.name, sizeof a.name) != 0 || a.processorType != b.processorType ||
+            a.coprocessorType != b.coprocessorType || a.modelByte != b.modelByte ||
+            std::memcmp(a.scores, b.scores, sizeof a.scores) != 0)
+            continue;
+        const core::PreciseSet& p = results::PreciseOf(i);
+        bool same = true;
+        for (size_t t = 0; t < p.size() && same; ++t)
+            same = core::HasPrecise(p[t]) ? p[t] == c.precise[t] : !core::HasPrecise(c.precise[t]);
+        if (same) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -347,61 +435,66 @@ Outcome SaveThisRun(const std::string& file, const std::string& name) {
 }
 
 Outcome ListEntries(const std::string& file, ReportFormat format) {
-    switch (results::ExamineResultFile(file.c_str())) {
-        case results::ResultFileKind::Missing: return Failed(file + ": no such file");
-        case results::ResultFileKind::NotAFile:
-            return Failed(file + " is not a file that can be read");
-        case results::ResultFileKind::NotAResultFile: return Failed(file + " is not a result file");
-        case results::ResultFileKind::Readable:
-        case results::ResultFileKind::TooLong: break;
-    }
-    results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
+    if (const std::string why = UnfitForReading(file); !why.empty()) return Failed(why);
+    const results::SourceRead read =
+        results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
     Outcome o;
     o.out = ListReport(format, file, TableEntries());
+    const Untaken untaken = NotRead(file, read, false);
+    o.err = untaken.text;
+    o.status = untaken.partial ? 1 : 0;
     results::ClearTable();
     return o;
 }
 
 Outcome MergeEntries(const std::vector<std::string>& sources, const std::string& file) {
+    // The result file as one of its own sources would take its entries twice over, and
+    // would be read and replaced at once.
+    for (const std::string& source : sources)
+        if (platform::dos::SameFile(source.c_str(), file.c_str()))
+            return Failed(Shown(source) + " is the result file merged into" +
+                              (source == file ? "" : " (" + Shown(file) + ")") +
+                              "; a file is not merged into itself",
+                          2);
     struct Source {
         ReportedComputer entry;
         std::string file;
         int number;
     };
     std::vector<Source> all;
+    Untaken notRead;
     for (const std::string& source : sources) {
-        switch (results::ExamineResultFile(source.c_str())) {
-            case results::ResultFileKind::Missing: return Failed(source + ": no such file");
-            case results::ResultFileKind::NotAFile:
-                return Failed(source + " is not a file that can be read");
-            case results::ResultFileKind::NotAResultFile:
-                return Failed(source + " is not a result file");
-            case results::ResultFileKind::Readable:
-            case results::ResultFileKind::TooLong: break;
-        }
-        results::LoadImportSource(source.c_str(), results::MissingFile::Silent);
+        if (const std::string why = UnfitForReading(source); !why.empty()) return Failed(why);
+        const results::SourceRead read =
+            results::LoadImportSource(source.c_str(), results::MissingFile::Silent);
+        const Untaken untaken = NotRead(source, read, results::EntryTable.count > 0);
+        notRead.text += untaken.text;
+        notRead.partial = notRead.partial || untaken.partial;
         int number = 0;
         for (const ReportedComputer& e : TableEntries()) all.push_back({e, source, ++number});
     }
     results::ClearTable();
     if (const std::string why = UnfitForWriting(file); !why.empty()) return Failed(why);
 
-    int added = 0, total = 0;
+    int added = 0, skipped = 0, total = 0;
     std::string leftOut;
     // The table as it stands takes the entries in the order given, as many as it has
-    // room for.
+    // room for; one it holds already (the same file given twice, a file merged again)
+    // is not taken a second time.
     const auto append = [&] {
-        added = 0;
+        added = skipped = 0;
         leftOut.clear();
         for (const Source& s : all) {
+            if (InTable(s.entry)) {
+                ++skipped;
+                continue;
+            }
             if (results::AppendStoredEntry(s.entry.record, s.entry.precise)) {
                 ++added;
                 continue;
             }
-            const std::string name(s.entry.record.name,
-                                   strnlen(s.entry.record.name, sizeof s.entry.record.name));
-            leftOut += std::string(leftOut.empty() ? "" : ", ") + Quote(name) + " (" + s.file +
-                       " entry " + std::to_string(s.number) + ")";
+            leftOut += std::string(leftOut.empty() ? "" : ", ") + Quote(ShownName(s.entry.record)) +
+                       " (" + Shown(s.file) + " entry " + std::to_string(s.number) + ")";
         }
         total = results::EntryTable.count;
     };
@@ -421,15 +514,21 @@ Outcome MergeEntries(const std::vector<std::string>& sources, const std::string&
         if (!refused.empty()) return Failed(refused);
         o = Saved(r, file);
         // Not in the file after all: nothing was added.
-        if (r.result != results::SaveResult::Saved && r.result != results::SaveResult::NotWritten)
+        if (r.result != results::SaveResult::Saved && r.result != results::SaveResult::NotWritten) {
+            o.err = notRead.text + o.err;
             return o;
+        }
     }
-    char line[160];
-    std::snprintf(line, sizeof line, "Added %d %s to %s (%d in all).\n", added,
-                  added == 1 ? "entry" : "entries", file.c_str(), total);
-    o.out = line;
+    o.out = "Added " + std::to_string(added) + (added == 1 ? " entry" : " entries") + " to " +
+            Shown(file) + " (" + std::to_string(total) + " in all)";
+    if (skipped > 0)
+        o.out += "; " + std::to_string(skipped) + (skipped == 1 ? " entry was" : " entries were") +
+                 " there already, not added again";
+    o.out += ".\n";
+    o.err = notRead.text + o.err;
+    if (notRead.partial) o.status = 1;
     if (!leftOut.empty()) {
-        o.err += "zemtova: " + file +
+        o.err += "zemtova: " + Shown(file) +
                  " is full (170 entries); left out, still in their files: " + leftOut + "\n";
         o.status = 1;
     }
@@ -463,7 +562,11 @@ int RunWithoutScreens(const CommandLine& c) {
     platform::term::CloseRunTerminal();
     SetRunSurroundings(false);
     ClearProgress();
+    return Finish(ReportThisRun(c, facts));
+}
 
+Outcome ReportThisRun(const CommandLine& c, RunFacts facts) {
+    facts.diskChange = platform::Cp437ToUtf8(platform::disk::ChangeNote());
     const ReportedComputer thisRun = ThisRun(c.name, c.save);
     Outcome o;
     o.out = RunReport(c.format, facts, thisRun);
@@ -472,7 +575,12 @@ int RunWithoutScreens(const CommandLine& c) {
         o.status = saved.status;
         o.err = saved.err;
     }
-    return Finish(o);
+    // Tests that could not be measured after all.
+    if (!facts.diskChange.empty()) {
+        o.err = "zemtova: " + facts.diskChange + "\n" + o.err;
+        o.status = 1;
+    }
+    return o;
 }
 
 // The result files without a run: a machine of no particular hardware serves their

@@ -50,6 +50,10 @@ Outcome CheckResultFileForSave(const std::string& file);
 // This run's entry appended to `file` under `name`, with the save at exit, under its
 // lock (the file read afresh there, so that runs saving at once lose nothing).
 Outcome SaveThisRun(const std::string& file, const std::string& name);
+// What a run that has measured its groups says: the report of `facts` and this run,
+// the save when asked, and tests that could not be measured after all (a disk that
+// changed while it was measured: status 1).
+Outcome ReportThisRun(const CommandLine& c, RunFacts facts);
 Outcome ListEntries(const std::string& file, ReportFormat format);
 // The entries of `sources`, with their companions' precise values, appended to `file` in
 // the order given, as the import appends them; the ones a full table has no room for

@@ -47,11 +47,6 @@ std::string UnitName(core::TestUnit u) {
     return text;
 }
 
-std::string NameOf(const results::ResultEntry& record) {
-    return platform::Cp437ToUtf8Exact(
-        std::string(record.name, strnlen(record.name, sizeof record.name)));
-}
-
 std::string ProcessorName(uint16_t code) {
     return code < core::ProcessorTypeCount ? core::ProcessorNames[code] : "";
 }
@@ -154,24 +149,25 @@ std::string TextRunReport(const RunFacts& f, const ReportedComputer& c) {
                (f.disks.empty() ? "none: " + f.whyNoDisk
                                 : disks + (f.testImage ? " (the program's test image)" : "")) +
                "\n";
+        if (!f.diskChange.empty()) out += std::string(12, ' ') + f.diskChange + "\n";
     }
     if (f.groups & core::GroupBiosDos)
         out += "Terminal    " +
                (f.terminalKind.empty() ? "none: " + f.whyNoTerminal
                                        : f.terminalKind + ": " + f.terminal) +
                "\n";
-    if (c.named) out += "Name        " + NameOf(c.record) + "\n";
+    if (c.named) out += "Name        " + ShownName(c.record) + "\n";
     for (core::TestGroup g : Groups)
         if (f.groups & core::GroupBit(g)) AppendGroupTable(out, g, c);
     return out;
 }
 
 std::string TextListReport(const std::string& file, const std::vector<ReportedComputer>& cs) {
-    std::string out = "Result file " + file + ": " + std::to_string(cs.size()) +
+    std::string out = "Result file " + ShownText(file) + ": " + std::to_string(cs.size()) +
                       (cs.size() == 1 ? " entry" : " entries") + "\n";
     int number = 0;
     for (const ReportedComputer& c : cs) {
-        out += "\n" + std::to_string(++number) + ". " + NameOf(c.record) + " (" +
+        out += "\n" + std::to_string(++number) + ". " + ShownName(c.record) + " (" +
                IdentifiedText(c.record) + ")\n";
         for (core::TestGroup g : Groups) AppendGroupTable(out, g, c);
     }
@@ -287,7 +283,7 @@ std::string JsonRunReport(const RunFacts& f, const ReportedComputer& c) {
                  {"processorModel", f.processorModel},
                  {"processorCount", f.processorCount},
                  {"kernelRelease", f.kernelRelease}};
-    j["name"] = c.named ? Json(NameOf(c.record)) : Json(nullptr);
+    j["name"] = c.named ? Json(ShownName(c.record)) : Json(nullptr);
     Json groups = Json::array();
     for (core::TestGroup g : Groups)
         if (f.groups & core::GroupBit(g)) groups.push_back(GroupWord(g));
@@ -295,7 +291,8 @@ std::string JsonRunReport(const RunFacts& f, const ReportedComputer& c) {
     if (f.groups & core::GroupFixedDisk)
         j["disk"] = {{"used", f.disks},
                      {"testImage", f.testImage},
-                     {"whyNone", f.disks.empty() ? Optional(f.whyNoDisk) : Json(nullptr)}};
+                     {"whyNone", f.disks.empty() ? Optional(f.whyNoDisk) : Json(nullptr)},
+                     {"changed", Optional(f.diskChange)}};
     else
         j["disk"] = nullptr;
     if (f.groups & core::GroupBiosDos)
@@ -320,7 +317,7 @@ std::string JsonListReport(const std::string& file, const std::vector<ReportedCo
     for (const ReportedComputer& c : cs) {
         Json e;
         e["number"] = ++number;
-        e["name"] = NameOf(c.record);
+        e["name"] = ShownName(c.record);
         e["processor"] = Coded(c.record.processorType, ProcessorName(c.record.processorType));
         e["coprocessor"] =
             Coded(c.record.coprocessorType, CoprocessorName(c.record.coprocessorType));
@@ -333,6 +330,11 @@ std::string JsonListReport(const std::string& file, const std::vector<ReportedCo
 }
 
 }  // namespace
+
+std::string ShownName(const results::ResultEntry& record) {
+    return platform::Cp437ToUtf8Exact(
+        std::string(record.name, strnlen(record.name, sizeof record.name)));
+}
 
 double InUnit(double hundredths) {
     char text[64];

@@ -28,6 +28,9 @@ struct RunFacts {
     std::vector<std::string> disks;
     bool testImage = false;
     std::string whyNoDisk;
+    // A disk that changed while it was measured (its tests from then on have no
+    // results): how; else "".
+    std::string diskChange;
     // Where the screen-output tests wrote: "reference" or "tty" and the terminal's
     // name; without a terminal, why.
     std::string terminalKind, terminal, whyNoTerminal;
@@ -40,6 +43,11 @@ struct ReportedComputer {
     core::PreciseSet precise = core::NoPreciseSet();
     bool named = true;  // a run's entry: whether it was given a name
 };
+
+// An entry's name as every report and message shows it: each of its code page 437 bytes
+// as the glyph the screen shows for it, in UTF-8 (so a control byte in a name reaches no
+// terminal as a control character).
+std::string ShownName(const results::ResultEntry& record);
 
 // A precise value (hundredths of the test's unit, as stored) in the unit itself, as the
 // companion file writes it: the decimal point of its shortest text moved, so that no

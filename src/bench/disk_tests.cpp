@@ -4,6 +4,7 @@
 #include "core/timing.h"
 #include "platform/bios/bios_disk.h"
 #include "platform/bios/bios_equipment.h"
+#include "platform/chips/fixed_disk.h"
 #include "platform/dos/dos_memory.h"
 
 namespace bench {
@@ -21,6 +22,11 @@ uint8_t BiosDrive(int n) { return uint8_t(0x80 + n); }
 // would divide by 0 or by 65,535 and the average test would seek to cylinders the
 // drive does not have. Such a drive has no seek times to measure.
 bool SeekableCylinders(uint16_t l) { return l != 0 && l != 0xFFFF; }
+
+// A disk that changed under a test (a test image cut short meanwhile) gave it times of
+// something else than the disk: the test has no result. The seeks would not tell, as
+// their status is never looked at.
+bool Unchanged(int n) { return platform::disk::StillAsOpened(n); }
 
 // One tick-timed run of the seeks `work` makes, added to the two sums.
 template <typename Work>
@@ -49,7 +55,7 @@ bool TimedReads(int n, int reads, uint8_t sectors, uint16_t cylinder, bool bySta
             }
         },
         &spanNs);
-    if (failed) return false;
+    if (failed || !Unchanged(n)) return false;
     v->score = elapsed * 5;
     if (v->score == 0) v->score = NoMeasurableTime;
     v->precise = double(spanNs) / core::NsPerHundredthS;
@@ -93,6 +99,7 @@ core::TestResult TrackToTrackSeekTest(int n) {
         TimedSeeks(drive, sum, spanNs, [&] {
             for (uint16_t c = 1; c < l; ++c) SeekCylinder(drive, c);
         });
+    if (!Unchanged(n)) return {};
     // Ticks x 2,500 / L is the span in ns / (20,000 x L).
     return {sum * 2500 / l, double(spanNs) / (20000.0 * l)};
 }
@@ -111,6 +118,7 @@ core::TestResult AverageSeekTest(int n) {
                 SeekCylinder(drive, 0);
             }
         });
+    if (!Unchanged(n)) return {};
     return {sum * 6250 / l, double(spanNs) / (8000.0 * l)};
 }
 
@@ -128,6 +136,7 @@ core::TestResult FullStrokeSeekTest(int n) {
                 SeekCylinder(drive, 0);
             }
         });
+    if (!Unchanged(n)) return {};
     return {sum * 125, double(spanNs) / 400000.0};
 }
 

@@ -44,7 +44,18 @@ std::string KeptCompanionRows;
 // One byte beyond the bound tells a file that is longer than the table and tail hold.
 constexpr size_t ReadLimit = MaxResultFileBytes + 1;
 
-void LoadEntries(const char* fileName, MissingFile missing, bool ownFile) {
+// The length of the file, past what was read of it.
+uint64_t FileLength(const char* fileName, uint64_t read) {
+    uint16_t h = 0;
+    if (platform::dos::Open(fileName, platform::dos::OpenRead, &h) != 0) return read;
+    uint32_t end = 0;
+    if (platform::dos::Seek(h, 0, 2, &end) != 0) end = 0;
+    platform::dos::Close(h);
+    return end > read ? end : read;
+}
+
+SourceRead LoadEntries(const char* fileName, MissingFile missing, bool ownFile) {
+    SourceRead read;
     ClearTable();
     if (ownFile) {
         ResultFileTail.clear();
@@ -57,8 +68,9 @@ void LoadEntries(const char* fileName, MissingFile missing, bool ownFile) {
             const ui::ScopedHelpTopic topic("NO BENCHMARK FILE");
             ui::MessageBox(5, 12, "Benchmark Results File Not Found!");
         }
-        return;
+        return read;
     }
+    read.opened = true;
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const int start =
         RecordStart(data, uint16_t(bytes.size() < HeaderBytes ? bytes.size() : HeaderBytes));
@@ -70,6 +82,14 @@ void LoadEntries(const char* fileName, MissingFile missing, bool ownFile) {
         AppendStoredEntry(record);
         at += RecordBytes;
     }
+    // What is left behind the records read; of a file longer than the bound, all of it.
+    const uint64_t length =
+        bytes.size() < ReadLimit ? bytes.size() : FileLength(fileName, bytes.size());
+    if (start >= 0 && length > at) {
+        const uint64_t left = length - at;
+        read.recordsBeyond = EntryTable.count == EntryCapacity ? left / RecordBytes : 0;
+        read.bytesLeft = left - read.recordsBeyond * RecordBytes;
+    }
     if (ownFile) {
         Loaded.existed = true;
         Loaded.keptWhole = bytes.empty() || (start >= 0 && bytes.size() <= MaxResultFileBytes);
@@ -80,6 +100,8 @@ void LoadEntries(const char* fileName, MissingFile missing, bool ownFile) {
         Loaded.bytes = std::move(bytes);
     }
     CompanionRead companion = AttachCompanion(fileName, 0);
+    read.companionExisted = companion.existed;
+    read.companionDamaged = companion.damaged;
     if (ownFile) {
         Loaded.companionExisted = companion.existed;
         Loaded.companionBytes = std::move(companion.bytes);
@@ -87,6 +109,7 @@ void LoadEntries(const char* fileName, MissingFile missing, bool ownFile) {
         KeptCompanionRows = std::move(companion.keptRows);
         MarkTableAsInFile();
     }
+    return read;
 }
 
 // The new TESTRESU.LTS, byte for byte: entries nobody touched exactly as they were read.
@@ -198,8 +221,8 @@ void LoadResultFile(const char* fileName, MissingFile missing) {
     LoadEntries(fileName, missing, std::strcmp(fileName, ResultFile) == 0);
 }
 
-void LoadImportSource(const char* fileName, MissingFile missing) {
-    LoadEntries(fileName, missing, false);
+SourceRead LoadImportSource(const char* fileName, MissingFile missing) {
+    return LoadEntries(fileName, missing, false);
 }
 
 ResultFileKind ExamineResultFile(const char* fileName) {

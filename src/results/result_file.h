@@ -35,9 +35,20 @@ enum class MissingFile { Silent, Reported };
 // what it held for the save and marks the table as unchanged. Draws nothing otherwise:
 // at start-up it runs before the screen is set up.
 void LoadResultFile(const char* fileName, MissingFile missing);
+// What a load took from a file and what it left there: whole records behind the 170th
+// (a file longer than the program writes), and bytes behind the last whole record (one
+// cut short, a stray byte); whether the companion was there, and whether it had lines
+// that did not read, whose precise values went to no entry.
+struct SourceRead {
+    bool opened = false;
+    uint64_t recordsBeyond = 0;
+    uint64_t bytesLeft = 0;
+    bool companionExisted = false;
+    bool companionDamaged = false;
+};
 // The same for an import's source, which is never taken for TESTRESU.LTS itself, even
 // under that name.
-void LoadImportSource(const char* fileName, MissingFile missing = MissingFile::Reported);
+SourceRead LoadImportSource(const char* fileName, MissingFile missing = MissingFile::Reported);
 // What a file is by the rules LoadResultFile reads it with: missing; one it reads whole
 // (an empty file too, which holds no entry); no regular file, or one that cannot be
 // read; one whose header is none of the result file's; or a result file longer than the

@@ -245,16 +245,17 @@ void ShowFormLine() {
 }
 
 // What this computer's fixed-disk rows stand on where it is no disk of the host: why
-// there is none to test (and where the test image would go), or the test image that
-// stood in for one; in the name column of the free rows below the second disk's (rows
-// 19 to 22).
+// there is none to test (and where the test image would go), a disk that changed while
+// it was measured, or the test image that stood in for one; in the name column of the free rows
+// below the second disk's (rows 19 to 22).
 void ShowDiskNote() {
     if (Screen.group != core::TestGroup::FixedDisk) return;
     std::string text;
     if (!Screen.view.whyNoDisk.empty())
         text = "No disk to test: " + Screen.view.whyNoDisk + ".";
     else if (Screen.view.mode == ComparisonMode::None)
-        text = platform::disk::TestImageNote();
+        text = platform::disk::ChangeNote().empty() ? platform::disk::TestImageNote()
+                                                    : platform::disk::ChangeNote() + ".";
     if (text.empty()) return;
     constexpr int FirstRow = 19, Rows = 4, Width = 37;
     std::vector<std::string> lines{""};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/catalogue.h"
+#include "platform/chips/fixed_disk.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_streams.h"
 #include "results/entry_picker.h"
@@ -261,6 +262,12 @@ void AsciiSheet(Stream* s, const ResultEntry& first) {
     rows(core::TestGroup::BiosDos);
 }
 
+bool IsFixedDisk(const char* name) {
+    for (int i = 0; i < platform::disk::Count(); ++i)
+        if (platform::dos::SameFile(name, platform::disk::HostPathOf(i).c_str())) return true;
+    return false;
+}
+
 }  // namespace
 
 void PrintResultSheet(SheetStyle style, ComparisonMode mode, uint16_t first, uint16_t second) {
@@ -269,10 +276,12 @@ void PrintResultSheet(SheetStyle style, ComparisonMode mode, uint16_t first, uin
     // The sheet never goes over a file the program keeps (the result file, its companion,
     // their backups, the versions kept aside): that would destroy saved entries or their
     // precise values in one keystroke. Nor over the help files the program reads, nor
-    // over the terminal the program draws on.
+    // over the terminal the program draws on, nor over a fixed disk the tests read (the
+    // test image, or a whole disk as root).
     const bool ownFile = platform::dos::SameFile(OutputDevice, ResultFile) ||
                          IsSaveFile(OutputDevice) || ui::IsHelpFile(OutputDevice) ||
-                         platform::dos::IsProgramTerminal(OutputDevice);
+                         platform::dos::IsProgramTerminal(OutputDevice) ||
+                         IsFixedDisk(OutputDevice);
     Stream* s = ownFile ? nullptr : platform::dos::OpenStream(OutputDevice, "wt");
     if (!s && !ownFile) s = platform::dos::OpenStream(OutputDevice, "w+t");
     if (!s) {

@@ -67,6 +67,7 @@ TEST(CommandLine, TheFormsItTakes) {
 
 TEST(CommandLine, ABadOneNamesWhatIsWrong) {
     const std::string thirty(30, 'x');
+    const std::string huge(100 << 10, 'y');
     const struct {
         std::vector<const char*> words;
         std::string message;
@@ -98,6 +99,21 @@ TEST(CommandLine, ABadOneNamesWhatIsWrong) {
         {{"--merge", "--file", "all.lts"}, "--merge needs at least one result file"},
         {{"--merge", "a.lts", "--format", "json"}, "--format does not go with --merge"},
         {{"--list=yes"}, "--list takes no value"},
+        // No name, also after its trailing blanks went.
+        {{"--run", "all", "--save", ""}, "--save: the name is empty"},
+        {{"--run", "all", "--save=   "}, "--save: the name is empty"},
+        // Words are shown, never sent: a control character as its glyph (as the lists
+        // show names), bytes that are no UTF-8 too, and a long word cut to a readable
+        // length.
+        {{"--run", "all", "--save", "a\x1b]0;title\x07"},
+         "--save: the name \"a\u2190]0;title\u2022\" holds a character other than printable "
+         "ASCII"},
+        {{"x\x1b[2J"}, "unknown argument: x\u2190[2J"},
+        {{"--run", "all", "--format", "\xC2\x9B\x9B"},
+         "unknown format: \"\u252C\u00A2\u00A2\" (text, csv or json)"},
+        {{"--run", "all", "--terminal", "\xC3\xA9t\x7F"},
+         "unknown terminal: \"\u00E9t\u2302\" (reference or tty)"},
+        {{huge.c_str()}, "unknown argument: " + huge.substr(0, app::ShownTextLength) + "..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -4,8 +4,11 @@
 // what they write, what they refuse, and that a refusal changes no file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,7 +20,9 @@
 #include "results/entry_table.h"
 #include "results/result_file.h"
 #include "tests/results/entries_fixture.h"
+#include "tests/support/disk_fixture.h"
 #include "tests/support/test_machine.h"
+#include "ui/screen.h"
 
 namespace tmach = testmachine;
 using nlohmann::json;
@@ -62,6 +67,36 @@ TEST(HeadlessRun, AGroupIsMeasuredAsItsScreenMeasuresItAndOutputNeedsATerminal) 
     EXPECT_EQ(Seen.front(), std::make_pair(27, 28));
     EXPECT_EQ(core::CurrentScores[33], 34u * 150);
     EXPECT_EQ(core::PreciseScores[33], 34 * 150.0);
+}
+
+// A disk that changed while it was measured (its image cut short): the rows have no
+// value, the screen and the report say why, and the run fails.
+TEST(HeadlessRun, ADiskThatChangedWhileMeasuredIsSaidAndFailsTheRun) {
+    platform::FixedDiskConfig timed;
+    timed.virtualSeekNs = 3000000;
+    timed.virtualNsPerSector = 200000;
+    tmach::BootWithDisks(tmach::TestConfig(), {{timed, 2048}});
+    ui::InitScreen();
+    std::filesystem::resize_file(tmach::TempDir() + "/disk0.img", 4096);
+    app::MeasureGroup(core::TestGroup::FixedDisk, false, nullptr, 0, 12);
+    for (core::TestId t = 15; t <= 20; ++t) EXPECT_EQ(core::CurrentScores[size_t(t)], 0u) << t;
+    const std::string change = "HDisk 0 changed while it was measured: " + tmach::TempDir() +
+                               "/disk0.img is 4096 bytes now, not 1 MiB; its tests from then "
+                               "on have no results";
+    EXPECT_TRUE(tmach::ScreenContains("HDisk 0 changed while it was")) << tmach::ScreenDump();
+
+    app::CommandLine c;
+    c.command = app::Command::Run;
+    c.groups = core::GroupFixedDisk;
+    app::RunFacts facts;
+    facts.groups = c.groups;
+    app::Outcome o = app::ReportThisRun(c, facts);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "zemtova: " + change + "\n");
+    EXPECT_NE(o.out.find("\n            " + change + "\n"), std::string::npos) << o.out;
+    c.format = app::ReportFormat::Json;
+    o = app::ReportThisRun(c, facts);
+    EXPECT_EQ(json::parse(o.out)["disk"]["changed"], change);
 }
 
 // ---- reports ----
@@ -429,6 +464,139 @@ TEST_F(HeadlessFiles, ListShowsTheStoredEntriesInEachFormat) {
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.err, message);
         EXPECT_EQ(o.out, "");
+    }
+}
+
+TEST_F(HeadlessFiles, MessagesShowNamesAsTheListShowsThem) {
+    // A crafted entry name that sets a terminal's title, left out of a full table.
+    std::vector<results::ResultEntry> many;
+    for (int i = 0; i < 170; ++i) many.push_back(fixture::Entry("Old " + std::to_string(i)));
+    tmach::WriteFile("FULL.LTS", fixture::ResultFileBytes(many));
+    tmach::WriteFile("TITLE.LTS", fixture::ResultFileBytes({fixture::Entry("\x1b]2;owned\x07")}));
+    const std::string huge(100 << 10, 'y');
+    const struct {
+        std::vector<std::string> sources;
+        std::string file, err;
+    } cases[] = {
+        {{"TITLE.LTS"},
+         "FULL.LTS",
+         "zemtova: TITLE.LTS has no companion TITLE.CSV; its entries come without precise "
+         "values\nzemtova: FULL.LTS is full (170 entries); left out, still in their files: "
+         "\"\u2190]2;owned\u2022\" (TITLE.LTS entry 1)\n"},
+        {{"N\x1b[2J.LTS"}, "ALL.LTS", "zemtova: N\u2190[2J.LTS: no such file\n"},
+        {{"TITLE.LTS"},
+         "sub\x1b[5m/ALL.LTS",
+         "zemtova: sub\u2190[5m/ALL.LTS: no such directory: sub\u2190[5m\n"},
+        {{"TITLE.LTS"},
+         huge + "/ALL.LTS",
+         "zemtova: " + huge.substr(0, app::ShownTextLength) +
+             "... is not a file that can be read\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err.substr(0, 60));
+        EXPECT_EQ(app::MergeEntries(c.sources, c.file).err, c.err);
+    }
+    Measured(100);
+    EXPECT_EQ(app::SaveThisRun("a\x9b" + huge, "Lab").err,
+              "zemtova: a\u00A2" + huge.substr(0, app::ShownTextLength - 2) +
+                  "... is not a file that can be read\n");
+}
+
+TEST_F(HeadlessFiles, MergeSkipsWhatTheTableHoldsAndNoFileIsMergedIntoItself) {
+    Measured(100);
+    ASSERT_EQ(app::SaveThisRun("A.LTS", "A one").status, 0);
+    Measured(300);
+    ASSERT_EQ(app::SaveThisRun("A.LTS", "A two").status, 0);
+    // The same entries without their precise values are other entries.
+    tmach::WriteFile("COPY.LTS", tmach::ReadFile("A.LTS"));
+
+    app::Outcome o = app::MergeEntries({"A.LTS", "A.LTS"}, "ALL.LTS");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "Added 2 entries to ALL.LTS (2 in all); 2 entries were there already, not added "
+              "again.\n");
+    const std::string merged = tmach::ReadFile("ALL.LTS");
+    o = app::MergeEntries({"A.LTS"}, "ALL.LTS");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "Added 0 entries to ALL.LTS (2 in all); 2 entries were there already, not added "
+              "again.\n");
+    EXPECT_EQ(tmach::ReadFile("ALL.LTS"), merged);
+    o = app::MergeEntries({"COPY.LTS"}, "ALL.LTS");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Added 2 entries to ALL.LTS (4 in all).\n");
+    EXPECT_EQ(NamesIn("ALL.LTS"), (std::vector<std::string>{"A one", "A two", "A one", "A two"}));
+    // A name of all 30 bytes, without its terminator, is the same name each time.
+    results::ResultEntry full = fixture::Entry("");
+    std::memset(full.name, 'N', sizeof full.name);
+    tmach::WriteFile("FULLNAME.LTS", fixture::ResultFileBytes({full}));
+    o = app::MergeEntries({"FULLNAME.LTS", "FULLNAME.LTS"}, "N.LTS");
+    EXPECT_EQ(o.out,
+              "Added 1 entry to N.LTS (1 in all); 1 entry was there already, not added again.\n");
+
+    // The result file under any name of it: refused before anything is read or written.
+    const std::string dir = tmach::TempDir();
+    ASSERT_EQ(symlink("ALL.LTS", (dir + "/LINK.LTS").c_str()), 0);
+    ASSERT_EQ(link((dir + "/ALL.LTS").c_str(), (dir + "/HARD.LTS").c_str()), 0);
+    const std::string all = tmach::ReadFile("ALL.LTS");
+    for (const char* source : {"ALL.LTS", "./all.lts", "LINK.LTS", "HARD.LTS"}) {
+        SCOPED_TRACE(source);
+        o = app::MergeEntries({"A.LTS", source}, "ALL.LTS");
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, std::string("zemtova: ") + source + " is the result file merged into" +
+                             (std::string(source) == "ALL.LTS" ? "" : " (ALL.LTS)") +
+                             "; a file is not merged into itself\n");
+        EXPECT_EQ(tmach::ReadFile("ALL.LTS"), all);
+    }
+}
+
+TEST_F(HeadlessFiles, ListAndMergeSayWhatTheyDidNotRead) {
+    const auto entries = [](int n) {
+        std::vector<results::ResultEntry> v;
+        for (int i = 0; i < n; ++i) v.push_back(fixture::Entry("E " + std::to_string(i)));
+        return v;
+    };
+    tmach::WriteFile("BIG.LTS", fixture::ResultFileBytes(entries(200)));  // past the read bound
+    tmach::WriteFile("ONE_MORE.LTS", fixture::ResultFileBytes(entries(171)));
+    tmach::WriteFile("CUT.LTS", fixture::ResultFileBytes(entries(3)) + std::string(100, 'x'));
+    tmach::WriteFile("STRAY.LTS", fixture::ResultFileBytes(entries(2)) + "\n");
+    tmach::WriteFile("WHOLE.LTS", fixture::ResultFileBytes(entries(2)));
+    tmach::WriteFile("DAMAGED.LTS", fixture::ResultFileBytes(entries(2)));
+    tmach::WriteFile("DAMAGED.CSV", "\"Computer Name\"\r\n\"Bad\"x,1\r\n");
+    const char* const NoCompanion = " has no companion ";
+    const struct {
+        const char* file;
+        std::string err;
+    } cases[] = {
+        {"BIG.LTS", "BIG.LTS: entries 171 to 200 are beyond the 170 a table holds; not read"},
+        {"ONE_MORE.LTS", "ONE_MORE.LTS: entry 171 is beyond the 170 a table holds; not read"},
+        {"CUT.LTS",
+         "CUT.LTS: the last 100 bytes make no whole entry (the file is cut short, or has bytes "
+         "too many); not read"},
+        {"STRAY.LTS",
+         "STRAY.LTS: the last 1 byte makes no whole entry (the file is cut short, or has bytes "
+         "too many); not read"},
+        {"DAMAGED.LTS",
+         "DAMAGED.CSV, the companion of DAMAGED.LTS, has lines that do not read; their precise "
+         "values were not taken"},
+        {"WHOLE.LTS", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string said = c.err.empty() ? "" : "zemtova: " + c.err + "\n";
+        app::Outcome o = app::ListEntries(c.file, app::ReportFormat::Text);
+        EXPECT_EQ(o.err, said);
+        EXPECT_EQ(o.status, c.err.empty() ? 0 : 1);
+        EXPECT_NE(o.out, "");
+        unlink("INTO.LTS");
+        o = app::MergeEntries({c.file}, "INTO.LTS");
+        // A source without a companion is told too, but is no fault.
+        EXPECT_EQ(o.err.substr(0, said.size()), said);
+        EXPECT_EQ(o.err.find(NoCompanion) != std::string::npos,
+                  std::string(c.file) != "DAMAGED.LTS");
+        EXPECT_EQ(o.status, c.err.empty() ? 0 : 1) << o.err;
+        EXPECT_EQ(o.out.substr(0, 6), "Added ");
     }
 }
 

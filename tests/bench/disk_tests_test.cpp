@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "bench/disk_tests.h"
 #include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "core/timing.h"
+#include "platform/chips/fixed_disk.h"
 #include "platform/chips/pit.h"
 #include "platform/dos/dos_memory.h"
 #include "tests/support/disk_fixture.h"
@@ -152,13 +154,6 @@ TEST(DiskTests, ReadErrorsAndRefusedMemoryGiveNoValue) {
     missing.path = "no-such.img";
     BootDisks({{Timed(), 2048}, {missing, 0}});
     EXPECT_GT(bench::GetScore(15), 0u);
-    // The image shrinks to its first two cylinders and a bit: cylinder 0 still reads,
-    // cylinder 10 no longer does.
-    std::filesystem::resize_file(tmach::TempDir() + "/disk0.img", 130 * 512);
-    EXPECT_GT(bench::GetScore(18), 0u);
-    EXPECT_EQ(bench::GetScore(20), 0u);
-    EXPECT_FALSE(core::HasPrecise(Precise(20)));
-    EXPECT_EQ(platform::pit::Channel0Reload(), 0xFFFF);
     // The second disk cannot be opened: not ready, every read fails.
     for (core::TestId t : {24, 25, 26}) {
         EXPECT_EQ(bench::GetScore(t), 0u) << t;
@@ -172,6 +167,46 @@ TEST(DiskTests, ReadErrorsAndRefusedMemoryGiveNoValue) {
         core::KeepScore(t, 0);  // as if not measured yet
         EXPECT_EQ(bench::GetScore(t), 0u) << t;
         EXPECT_FALSE(core::HasPrecise(Precise(t))) << t;
+    }
+}
+
+// A disk that is no longer what was opened (its image cut short, grown, or emptied into
+// holes, as anyone may do to the test image meanwhile) gives its tests from then on no
+// value, the seek tests too, whose seeks are never asked how they went; the note says
+// why. What was measured before stays.
+TEST(DiskTests, ADiskThatChangesGivesNoValueFromThenOn) {
+    std::string image;  // in the directory of each boot
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::string note;
+    } cases[] = {
+        {"cut short", [&] { std::filesystem::resize_file(image, 130 * 512); },
+         "is 66560 bytes now, not 1 MiB"},
+        {"grown", [&] { std::filesystem::resize_file(image, 4 << 20); }, "is 4 MiB now, not 1 MiB"},
+        {"emptied into holes",
+         [&] {
+             std::filesystem::resize_file(image, 0);
+             std::filesystem::resize_file(image, 1 << 20);
+         },
+         "has holes now, where reads take no time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BootDisks({{Timed(), 2048}});
+        image = tmach::TempDir() + "/disk0.img";
+        EXPECT_GT(bench::GetScore(15), 0u);
+        EXPECT_EQ(platform::disk::ChangeNote(), "");
+        c.change();
+        for (core::TestId t = 16; t <= 20; ++t) {
+            EXPECT_EQ(bench::GetScore(t), 0u) << t;
+            EXPECT_FALSE(core::HasPrecise(Precise(t))) << t;
+        }
+        EXPECT_GT(bench::GetScore(15), 0u) << "measured before the change";
+        EXPECT_EQ(platform::pit::Channel0Reload(), 0xFFFF);
+        EXPECT_EQ(platform::disk::ChangeNote(), "HDisk 0 changed while it was measured: " + image +
+                                                    " " + c.note +
+                                                    "; its tests from then on have no results");
     }
 }
 

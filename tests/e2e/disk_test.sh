@@ -116,6 +116,11 @@ shm=/dev/shm/zemtova-e2e-$$
 if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ]; then
     cases+=("|XDG_CACHE_HOME=$shm HOME=$afile|No disk to test: $shm/zemtova is in memory (tmpfs), no place for the test image.")
 fi
+# A relative HOME is ignored as a relative XDG_CACHE_HOME is (no image below the current
+# directory), and a home that does not exist gets nothing made for it (as root, anywhere).
+nohome=$E2E_WORK/no-home
+cases+=("env -u XDG_CACHE_HOME|HOME=relhome|No disk to test: the test image has no place: HOME (relhome) is relative, so ignored."
+    "env -u XDG_CACHE_HOME|HOME=$nohome|No disk to test: the test image has no place: HOME ($nohome) is no directory, none is made for it.")
 # A host whose whole disks the program may read directly needs no test image.
 if host_reads_a_disk; then
     echo "SKIP: this host has a disk the program reads: no test image, no note"
@@ -130,6 +135,28 @@ for c in ${cases[@]+"${cases[@]}"}; do
     # Compared without blanks: a long path goes on at the start of the next row.
     [ "$(note_text | tr -d ' ')" = "$(tr -d ' ' <<<"$want")" ] || fail "${env:-$wrap}: the note reads: $(note_text)"
     [ ! -e "$shm" ] || fail "a folder made in memory: $shm"
+    [ ! -e "$E2E_WORK/run/relhome" ] && [ ! -e "$nohome" ] || fail "${env:-$wrap}: a home made"
     pass "no disk: $want"
 done
 E2E_WRAP= E2E_ENV=
+
+# The test image cut short after the program opened it: the disk's rows show dashes (the
+# seeks too, whose answers the tests never look at), and the note says why.
+if ! host_reads_a_disk; then
+    cache=$E2E_WORK/cache
+    E2E_ENV="XDG_CACHE_HOME=$cache"
+    start
+    to_main_menu
+    [ -f "$cache/zemtova/fixed-disk.img" ] || fail "no test image in $cache"
+    truncate -s 4096 "$cache/zemtova/fixed-disk.img"
+    run_fixed_disk_benchmarks
+    for name in "HDisk 0 Track To Track Seek" "HDisk 0 Average Seek" "HDisk 0 Maximum Seek (Full Disk)" \
+        "Hdisk 0 DMA Speed Test" "HDisk 0 Read Outer Tracks" "HDisk 0 Read Inner Tracks"; do
+        row "$name" | grep -qE "│     --     │  --  │  --  │  --  │  -- ║" || fail "a value for $name: $(row "$name")"
+    done
+    want="HDisk 0 changed while it was measured: the test image is 4096 bytes now, not 128 MiB; its tests from then on have no results."
+    [ "$(note_text | tr -d ' ')" = "$(tr -d ' ' <<<"$want")" ] || fail "cut short: the note reads: $(note_text)"
+    pass "test image cut short while measured: $want"
+    E2E_ENV=
+    rm -rf "$cache"
+fi

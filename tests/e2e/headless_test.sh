@@ -178,6 +178,8 @@ errors)
         header
         record "One"
     } >"$dir/TESTRESU.LTS"
+    # A companion of no precise values: a source without one is told as such.
+    printf '"Computer Name"\r\n' >"$dir/TESTRESU.CSV"
     {
         header
         for ((i = 0; i < 170; i++)); do record "Full $i"; done

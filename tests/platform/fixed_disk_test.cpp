@@ -133,8 +133,11 @@ TEST(FixedDisk, SeekReadsAnotherSectorOfTheCylinderEachTime) {
     }
     EXPECT_GT(found, 0);
     EXPECT_GT(gone, 0);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_FALSE(bios::Seek(0x80, 0, bios::PackCylinderSector(0, 1)).carry);
+    // A disk found cut short is no longer the disk that was opened: not ready from then
+    // on, its whole cylinder 0 too, and it says why.
+    EXPECT_TRUE(bios::Seek(0x80, 0, bios::PackCylinderSector(0, 1)).carry);
+    EXPECT_FALSE(platform::disk::StillAsOpened(0));
+    EXPECT_NE(platform::disk::ChangeNote(), "");
 }
 
 }  // namespace

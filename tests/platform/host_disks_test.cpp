@@ -81,6 +81,52 @@ TEST(HostDisks, CacheDirectory) {
     EXPECT_EQ(host::CacheDirectory("", "/home/u"), "/home/u/.cache/zemtova");
     EXPECT_EQ(host::CacheDirectory(nullptr, nullptr), "");
     EXPECT_EQ(host::CacheDirectory(nullptr, ""), "");
+    // A relative HOME is ignored as a relative XDG_CACHE_HOME is.
+    EXPECT_EQ(host::CacheDirectory(nullptr, "relative"), "");
+    EXPECT_EQ(host::CacheDirectory("relative", "home"), "");
+}
+
+// The places tried for the test image: none above a home that does not exist, none
+// below the current directory; where there is none, why.
+TEST(HostDisks, TestImagePlacesStayWithinAnExistingHome) {
+    tmach::Boot();
+    const std::string base = tmach::TempDir();
+    const std::string home = base + "/home", gone = base + "/gone";
+    fs::create_directories(home);
+    const std::string none =
+        "the test image has no place, as neither XDG_CACHE_HOME nor HOME names a folder";
+    const struct {
+        const char *xdg, *home;
+        std::vector<std::string> places;
+        std::string why;
+    } cases[] = {
+        {"/x/cache", home.c_str(), {"/x/cache/zemtova", home + "/.cache/zemtova"}, ""},
+        {nullptr, home.c_str(), {home + "/.cache/zemtova"}, ""},
+        {"relative", home.c_str(), {home + "/.cache/zemtova"}, ""},
+        {"/x/cache", gone.c_str(), {"/x/cache/zemtova"}, ""},
+        {nullptr,
+         gone.c_str(),
+         {},
+         "the test image has no place: HOME (" + gone + ") is no directory, none is made for it"},
+        {nullptr,
+         "relative",
+         {},
+         "the test image has no place: HOME (relative) is relative, so ignored"},
+        {"cache",
+         "home",
+         {},
+         "the test image has no place: XDG_CACHE_HOME (cache) is relative, so ignored, and HOME "
+         "(home) is relative, so ignored"},
+        {nullptr, nullptr, {}, none},
+        {"", "", {}, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "-") + " " + (c.home ? c.home : "-"));
+        std::string why = "x";
+        EXPECT_EQ(host::TestImagePlaces(c.xdg, c.home, &why), c.places);
+        EXPECT_EQ(why, c.why);
+    }
+    EXPECT_FALSE(fs::exists(gone));
 }
 
 // A directory for test images that lies on a disk: the test's own, unless the system

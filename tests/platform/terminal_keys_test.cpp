@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cwchar>
 #include <set>
+#include <string>
 
 #include "platform/bios/bios_video.h"
 #include "platform/board/bda.h"
@@ -22,6 +23,12 @@ namespace {
 
 TermInput Ch(int c) { return {c, false}; }
 TermInput Fn(int code) { return {code, true}; }
+// The characters of a text, one item each.
+std::vector<TermInput> Chars(const std::string& text) {
+    std::vector<TermInput> items;
+    for (unsigned char c : text) items.push_back(Ch(c));
+    return items;
+}
 
 struct KeyCase {
     TermInput in;
@@ -139,6 +146,12 @@ TEST(TerminalKeys, EscapeBurstsGiveAltKeysAndSequences) {
         {{Ch(27), Ch('['), Ch('9'), Ch('9'), Ch('~')}, {}},  // unknown: no key
         {{Ch(27), Ch('['), Ch('1')}, {}},                    // cut short: no stray characters
         {{Ch(27), Ch('['), Ch('C'), Ch('q')}, {0x4D00, 0x1071}},
+        // Numbers of any length: one that would wrap around to 3 names no key, and a
+        // modifier past any number still leaves the key it modifies.
+        {Chars("\x1b[4294967299~"), {}},
+        {Chars("\x1b[31;9999999999~"), {}},
+        {Chars("\x1b[3;99999999999999999999~"), {0x5300}},
+        {Chars("\x1b[00000000000000000000015~"), {0x3F00}},
     };
     for (const BurstCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));

@@ -12,6 +12,7 @@
 #include "results/entry_table.h"
 #include "results/result_sheet.h"
 #include "tests/results/entries_fixture.h"
+#include "tests/support/disk_fixture.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"
 
@@ -155,6 +156,23 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
     BootForSheet();
     std::strcpy(results::OutputDevice, "NUL");
     EXPECT_NE(MessageAfterPrint().find("Results Are Printed."), std::string::npos);
+}
+
+// A fixed disk the tests read, the test image above all, by any name: the sheet would
+// go over the disk's data.
+TEST(ResultSheet, NeverWritesOverAFixedDisk) {
+    for (const char* device : {"disk0.img", "./DISK0.IMG", "IMAGE.LNK", "SUB/../disk0.img"}) {
+        tmach::BootWithDisks(tmach::TestConfig(), {{platform::FixedDiskConfig{}, 64}});
+        ui::InitScreen();
+        SheetTable();
+        const std::string image = tmach::ReadFile("disk0.img");
+        mkdir((tmach::TempDir() + "/SUB").c_str(), 0755);
+        symlink("disk0.img", (tmach::TempDir() + "/IMAGE.LNK").c_str());
+        std::strcpy(results::OutputDevice, device);
+        EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
+            << device;
+        EXPECT_EQ(tmach::ReadFile("disk0.img"), image) << device;
+    }
 }
 
 // Every file the save keeps, existing or not yet, under any spelling or link: the

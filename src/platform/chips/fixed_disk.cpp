@@ -29,6 +29,11 @@ struct Drive {
     uint64_t seeks = 0;
     uint32_t unitStride = 1;  // between the sectors successive seeks read in a cylinder
     FixedDiskConfig config;
+    // What was opened: the device's length in bytes, and for an image whether its blocks
+    // covered all of it (no holes).
+    uint64_t bytes = 0;
+    bool whole = false;
+    std::string change;  // how it changed since, in words for the user; "" while it did not
 };
 
 Drive Drives[MaxFixedDisks];
@@ -81,11 +86,13 @@ void Open(Drive& d, const FixedDiskConfig& c) {
     if (d.fd >= 0) {
         struct stat st {};
         if (fstat(d.fd, &st) == 0 && S_ISBLK(st.st_mode)) {
-            uint64_t bytes = 0;
-            if (ioctl(d.fd, BLKGETSIZE64, &bytes) == 0) d.sectors = bytes / SectorBytes;
+            if (ioctl(d.fd, BLKGETSIZE64, &d.bytes) != 0) d.bytes = 0;
+            d.sectors = d.bytes / SectorBytes;
             block = true;
         } else if (fstat(d.fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            d.sectors = uint64_t(st.st_size) / SectorBytes;
+            d.bytes = uint64_t(st.st_size);
+            d.whole = uint64_t(st.st_blocks) * 512 >= d.bytes;
+            d.sectors = d.bytes / SectorBytes;
         } else {
             ::close(d.fd);  // neither a disk nor an image
             d.fd = -1;
@@ -106,6 +113,35 @@ void Open(Drive& d, const FixedDiskConfig& c) {
     while (Gcd(d.unitStride, units) != 1) ++d.unitStride;
 }
 
+std::string SizeText(uint64_t bytes) {
+    return bytes % (1u << 20) == 0 && bytes > 0 ? std::to_string(bytes >> 20) + " MiB"
+                                                : std::to_string(bytes) + " bytes";
+}
+
+// Looks at the device as it is now; true while it is what was opened.
+bool CheckUnchanged(Drive& d) {
+    if (!d.change.empty()) return false;
+    if (d.fd < 0) return true;
+    struct stat st {};
+    uint64_t bytes = d.bytes;
+    bool holes = false;
+    if (fstat(d.fd, &st) == 0) {
+        if (S_ISBLK(st.st_mode)) {
+            if (ioctl(d.fd, BLKGETSIZE64, &bytes) != 0) bytes = d.bytes;
+        } else {
+            bytes = uint64_t(st.st_size);
+            holes = d.whole && uint64_t(st.st_blocks) * 512 < bytes;
+        }
+    }
+    if (bytes == d.bytes && !holes) return true;
+    // The host's words (the path) in the screen's code page.
+    const std::string what = d.config.testImageFolder.empty() ? Utf8ToCp437(d.config.path)
+                                                              : std::string("the test image");
+    d.change = bytes != d.bytes ? what + " is " + SizeText(bytes) + " now, not " + SizeText(d.bytes)
+                                : what + " has holes now, where reads take no time";
+    return false;
+}
+
 uint64_t CylinderStart(const Drive& d, uint16_t cylinder) {
     return uint64_t((unsigned __int128)d.sectors * cylinder /
                     std::max<uint16_t>(1, d.geometry.cylinders));
@@ -121,7 +157,11 @@ uint8_t ReadRun(Drive& d, uint64_t lba, uint32_t n, uint8_t* out) {
         got = pread(d.fd, Buffer(), size_t(end - start), off_t(start));
     } while (got < 0 && errno == EINTR);
     if (got < 0) return StatusReadError;
-    if (uint64_t(got) < to - start) return StatusSectorNotFound;  // past the end of the device
+    if (uint64_t(got) < to - start) {
+        // Within the device as it was opened, so it is shorter now.
+        CheckUnchanged(d);
+        return StatusSectorNotFound;
+    }
     if (out) std::memcpy(out, Buffer() + (from - start), size_t(to - from));
     return StatusOk;
 }
@@ -162,13 +202,25 @@ int Count() { return DriveCount; }
 
 const std::string& WhyNoDisk() { return NoDiskReason; }
 
+bool StillAsOpened(int disk) {
+    Drive* d = DriveOf(disk);
+    return !d || CheckUnchanged(*d);
+}
+
+std::string ChangeNote() {
+    for (int i = 0; i < DriveCount; ++i)
+        if (!Drives[i].change.empty())
+            return "HDisk " + std::to_string(i) +
+                   " changed while it was measured: " + Drives[i].change +
+                   "; its tests from then on have no results";
+    return "";
+}
+
 std::string TestImageNote(size_t width) {
     for (int i = 0; i < DriveCount; ++i) {
         const Drive& d = Drives[i];
         if (d.config.testImageFolder.empty() || d.fd < 0) continue;
-        const uint64_t bytes = d.sectors * SectorBytes;
-        const std::string size = bytes % (1u << 20) == 0 ? std::to_string(bytes >> 20) + " MiB"
-                                                         : std::to_string(bytes) + " bytes";
+        const std::string size = SizeText(d.sectors * SectorBytes);
         const std::string before =
             "HDisk " + std::to_string(i) + " is a " + size + " test image in ";
         const std::string after = ": see the manual";
@@ -179,6 +231,11 @@ std::string TestImageNote(size_t width) {
         return before + folder + after;
     }
     return "";
+}
+
+std::string HostPathOf(int disk) {
+    const Drive* d = DriveOf(disk);
+    return d ? d->config.path : "";
 }
 
 Geometry GeometryOf(int disk) {
@@ -200,7 +257,7 @@ uint8_t Read(int disk, uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t 
              uint8_t* out) {
     Drive* d = DriveOf(disk);
     if (!d) return StatusBadCommand;
-    if (d->fd < 0) return StatusNotReady;
+    if (d->fd < 0 || !d->change.empty()) return StatusNotReady;
     const Geometry& g = d->geometry;
     if (count == 0 || sector == 0 || sector > g.sectorsPerTrack || head >= g.heads ||
         cylinder >= g.cylinders)
@@ -232,7 +289,7 @@ uint8_t Seek(int disk, uint16_t cylinder) {
     Drive* d = DriveOf(disk);
     if (!d) return StatusBadCommand;
     clock::Advance(d->config.virtualSeekNs);
-    if (d->fd < 0) return StatusNotReady;
+    if (d->fd < 0 || !d->change.empty()) return StatusNotReady;
     const Geometry& g = d->geometry;
     if (cylinder >= g.cylinders) return StatusSeekFailed;
     Move(*d, cylinder);

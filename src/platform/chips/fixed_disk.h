@@ -37,6 +37,16 @@ const std::string& WhyNoDisk();
 // 437): "HDisk 0 is a 128 MiB test image in ~/.cache/zemtova: see the manual", within
 // `width` characters (the folder cut short at its start); else "".
 std::string TestImageNote(size_t width = std::string::npos);
+// Whether the disk still is the device that was opened: of the same size, and a test
+// image still without holes (not cut short, grown or emptied by anyone meanwhile). One
+// that changed measures nothing any more: from then on it answers every access with
+// "not ready", and ChangeNote says why. A short read finds it out at once; this looks at
+// the device as it is now.
+bool StillAsOpened(int disk);
+// The first disk that changed, in words for the user (code page 437); else "".
+std::string ChangeNote();
+// The host file behind the disk: a whole-disk device or the test image.
+std::string HostPathOf(int disk);
 Geometry GeometryOf(int disk);
 uint64_t SectorCount(int disk);  // 512-byte sectors of the device or image
 bool DirectIo(int disk);         // the host bypasses its caches for this disk

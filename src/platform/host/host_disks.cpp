@@ -234,11 +234,35 @@ std::vector<std::string> ReadableDisks(const std::vector<std::string>& names,
 }
 
 std::string CacheDirectory(const char* xdgCacheHome, const char* home) {
-    // The XDG rule: a relative path there is to be ignored.
     if (xdgCacheHome && xdgCacheHome[0] == '/')
         return (fs::path(xdgCacheHome) / "zemtova").string();
-    if (home && home[0]) return (fs::path(home) / ".cache" / "zemtova").string();
+    if (home && home[0] == '/') return (fs::path(home) / ".cache" / "zemtova").string();
     return "";
+}
+
+std::vector<std::string> TestImagePlaces(const char* xdgCacheHome, const char* home,
+                                         std::string* why) {
+    why->clear();
+    std::vector<std::string> places;
+    const std::string inCache = CacheDirectory(xdgCacheHome, home);
+    const std::string inHome = CacheDirectory(nullptr, home);
+    std::error_code ec;
+    const bool homeThere = !inHome.empty() && fs::is_directory(home, ec);
+    if (!inCache.empty() && (inCache != inHome || homeThere)) places.push_back(inCache);
+    if (homeThere && inHome != inCache) places.push_back(inHome);
+    if (!places.empty()) return places;
+    std::string said;
+    const auto say = [&](const char* name, const char* value, const char* what) {
+        said += std::string(said.empty() ? "" : ", and ") + name + " (" + value + ") " + what;
+    };
+    if (xdgCacheHome && xdgCacheHome[0] && xdgCacheHome[0] != '/')
+        say("XDG_CACHE_HOME", xdgCacheHome, "is relative, so ignored");
+    if (home && home[0] && home[0] != '/') say("HOME", home, "is relative, so ignored");
+    if (!inHome.empty() && !homeThere) say("HOME", home, "is no directory, none is made for it");
+    *why = said.empty()
+               ? "the test image has no place, as neither XDG_CACHE_HOME nor HOME names a folder"
+               : "the test image has no place: " + said;
+    return places;
 }
 
 std::string FolderForUser(const std::string& dir, const char* home) {
@@ -376,9 +400,10 @@ void AddDiskFacts(MachineConfig* c) {
     if (disks.empty()) {
         // The place the cache rule gives first; where that fails, the usual one in HOME.
         const char* home = std::getenv("HOME");
-        std::vector<std::string> places{CacheDirectory(std::getenv("XDG_CACHE_HOME"), home)};
-        const std::string usual = CacheDirectory(nullptr, home);
-        if (!usual.empty() && usual != places[0]) places.push_back(usual);
+        std::string noPlace;
+        const std::vector<std::string> places =
+            TestImagePlaces(std::getenv("XDG_CACHE_HOME"), home, &noPlace);
+        c->disks.noDiskReason = noPlace;
         for (const std::string& place : places) {
             std::string why;
             const std::string image = EnsureTestImage(place, TestImageBytes, &why);

@@ -20,8 +20,17 @@ std::vector<std::string> ReadableDisks(const std::vector<std::string>& names,
                                        const std::string& devDir, size_t limit);
 
 // The program's folder in the user's cache directory: $XDG_CACHE_HOME, else
-// $HOME/.cache; "" when neither is set.
+// $HOME/.cache; "" when neither is set. A relative path in either is ignored: the XDG
+// rule for XDG_CACHE_HOME, and HOME alike, or the image would land below whatever the
+// current directory happens to be.
 std::string CacheDirectory(const char* xdgCacheHome, const char* home);
+
+// Where the test image may go, in the order tried: the cache directory, then, where
+// XDG_CACHE_HOME named another, the usual one in HOME. A place in HOME only where HOME
+// is a directory that exists: nothing is made above a home. Without any place, `why`
+// says what each variable gave.
+std::vector<std::string> TestImagePlaces(const char* xdgCacheHome, const char* home,
+                                         std::string* why);
 
 // `dir` as the user would name it: the home directory at its start as ~.
 std::string FolderForUser(const std::string& dir, const char* home);
@@ -54,9 +63,8 @@ std::string EnsureTestImage(const std::string& dir, uint64_t bytes, std::string*
 std::vector<std::string> LogicalDriveDirectories(const std::string& mountTable,
                                                  const std::string& currentDir);
 
-// Fixed disks (whole disks, else the test image in the cache directory, or in
-// $HOME/.cache where XDG_CACHE_HOME gives none that works), DOS drives, CMOS types of this
-// host; without a disk, why there is none.
+// Fixed disks (whole disks, else the test image in the first of TestImagePlaces that
+// works), DOS drives, CMOS types of this host; without a disk, why there is none.
 void AddDiskFacts(MachineConfig* config);
 
 }  // namespace host

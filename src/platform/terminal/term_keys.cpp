@@ -2,6 +2,8 @@
 
 #include <curses.h>
 
+#include <algorithm>
+
 #include "platform/bios/key_codes.h"
 #include "platform/board/cp437.h"
 
@@ -76,6 +78,10 @@ uint16_t AltKey(int c) {
 }
 
 bool IsFinalByte(int c) { return c >= 0x40 && c <= 0x7E; }
+
+// No key has a parameter above a few dozen; a longer number stops growing here, so that
+// any run of digits a terminal (or anyone typing) sends stays a number that names no key.
+constexpr int MaxParameter = 9999;
 
 // ESC [ params final, or ESC O final: the keys whose sequences the terminal's
 // description did not list (modifier variants mostly). Modifiers are dropped.
@@ -237,7 +243,7 @@ std::vector<uint16_t> DecodeKeys(const std::vector<TermInput>& burst) {
             }
             if (b.code >= '0' && b.code <= '9') {
                 if (!inNumber) params.push_back(0);
-                params.back() = params.back() * 10 + (b.code - '0');
+                params.back() = std::min(params.back() * 10 + (b.code - '0'), MaxParameter);
                 inNumber = true;
             } else if (b.code >= 0x20 && b.code <= 0x3F) {
                 inNumber = false;
