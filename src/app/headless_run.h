@@ -19,6 +19,8 @@ namespace app {
 int RunWithoutScreens(const CommandLine& c);
 int ListResultFile(const CommandLine& c);
 int MergeResultFiles(const CommandLine& c);
+// A machine of no particular hardware, for the commands that only read and write files.
+void BootForFiles();
 
 // What a command has to say: its exit status, and the texts for standard output and
 // standard error.
@@ -51,6 +53,12 @@ Outcome ListEntries(const std::string& file, ReportFormat format);
 // the order given, as the import appends them; the ones a full table has no room for
 // are named.
 Outcome MergeEntries(const std::vector<std::string>& sources, const std::string& file);
+
+// This host's facts for a run of `groups`, dated now: the host, the disks the fixed-disk
+// tests read (or why none). The terminal is the caller's to say.
+RunFacts HostFacts(uint16_t groups);
+// The outcome written out: standard output, then standard error; the exit status.
+int Finish(const Outcome& o);
 
 void ResetHeadlessRun();
 
