@@ -4,9 +4,11 @@
 set -eu
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+# The run history: libsqlite3-dev (its database), nettle-dev (SHA-256 ids); its tests read
+# it with sqlite3 and check the JUnit XML with python3.
 for p in cmake make g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev libcsv-dev \
-    nlohmann-json3-dev libvterm-dev libsqlite3-dev nettle-dev sqlite3 tmux screen groff-base \
-    clang-format; do
+    nlohmann-json3-dev libvterm-dev libsqlite3-dev nettle-dev sqlite3 python3 tmux screen \
+    groff-base clang-format; do
   have_pkg "$p" || need+=("$p")
 done
 [ ${#need[@]} -eq 0 ] && exit 0

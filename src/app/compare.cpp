@@ -95,7 +95,8 @@ std::string TextReport(const Comparison& c) {
     }
     const std::string skipped = SkippedText(c);
     out += "\n";
-    if (!skipped.empty()) out += "Skipped, without a figure on both sides: tests " + skipped + "\n";
+    if (c.hasBaseline && !skipped.empty())
+        out += "Skipped, without a figure on both sides: tests " + skipped + "\n";
     if (!c.hasBaseline)
         out += "Nothing compared.\n";
     else if (c.regressions == 0)

@@ -272,6 +272,15 @@ bool CheckSchema(Db& db, bool write, std::string* error) {
     return true;
 }
 
+// The check as the file stands, in one read transaction: one that another program is
+// making a history of is seen before or after, never half made.
+bool CheckedAsIs(Db& db, std::string* error) {
+    if (!Exec(db, "BEGIN", error)) return false;
+    const bool ok = CheckSchema(db, false, error);
+    sqlite3_exec(db.handle, "COMMIT", nullptr, nullptr, nullptr);
+    return ok;
+}
+
 // ---- runs in and out ----
 
 const char* const InsertRun =
@@ -543,7 +552,7 @@ HistoryWrite AddToHistory(const HistoryPlace& place, const std::vector<HistoryRu
     // A file that is no history is refused before anything in it changes (WAL would).
     // IMMEDIATE: the write lock is taken at the start, where a busy history is waited
     // for, never half-way through.
-    bool ok = CheckSchema(db, false, &w.error) && UseWal(db, &w.error) &&
+    bool ok = CheckedAsIs(db, &w.error) && UseWal(db, &w.error) &&
               Exec(db, "BEGIN IMMEDIATE", &w.error) && CheckSchema(db, true, &w.error);
     if (ok) {
         Statement run, disk, result;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -163,6 +164,41 @@ TEST_F(History, WritesIntoNothingThatIsNotAHistoryOfItsLayout) {
     EXPECT_FALSE(tmach::FileExists("missing.sqlite"));
     EXPECT_FALSE(app::ReadHistory({"missing.sqlite", true}, {}, &runs, &error));
     EXPECT_EQ(error, "missing.sqlite: no such file");
+}
+
+TEST(HistoryPlace, TheDataFolderWhenItIsAbsoluteElseTheHomes) {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string savedData = data ? data : "", savedHome = home ? home : "";
+    const struct {
+        const char* data;  // nullptr: unset
+        const char* home;
+        std::string path;
+    } cases[] = {
+        {"/srv/data", "/home/u", "/srv/data/zemtova/history.sqlite"},
+        {"data", "/home/u", "/home/u/.local/share/zemtova/history.sqlite"},
+        {"", "/home/u", "/home/u/.local/share/zemtova/history.sqlite"},
+        {nullptr, "/home/u", "/home/u/.local/share/zemtova/history.sqlite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data ? c.data : "unset");
+        if (c.data)
+            setenv("XDG_DATA_HOME", c.data, 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(app::DefaultHistoryPath(), c.path);
+        EXPECT_FALSE(app::HistoryAt("").chosen);
+    }
+    EXPECT_EQ(app::HistoryAt("h.sqlite").path, "h.sqlite");
+    if (data)
+        setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    if (home)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 TEST_F(History, LastIsTheHostsLatestEarlierRunAndListsFilter) {
