@@ -16,8 +16,11 @@ apt_install() {
     fi
     "${as[@]}" apt-get update -qq && "${as[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/dev/null
 }
+# The run history: libsqlite3-dev (its database), nettle-dev (SHA-256 ids); its tests read
+# it with sqlite3 and check the JUnit XML with python3.
 mapfile -t need < <(missing cmake make g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev \
-    libcsv-dev nlohmann-json3-dev libvterm-dev tmux screen groff-base clang-format)
+    libcsv-dev nlohmann-json3-dev libvterm-dev libsqlite3-dev nettle-dev sqlite3 python3 tmux \
+    screen groff-base clang-format)
 # The fleet tests run the examples for real: Ansible (its core: the playbook uses only the
 # built-in modules), Slurm's daemons and commands, and GNU parallel for the README's recipe.
 # Without them those tests are skipped, so they are installed only where that needs no

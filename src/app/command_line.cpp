@@ -1,6 +1,12 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "core/run_state.h"
 #include "platform/board/cp437.h"
@@ -8,11 +14,16 @@
 namespace app {
 
 const char* const HelpText =
-    "Usage: zemtova [--precise]\n"
+    "Usage: zemtova [--precise] [--history-file PATH | --no-history]\n"
     "       zemtova --run GROUPS [--format FORMAT] [--save NAME [--file PATH]]\n"
-    "               [--terminal reference|tty]\n"
+    "               [--terminal reference|tty] [--compare BASELINE]\n"
+    "               [--threshold PCT] [--history-file PATH | --no-history]\n"
     "       zemtova --list [--file PATH] [--format FORMAT]\n"
     "       zemtova --merge FILE... [--file PATH]\n"
+    "       zemtova --history [RUN-ID] [--host NAME] [--since DATE]\n"
+    "               [--format FORMAT]\n"
+    "       zemtova --import FILE...\n"
+    "       zemtova --compare BASELINE [RUN] [--threshold PCT] [--format FORMAT]\n"
     "       zemtova --help | --version\n"
     "\n"
     "ZEMTOVA V 1.3 benchmarks this computer with 34 tests, keeps the results of\n"
@@ -26,10 +37,13 @@ const char* const HelpText =
     "                   a report on standard output; GROUPS is all, or a comma\n"
     "                   list of processor, disk and output\n"
     "  --format FORMAT  text (the default: the group tables), csv (the companion\n"
-    "                   file's columns, then the run's facts) or json\n"
+    "                   file's columns, then the run's facts), json, jsonl (a run\n"
+    "                   on one line; --run, --history) or junit (JUnit XML; --run,\n"
+    "                   --compare)\n"
     "  --save NAME      also append this computer's entry under NAME (1 to 29\n"
     "                   ASCII characters) to the result file, as the full-screen\n"
-    "                   program saves it; needs all three groups\n"
+    "                   program saves it; needs all three groups; %h in NAME is the\n"
+    "                   host's short name, %d the UTC date (yyyymmdd), %% a %\n"
     "  --file PATH      the result file (default TESTRESU.LTS in the current\n"
     "                   directory; its companion .CSV beside it)\n"
     "  --terminal reference|tty\n"
@@ -41,31 +55,56 @@ const char* const HelpText =
     "  --merge FILE...  append the entries of other result files, with their\n"
     "                   companions' precise values, to the result file; an\n"
     "                   entry it holds already is not added again\n"
+    "\n"
+    "Every run (--run, and a full-screen session that measured tests) is kept in\n"
+    "the run history, $XDG_DATA_HOME/zemtova/history.sqlite (else\n"
+    "~/.local/share/zemtova/history.sqlite), an SQLite database:\n"
+    "  --history-file PATH  the run history at PATH instead\n"
+    "  --no-history     keep this run out of it\n"
+    "  --history [RUN-ID]  list its runs (--host NAME: of that host; --since DATE:\n"
+    "                   of that day, 2026-01-05, or time, 2026-01-05T10:00:00Z, or\n"
+    "                   later), or show one run (RUN-ID, or last: this host's\n"
+    "                   latest)\n"
+    "  --import FILE... take JSON reports (of one run or many, - for standard\n"
+    "                   input) and result files into it; a run it has is kept once\n"
+    "  --compare BASELINE [RUN]\n"
+    "                   hold the run (--run, or RUN, by default this host's\n"
+    "                   latest) against BASELINE: a JSON report, a run id, or last\n"
+    "                   (this host's run before it); per test the baseline, now\n"
+    "                   and their ratio\n"
+    "  --threshold PCT  slower by more than PCT percent (default 10) is a\n"
+    "                   regression, where repeats gave spreads also beyond them\n"
     "  --help           show this text and end\n"
     "  --version        show the version and end\n"
     "\n"
     "While tests run, progress goes to standard error if it is a terminal. The\n"
     "text report's indexes come from the precise times where a test has one.\n"
     "\n"
-    "JSON (schemaVersion 1): kind (\"run\" or \"list\"), program {name, version}; for\n"
-    "a run: date (ISO 8601, UTC), host {name, processorModel, processorCount,\n"
-    "kernelRelease}, name (NAME or null), groups, disk {used (devices or the test\n"
-    "image), testImage, whyNone, changed (how a disk changed while measured, or\n"
-    "null)}, terminal {kind (reference, tty or null), name, whyNone}, processor\n"
-    "and coprocessor {code, name}, modelByte, tests; for a\n"
-    "list: file, entries [{number, name, processor, coprocessor, modelByte,\n"
-    "tests}]. Each test: number (1-34), name, group (processor, disk or output),\n"
-    "unit (s, ms or \xC2\xB5"
-    "s), classic (the score as stored, in hundredths of the unit;\n"
-    "0 is none), precise (the exact time in the unit, or null), indexes and\n"
-    "preciseIndexes {\"PC XT\", \"PS 30\", \"PS 80\", \"PS 70\": the index against that\n"
-    "reference machine, from the classic score or the precise time, or null}.\n"
+    "JSON (schemaVersion 1): kind (\"run\", \"list\", \"history\" or \"comparison\"),\n"
+    "program {name, version}; for a run: id (a UUID), source (run, session or\n"
+    "result file), date (ISO 8601, UTC; null for an entry of a result file),\n"
+    "resultFile {path, changed} or null, host {name, processorModel,\n"
+    "processorCount, kernelRelease, memoryBytes}, name (NAME or null), groups,\n"
+    "disk {used (devices or the test image), testImage, whyNone, changed (how a\n"
+    "disk changed while measured, or null)}, terminal {kind (reference, tty or\n"
+    "null), name, whyNone}, processor and coprocessor {code, name}, modelByte,\n"
+    "tests; for a list: file, entries [{number, name,\n"
+    "processor, coprocessor, modelByte, tests}]; for the history: file, runs.\n"
+    "Each test: number (1-34), name, group (processor, disk or output), unit (s,\n"
+    "ms or \xC2\xB5"
+    "s), classic (the score as stored, in hundredths of the unit; 0 is\n"
+    "none), precise (the exact time in the unit, or null), spread {min, max, n}\n"
+    "or null, indexes and preciseIndexes {\"PC XT\", \"PS 30\", \"PS 80\", \"PS 70\":\n"
+    "the index against that reference machine, from the classic score or the\n"
+    "precise time, or null}.\n"
     "\n"
     "Exit status: 0 done; 1 a test could not be measured, or a file could not be\n"
-    "read or written (also when --list or --merge did not read all of a file, or\n"
-    "--merge left entries out of a full table); 2 a bad command line (also an\n"
-    "empty --save name, or --merge of the result file into itself), or no\n"
-    "terminal for the full-screen program or --terminal tty.\n"
+    "read or written (also when --list or --merge did not read all of a file,\n"
+    "--merge left entries out of a full table, or the run history could not be\n"
+    "written); 2 a bad command line (also an empty --save name, or --merge of the\n"
+    "result file into itself), or no terminal for the full-screen program or\n"
+    "--terminal tty; 3 --compare found a test slower than the baseline by more\n"
+    "than the threshold.\n"
     "See zemtova(1).\n";
 
 namespace {
@@ -137,6 +176,62 @@ bool ParseName(const std::string& text, std::string* name, std::string* error) {
     return true;
 }
 
+// ---- the run history's options ----
+
+// What %h and %d stand for in --save: this host's name up to its first dot, and today.
+std::string ShortHostName() {
+    char host[256] = "";
+    gethostname(host, sizeof host - 1);
+    std::string name = host;
+    return name.substr(0, name.find('.'));
+}
+
+std::string UtcDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y%m%d", &tm);
+    return text;
+}
+
+bool ParseThreshold(const std::string& text, double* threshold, std::string* error) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = text.empty() ? -1 : std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != 0 || errno != 0 || !std::isfinite(v) || v < 0 ||
+        !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.'))
+        return Fail(error,
+                    "--threshold: \"" + ShownText(text) + "\" is not a percentage of 0 or more");
+    *threshold = v;
+    return true;
+}
+
+// 2026-01-05, or a time of that day in UTC: 2026-01-05T10:00:00Z.
+bool ParseSince(const std::string& text, std::string* since, std::string* error) {
+    static const char Day[] = "dddd-dd-dd", Time[] = "dddd-dd-ddTdd:dd:ddZ";
+    for (const char* shape : {Day, Time}) {
+        if (text.size() != std::strlen(shape)) continue;
+        bool fits = true;
+        for (size_t i = 0; i < text.size(); ++i)
+            fits = fits && (shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                                            : text[i] == shape[i]);
+        if (fits) {
+            *since = text;
+            return true;
+        }
+    }
+    return Fail(error, "--since: \"" + ShownText(text) +
+                           "\" is not a date (2026-01-05) or a UTC time (2026-01-05T10:00:00Z)");
+}
+
+// Takes the words behind an option up to the next option, as many as `most`.
+void TakeWords(int argc, const char* const* argv, int* i, size_t most,
+               std::vector<std::string>* words) {
+    while (words->size() < most && *i + 1 < argc && std::strncmp(argv[*i + 1], "--", 2) != 0)
+        words->push_back(argv[++*i]);
+}
+
 }  // namespace
 
 std::string ShownText(const std::string& bytes) {
@@ -151,6 +246,33 @@ std::string ShownText(const std::string& bytes) {
         }
     }
     return at < bytes.size() ? out + "..." : out;
+}
+
+bool ExpandSaveName(const std::string& pattern, const std::string& shortHost,
+                    const std::string& utcDay, std::string* name, std::string* error) {
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            out += pattern[i];
+            continue;
+        }
+        const char what = i + 1 < pattern.size() ? pattern[i + 1] : 0;
+        if (what == 'h')
+            out += shortHost;
+        else if (what == 'd')
+            out += utcDay;
+        else if (what == '%')
+            out += '%';
+        else
+            return Fail(error, "--save: \"" + ShownText(pattern) +
+                                   "\" holds a % that is none of %h, %d and %% (write %% for %)");
+        ++i;
+    }
+    if (!ParseName(out, name, error)) {
+        if (out != pattern) *error += " (from \"" + ShownText(pattern) + "\")";
+        return false;
+    }
+    return true;
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::string* error) {
@@ -170,10 +292,12 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
         const std::string option = word.substr(0, equals);
         const bool hasInline = equals != std::string::npos;
         std::string value = hasInline ? word.substr(equals + 1) : "";
-        static const char* const WithValue[] = {"--run", "--format", "--save", "--file",
-                                                "--terminal"};
-        static const char* const Flags[] = {"--help", "--version", "--list", "--precise",
-                                            "--merge"};
+        static const char* const WithValue[] = {"--run",  "--format",   "--save",
+                                                "--file", "--terminal", "--history-file",
+                                                "--host", "--since",    "--threshold"};
+        static const char* const Flags[] = {"--help",    "--version", "--list",
+                                            "--precise", "--merge",   "--import",
+                                            "--history", "--compare", "--no-history"};
         bool takesValue = false, known = false;
         for (const char* o : WithValue) takesValue = takesValue || option == o;
         known = takesValue;
@@ -186,7 +310,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
                 return Fail(error, option + " needs a value");
             value = argv[++i];
         }
-        if (!takesValue && hasInline) return Fail(error, option + " takes no value");
+        // These take their words behind them; --history one or none, --compare one or two.
+        const bool takesWords = option == "--history" || option == "--compare";
+        if (!takesValue && hasInline && !takesWords) return Fail(error, option + " takes no value");
 
         if (option == "--help") {
             c.command = Command::Help;
@@ -211,16 +337,51 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
                 c.format = ReportFormat::Csv;
             } else if (value == "json") {
                 c.format = ReportFormat::Json;
+            } else if (value == "jsonl") {
+                c.format = ReportFormat::Jsonl;
+            } else if (value == "junit") {
+                c.format = ReportFormat::Junit;
             } else {
-                return Fail(error,
-                            "unknown format: \"" + ShownText(value) + "\" (text, csv or json)");
+                return Fail(error, "unknown format: \"" + ShownText(value) +
+                                       "\" (text, csv, json, jsonl or junit)");
             }
         } else if (option == "--save") {
             c.save = true;
-            if (!ParseName(value, &c.name, error)) return false;
+            if (!ExpandSaveName(value, ShortHostName(), UtcDay(), &c.name, error)) return false;
         } else if (option == "--file") {
             if (value.empty()) return Fail(error, "--file needs a value");
             c.file = value;
+        } else if (option == "--history-file") {
+            if (value.empty()) return Fail(error, "--history-file needs a value");
+            c.historyFile = value;
+        } else if (option == "--no-history") {
+            c.noHistory = true;
+        } else if (option == "--history") {
+            c.command = Command::History;
+            std::vector<std::string> id;
+            if (hasInline) id.push_back(value);
+            TakeWords(argc, argv, &i, 1, &id);
+            if (!id.empty() && id[0].empty()) return Fail(error, "--history: an empty run id");
+            if (!id.empty()) c.historyRun = id[0];
+        } else if (option == "--host") {
+            if (value.empty()) return Fail(error, "--host needs a value");
+            c.host = value;
+        } else if (option == "--since") {
+            if (!ParseSince(value, &c.since, error)) return false;
+        } else if (option == "--import") {
+            c.command = Command::Import;
+            TakeWords(argc, argv, &i, size_t(-1), &c.imports);
+            if (c.imports.empty())
+                return Fail(error, "--import needs at least one report or result file");
+        } else if (option == "--compare") {
+            if (hasInline) c.compare.push_back(value);
+            TakeWords(argc, argv, &i, 2, &c.compare);
+            if (c.compare.empty())
+                return Fail(error, "--compare needs a baseline: a JSON report, a run id or last");
+            for (const std::string& w : c.compare)
+                if (w.empty()) return Fail(error, "--compare: an empty baseline");
+        } else if (option == "--threshold") {
+            if (!ParseThreshold(value, &c.threshold, error)) return false;
         } else if (option == "--terminal") {
             if (value == "reference") {
                 c.terminal = RunTerminal::Reference;
@@ -234,11 +395,15 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
     }
 
     // One command at most, and each option only with the commands it serves.
-    const char* const Commands[] = {"--help", "--version", "--run", "--list", "--merge"};
+    // --compare is a command of its own, or holds --run against a baseline.
+    const char* const Commands[] = {"--help",  "--version", "--run",    "--list",
+                                    "--merge", "--history", "--import", "--compare"};
+    const bool compareRun = seen("--run") && seen("--compare");
     std::string command;
     for (const std::string& g : given) {
         bool isCommand = false;
         for (const char* k : Commands) isCommand = isCommand || g == k;
+        if (compareRun && g == "--compare") isCommand = false;
         if (!isCommand) continue;
         if (!command.empty()) return Fail(error, g + " does not go with " + command);
         command = g;
@@ -251,10 +416,16 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
     };
     static const Fit Fits[] = {
         {"--precise", "", nullptr},
-        {"--format", "--run --list", "--format goes with --run or --list"},
+        {"--format", "--run --list --history --compare",
+         "--format goes with --run, --list, --history or --compare"},
         {"--save", "--run", "--save goes with --run"},
         {"--terminal", "--run", "--terminal goes with --run"},
         {"--file", "--run --list --merge", "--file goes with --save, --list or --merge"},
+        {"--history-file", "--run --history --import --compare", nullptr},
+        {"--no-history", "--run", nullptr},
+        {"--host", "--history", "--host goes with --history"},
+        {"--since", "--history", "--since goes with --history"},
+        {"--threshold", "--run --compare", "--threshold goes with --compare"},
     };
     for (const std::string& g : given) {
         for (const Fit& f : Fits) {
@@ -272,6 +443,38 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
         return Fail(error, "--file goes with --save, --list or --merge");
     if (c.save && c.groups != core::AllGroups)
         return Fail(error, "--save needs all three groups: --run all");
+    if (c.command == Command::Run && seen("--threshold") && c.compare.empty())
+        return Fail(error, "--threshold goes with --compare");
+    if (!c.compare.empty() && c.command != Command::Run) c.command = Command::Compare;
+    if (c.command == Command::Run && c.compare.size() > 1)
+        return Fail(error, "--compare with --run takes one baseline: the run is the other");
+    // Each command's report forms.
+    struct Forms {
+        Command command;
+        const char* name;
+        std::vector<ReportFormat> formats;
+    };
+    using F = ReportFormat;
+    const Forms forms[] = {
+        {Command::Run, "--run", {F::Text, F::Csv, F::Json, F::Jsonl, F::Junit}},
+        {Command::List, "--list", {F::Text, F::Csv, F::Json}},
+        {Command::History, "--history", {F::Text, F::Csv, F::Json, F::Jsonl}},
+        {Command::Compare, "--compare", {F::Text, F::Csv, F::Json, F::Junit}},
+    };
+    const bool comparing = !c.compare.empty();
+    for (const Forms& f : forms) {
+        if (f.command != (comparing ? Command::Compare : c.command)) continue;
+        bool fits = false;
+        for (F format : f.formats) fits = fits || format == c.format;
+        if (!fits) {
+            static const char* const Names[] = {"text", "csv", "json", "jsonl", "junit"};
+            return Fail(error, std::string("--format ") + Names[int(c.format)] +
+                                   " does not go with " + f.name);
+        }
+    }
+    if (c.command == Command::History && !c.historyRun.empty() &&
+        (seen("--host") || seen("--since")))
+        return Fail(error, "--host and --since list runs: they do not go with one run's id");
     *out = c;
     return true;
 }

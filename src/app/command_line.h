@@ -7,8 +7,8 @@
 
 namespace app {
 
-enum class Command { FullScreen, Help, Version, Run, List, Merge };
-enum class ReportFormat { Text, Csv, Json };
+enum class Command { FullScreen, Help, Version, Run, List, Merge, History, Import, Compare };
+enum class ReportFormat { Text, Csv, Json, Jsonl, Junit };
 // Where the screen-output tests of a run are measured.
 enum class RunTerminal { Reference, Controlling };
 
@@ -22,6 +22,18 @@ struct CommandLine {
     std::string file = "TESTRESU.LTS";
     RunTerminal terminal = RunTerminal::Reference;
     std::vector<std::string> sources;  // --merge
+
+    // The run history: where it is, whether this run goes in, what --history lists,
+    // what --import takes and what --compare holds against what.
+    std::string historyFile;  // --history-file; "" for the default place
+    bool noHistory = false;
+    std::string historyRun;            // --history RUN-ID: that run ("last": this host's latest)
+    std::string host, since;           // --history --host NAME --since DATE
+    std::vector<std::string> imports;  // --import; "-" is standard input
+    // --compare BASELINE [NOW]: with --run only BASELINE; each a JSON report, a run id or
+    // "last".
+    std::vector<std::string> compare;
+    double threshold = 10;  // --threshold PCT
 };
 
 constexpr const char* ProgramVersion = "1.3";
@@ -40,6 +52,11 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
 // a longer one cut there and "..." behind.
 constexpr size_t ShownTextLength = 120;
 std::string ShownText(const std::string& bytes);
+// The name --save gives, from its pattern: %h the host's short name, %d the UTC date
+// (yyyymmdd), %% a percent sign. The entry's rules hold for what comes out: at most 29
+// printable ASCII characters, trailing blanks removed. False with the message.
+bool ExpandSaveName(const std::string& pattern, const std::string& shortHost,
+                    const std::string& utcDay, std::string* name, std::string* error);
 
 // The text of --help.
 extern const char* const HelpText;

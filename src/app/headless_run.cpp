@@ -1,5 +1,6 @@
 #include "app/headless_run.h"
 
+#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/history_commands.h"
 #include "app/run_menu.h"
 #include "core/run_state.h"
 #include "core/timing.h"
@@ -79,7 +81,7 @@ void ClearProgress() {
 
 // The outcome written out. Standard output that does not take all of it is a failure,
 // said on standard error.
-int Finish(const Outcome& o) {
+int WriteOut(const Outcome& o) {
     int status = o.status;
     if (!o.out.empty()) {
         errno = 0;
@@ -173,7 +175,7 @@ std::string ProcessorModel() {
     return uname(&u) == 0 ? u.machine : "";
 }
 
-RunFacts HostFacts(uint16_t groups) {
+RunFacts FactsOfThisHost(uint16_t groups) {
     RunFacts f;
     f.date = NowUtc();
     f.groups = groups;
@@ -184,6 +186,8 @@ RunFacts HostFacts(uint16_t groups) {
     if (uname(&u) == 0) f.kernelRelease = u.release;
     f.processorModel = ProcessorModel();
     f.processorCount = int(sysconf(_SC_NPROCESSORS_ONLN));
+    struct sysinfo si {};
+    if (sysinfo(&si) == 0) f.memoryBytes = int64_t(si.totalram) * si.mem_unit;
     for (const platform::FixedDiskConfig& d : platform::Config().disks.fixed) {
         f.disks.push_back(d.path);
         f.testImage = f.testImage ||
@@ -376,6 +380,10 @@ bool InTable(const ReportedComputer& c) {
 
 }  // namespace
 
+RunFacts HostFacts(uint16_t groups) { return FactsOfThisHost(groups); }
+
+int Finish(const Outcome& o) { return WriteOut(o); }
+
 void MeasureGroup(core::TestGroup group, bool withTerminal, Progress progress, int place,
                   int count) {
     results::ResultView view = ThisComputer();
@@ -538,6 +546,10 @@ Outcome MergeEntries(const std::vector<std::string>& sources, const std::string&
 int RunWithoutScreens(const CommandLine& c) {
     if (c.save)
         if (Outcome o = CheckResultFileForSave(c.file); o.status != 0) return Finish(o);
+    // A baseline in a report or the history is found before anything is measured.
+    Baseline baseline;
+    if (!c.compare.empty())
+        if (Outcome o = LookUpBaseline(c, c.compare[0], &baseline); o.status != 0) return Finish(o);
     // The whole run is shown on a terminal, as the full-screen program's would be: the
     // screen-output tests measure it.
     std::string whyNoTerminal;
@@ -562,19 +574,18 @@ int RunWithoutScreens(const CommandLine& c) {
     platform::term::CloseRunTerminal();
     SetRunSurroundings(false);
     ClearProgress();
-    return Finish(ReportThisRun(c, facts));
+    return Finish(ReportThisRun(c, facts, baseline));
 }
 
-Outcome ReportThisRun(const CommandLine& c, RunFacts facts) {
+Outcome ReportThisRun(const CommandLine& c, RunFacts facts, const Baseline& baseline) {
     facts.diskChange = platform::Cp437ToUtf8(platform::disk::ChangeNote());
     const ReportedComputer thisRun = ThisRun(c.name, c.save);
-    Outcome o;
-    o.out = RunReport(c.format, facts, thisRun);
-    if (c.save) {
-        const Outcome saved = SaveThisRun(c.file, c.name);
-        o.status = saved.status;
-        o.err = saved.err;
-    }
+    Outcome saved;
+    if (c.save) saved = SaveThisRun(c.file, c.name);
+    // The run history, the comparison and the report; the save's word comes first.
+    Outcome o = KeepAndReportRun(c, facts, thisRun, c.save && saved.status == 0, baseline);
+    o.err = saved.err + o.err;
+    if (saved.status != 0) o.status = saved.status;
     // Tests that could not be measured after all.
     if (!facts.diskChange.empty()) {
         o.err = "zemtova: " + facts.diskChange + "\n" + o.err;

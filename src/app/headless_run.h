@@ -19,6 +19,8 @@ namespace app {
 int RunWithoutScreens(const CommandLine& c);
 int ListResultFile(const CommandLine& c);
 int MergeResultFiles(const CommandLine& c);
+// A machine of no particular hardware, for the commands that only read and write files.
+void BootForFiles();
 
 // What a command has to say: its exit status, and the texts for standard output and
 // standard error.
@@ -52,13 +54,21 @@ Outcome CheckResultFileForSave(const std::string& file);
 Outcome SaveThisRun(const std::string& file, const std::string& name);
 // What a run that has measured its groups says: the report of `facts` and this run,
 // the save when asked, and tests that could not be measured after all (a disk that
-// changed while it was measured: status 1).
-Outcome ReportThisRun(const CommandLine& c, RunFacts facts);
+// changed while it was measured: status 1), with the history and the comparison with
+// `baseline` where the command line asks for them.
+struct Baseline;
+Outcome ReportThisRun(const CommandLine& c, RunFacts facts, const Baseline& baseline);
 Outcome ListEntries(const std::string& file, ReportFormat format);
 // The entries of `sources`, with their companions' precise values, appended to `file` in
 // the order given, as the import appends them; the ones a full table has no room for
 // are named.
 Outcome MergeEntries(const std::vector<std::string>& sources, const std::string& file);
+
+// This host's facts for a run of `groups`, dated now: the host, the disks the fixed-disk
+// tests read (or why none). The terminal is the caller's to say.
+RunFacts HostFacts(uint16_t groups);
+// The outcome written out: standard output, then standard error; the exit status.
+int Finish(const Outcome& o);
 
 void ResetHeadlessRun();
 

@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/headless_run.h"
+#include "app/history_commands.h"
 #include "app/program.h"
 #include "platform/board/machine.h"
 #include "platform/boot/boot.h"
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
         case app::Command::Run: std::setlocale(LC_ALL, ""); return app::RunWithoutScreens(command);
         case app::Command::List: return app::ListResultFile(command);
         case app::Command::Merge: return app::MergeResultFiles(command);
+        case app::Command::History:
+        case app::Command::Import:
+        case app::Command::Compare: return app::HistoryCommand(command);
         case app::Command::FullScreen: break;
     }
 
@@ -64,6 +68,8 @@ int main(int argc, char** argv) {
     }
     platform::Boot(platform::HostMachineConfig());
     platform::term::Attach();
+    // What the session measures goes into the run history when it ends.
+    app::KeepSessionAtExit(command);
     app::RunProgram(command.precise ? app::StartForm::Precise : app::StartForm::Classic);
     platform::ExitProgram(0);
 }

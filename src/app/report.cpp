@@ -7,6 +7,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "app/compare.h"
 #include "core/cpu_ident.h"
 #include "core/run_state.h"
 #include "platform/board/cp437.h"
@@ -21,31 +22,6 @@ using core::TestCatalogue;
 
 const core::TestGroup Groups[] = {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk,
                                   core::TestGroup::BiosDos};
-
-// The words --run takes for the groups.
-const char* GroupWord(core::TestGroup g) {
-    switch (g) {
-        case core::TestGroup::ProcessorMemory: return "processor";
-        case core::TestGroup::FixedDisk: return "disk";
-        case core::TestGroup::BiosDos: return "output";
-    }
-    return "";
-}
-
-std::string GroupsText(uint16_t groups) {
-    std::string out;
-    for (core::TestGroup g : Groups)
-        if (groups & core::GroupBit(g)) out += (out.empty() ? "" : ",") + std::string(GroupWord(g));
-    return out;
-}
-
-// "s", "ms" or "µs" in UTF-8.
-std::string UnitName(core::TestUnit u) {
-    std::string text = platform::Cp437ToUtf8(core::UnitText(u));
-    text.erase(0, text.find_first_not_of(' '));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
 
 std::string ProcessorName(uint16_t code) {
     return code < core::ProcessorTypeCount ? core::ProcessorNames[code] : "";
@@ -137,12 +113,23 @@ std::string IdentifiedText(const results::ResultEntry& r) {
 }
 
 std::string TextRunReport(const RunFacts& f, const ReportedComputer& c) {
-    std::string out = std::string("ZEMTOVA ") + ProgramVersion + ", run of " + f.date + "\n";
-    out += "Host        " + f.hostName + ", Linux " + f.kernelRelease + "\n";
-    out += "Processor   " + f.processorModel + ", " + std::to_string(f.processorCount) +
-           (f.processorCount == 1 ? " processor" : " processors") + "\n";
+    std::string out = "ZEMTOVA" + (f.programVersion.empty() ? "" : " " + f.programVersion);
+    // An entry of a result file tells nothing of its host, disk or terminal.
+    const bool facts = f.source != FromResultFile;
+    if (!facts) {
+        out += ", an entry of a result file\n";
+        out += "From        " + f.resultFile +
+               (f.resultFileDate.empty() ? "" : ", changed " + f.resultFileDate) + "\n";
+    } else {
+        out +=
+            (f.source == FromSession ? ", full-screen session of " : ", run of ") + f.date + "\n";
+        out += "Host        " + f.hostName + ", Linux " + f.kernelRelease + "\n";
+        out += "Processor   " + f.processorModel + ", " + std::to_string(f.processorCount) +
+               (f.processorCount == 1 ? " processor" : " processors") + "\n";
+    }
+    if (!f.id.empty()) out += "Run         " + f.id + "\n";
     out += "Identified  " + IdentifiedText(c.record) + "\n";
-    if (f.groups & core::GroupFixedDisk) {
+    if (facts && (f.groups & core::GroupFixedDisk)) {
         std::string disks;
         for (const std::string& d : f.disks) disks += (disks.empty() ? "" : ", ") + d;
         out += "Fixed disk  " +
@@ -151,7 +138,7 @@ std::string TextRunReport(const RunFacts& f, const ReportedComputer& c) {
                "\n";
         if (!f.diskChange.empty()) out += std::string(12, ' ') + f.diskChange + "\n";
     }
-    if (f.groups & core::GroupBiosDos)
+    if (facts && (f.groups & core::GroupBiosDos))
         out += "Terminal    " +
                (f.terminalKind.empty() ? "none: " + f.whyNoTerminal
                                        : f.terminalKind + ": " + f.terminal) +
@@ -207,7 +194,7 @@ std::string CsvRunReport(const RunFacts& f, const ReportedComputer& c) {
     fact("Host Processor", f.processorModel);
     fact("Host Processors", std::to_string(f.processorCount));
     fact("Kernel Release", f.kernelRelease);
-    fact("Program Version", ProgramVersion);
+    fact("Program Version", f.programVersion);
     fact("Groups Run", GroupsText(f.groups));
     const bool disk = f.groups & core::GroupFixedDisk;
     fact("Fixed Disk 0", disk && f.disks.size() > 0 ? f.disks[0] : "");
@@ -238,6 +225,7 @@ Json TestsOf(const ReportedComputer& c, uint16_t groups) {
             const core::TestInfo& test = TestCatalogue[t];
             const uint32_t v = c.record.scores[t];
             const double p = c.precise[size_t(t)];
+            const Spread& spread = c.spreads[size_t(t)];
             Json j;
             j["number"] = t + 1;
             j["name"] = test.name;
@@ -245,6 +233,10 @@ Json TestsOf(const ReportedComputer& c, uint16_t groups) {
             j["unit"] = UnitName(test.unit);
             j["classic"] = v;
             j["precise"] = core::HasPrecise(p) ? Json(InUnit(p)) : Json(nullptr);
+            j["spread"] = spread.n > 0 ? Json({{"min", InUnit(spread.min)},
+                                               {"max", InUnit(spread.max)},
+                                               {"n", spread.n}})
+                                       : Json(nullptr);
             j["indexes"] = IndexesOf(v, p, test, false);
             j["preciseIndexes"] = IndexesOf(v, p, test, true);
             tests.push_back(j);
@@ -260,42 +252,41 @@ Json Coded(uint16_t code, const std::string& name) {
     return j;
 }
 
-Json Head(const char* kind) {
-    Json j;
-    j["schemaVersion"] = ReportSchemaVersion;
-    j["kind"] = kind;
-    j["program"] = {{"name", "zemtova"}, {"version", ProgramVersion}};
-    return j;
-}
-
-// Names and host facts are UTF-8 as far as anyone can tell; a byte that is not becomes
-// U+FFFD rather than ending the report.
-std::string Dumped(const Json& j) {
-    return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-}
+std::string Dumped(const Json& j) { return JsonText(j); }
 
 Json Optional(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 
-std::string JsonRunReport(const RunFacts& f, const ReportedComputer& c) {
-    Json j = Head("run");
-    j["date"] = f.date;
-    j["host"] = {{"name", f.hostName},
-                 {"processorModel", f.processorModel},
-                 {"processorCount", f.processorCount},
-                 {"kernelRelease", f.kernelRelease}};
+Json RunJson(const RunFacts& f, const ReportedComputer& c) {
+    Json j = ReportHead("run");
+    j["program"]["version"] = Optional(f.programVersion);
+    j["id"] = Optional(f.id);
+    j["source"] = f.source;
+    j["date"] = Optional(f.date);
+    if (f.source == FromResultFile) {
+        j["resultFile"] = {{"path", f.resultFile}, {"changed", Optional(f.resultFileDate)}};
+        j["host"] = nullptr;
+    } else {
+        j["resultFile"] = nullptr;
+        j["host"] = {{"name", f.hostName},
+                     {"processorModel", f.processorModel},
+                     {"processorCount", f.processorCount},
+                     {"kernelRelease", f.kernelRelease},
+                     {"memoryBytes", f.memoryBytes > 0 ? Json(f.memoryBytes) : Json(nullptr)}};
+    }
     j["name"] = c.named ? Json(ShownName(c.record)) : Json(nullptr);
     Json groups = Json::array();
     for (core::TestGroup g : Groups)
         if (f.groups & core::GroupBit(g)) groups.push_back(GroupWord(g));
     j["groups"] = groups;
-    if (f.groups & core::GroupFixedDisk)
+    const bool facts = f.source != FromResultFile;
+    if (facts && (f.groups & core::GroupFixedDisk))
         j["disk"] = {{"used", f.disks},
                      {"testImage", f.testImage},
                      {"whyNone", f.disks.empty() ? Optional(f.whyNoDisk) : Json(nullptr)},
                      {"changed", Optional(f.diskChange)}};
     else
         j["disk"] = nullptr;
-    if (f.groups & core::GroupBiosDos)
+    if (facts && (f.groups & core::GroupBiosDos))
         j["terminal"] = {
             {"kind", Optional(f.terminalKind)},
             {"name", Optional(f.terminal)},
@@ -306,11 +297,11 @@ std::string JsonRunReport(const RunFacts& f, const ReportedComputer& c) {
     j["coprocessor"] = Coded(c.record.coprocessorType, CoprocessorName(c.record.coprocessorType));
     j["modelByte"] = c.record.modelByte;
     j["tests"] = TestsOf(c, f.groups);
-    return Dumped(j);
+    return j;
 }
 
 std::string JsonListReport(const std::string& file, const std::vector<ReportedComputer>& cs) {
-    Json j = Head("list");
+    Json j = ReportHead("list");
     j["file"] = file;
     Json entries = Json::array();
     int number = 0;
@@ -331,10 +322,73 @@ std::string JsonListReport(const std::string& file, const std::vector<ReportedCo
 
 }  // namespace
 
+const char* GroupWord(core::TestGroup g) {
+    switch (g) {
+        case core::TestGroup::ProcessorMemory: return "processor";
+        case core::TestGroup::FixedDisk: return "disk";
+        case core::TestGroup::BiosDos: return "output";
+    }
+    return "";
+}
+
+std::string GroupsText(uint16_t groups) {
+    std::string out;
+    for (core::TestGroup g : Groups)
+        if (groups & core::GroupBit(g)) out += (out.empty() ? "" : ",") + std::string(GroupWord(g));
+    return out;
+}
+
+uint16_t GroupsOfText(const std::string& text) {
+    uint16_t groups = 0;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        const std::string word = text.substr(at, comma - at);
+        bool known = false;
+        for (core::TestGroup g : Groups)
+            if (word == GroupWord(g)) groups |= core::GroupBit(g), known = true;
+        if (!known) return 0;
+        at = comma + 1;
+    }
+    return groups;
+}
+
+std::string UnitName(core::TestUnit u) {
+    std::string text = platform::Cp437ToUtf8(core::UnitText(u));
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+double UnitSeconds(core::TestUnit u) {
+    switch (u) {
+        case core::TestUnit::Seconds: return 1;
+        case core::TestUnit::Milliseconds: return 1e-3;
+        case core::TestUnit::Microseconds: return 1e-6;
+    }
+    return 1;
+}
+
 std::string ShownName(const results::ResultEntry& record) {
     return platform::Cp437ToUtf8Exact(
         std::string(record.name, strnlen(record.name, sizeof record.name)));
 }
+
+Json ReportHead(const char* kind) {
+    Json j;
+    j["schemaVersion"] = ReportSchemaVersion;
+    j["kind"] = kind;
+    j["program"] = {{"name", "zemtova"}, {"version", ProgramVersion}};
+    return j;
+}
+
+// Names and host facts are UTF-8 as far as anyone can tell; a byte that is not becomes
+// U+FFFD rather than ending the report.
+std::string JsonText(const Json& j, bool oneLine) {
+    return j.dump(oneLine ? -1 : 2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+Json RunObject(const RunFacts& facts, const ReportedComputer& c) { return RunJson(facts, c); }
 
 double InUnit(double hundredths) {
     char text[64];
@@ -350,11 +404,27 @@ double InUnit(double hundredths) {
     return value;
 }
 
+double InHundredths(double inUnit) {
+    char text[64];
+    const auto r =
+        std::to_chars(text, text + sizeof text - 8, inUnit, std::chars_format::scientific);
+    *r.ptr = 0;
+    char* e = std::strchr(text, 'e');
+    if (!e) return inUnit * 100;
+    const int exponent = std::atoi(e + 1) + 2;
+    std::snprintf(e, size_t(text + sizeof text - e), "e%d", exponent);
+    double value = 0;
+    std::from_chars(text, text + std::strlen(text), value);
+    return value;
+}
+
 std::string RunReport(ReportFormat format, const RunFacts& facts, const ReportedComputer& c) {
     switch (format) {
         case ReportFormat::Text: return TextRunReport(facts, c);
         case ReportFormat::Csv: return CsvRunReport(facts, c);
-        case ReportFormat::Json: return JsonRunReport(facts, c);
+        case ReportFormat::Json: return JsonText(RunJson(facts, c));
+        case ReportFormat::Jsonl: return JsonText(RunJson(facts, c), true);
+        case ReportFormat::Junit: return JunitReport(facts, c, nullptr);
     }
     return "";
 }
@@ -365,6 +435,8 @@ std::string ListReport(ReportFormat format, const std::string& file,
         case ReportFormat::Text: return TextListReport(file, computers);
         case ReportFormat::Csv: return CompanionRows(computers);
         case ReportFormat::Json: return JsonListReport(file, computers);
+        case ReportFormat::Jsonl:
+        case ReportFormat::Junit: break;  // not a form of a list
     }
     return "";
 }

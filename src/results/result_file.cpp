@@ -24,6 +24,7 @@ namespace results {
 
 std::vector<uint8_t> ResultFileTail;
 bool ThisComputerAdded = false;
+std::string ThisRunSavedAs;
 
 namespace {
 
@@ -188,6 +189,9 @@ void WriteResultFiles(bool leaveOutThisRun) {
         ReadLimit, ShowWaiting);
     if (WaitShown) ui::CloseWindow(WaitLeft, WaitTop, WaitRight, WaitBottom);
     TellWhatWasKept(report);
+    if (report.result == SaveResult::Saved && !leaveOutThisRun)
+        for (int i = 0; i < EntryTable.count; ++i)
+            if (IsThisRunEntry(i)) ThisRunSavedAs = EntryTable.entries[i].name;
     switch (report.result) {
         case SaveResult::Saved:
         case SaveResult::NotWritten: return;  // the table here always has its contents
@@ -346,6 +350,7 @@ void ResetResultFileState() {
     ResultFileTail.clear();
     Loaded = LoadedResultFile{};
     ThisComputerAdded = false;
+    ThisRunSavedAs.clear();
 }
 
 }  // namespace results

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/catalogue.h"
@@ -85,6 +86,9 @@ void AddThisRunOnce();
 // A test that had no result when this run's entry was appended and got one on a later
 // view: the entry takes it, so that what is saved is what the screens show.
 void KeepLateResult(core::TestId test);
+// The name this run's entry went into TESTRESU.LTS under at the save at exit; "" while
+// it is not in the file. Written here only.
+extern std::string ThisRunSavedAs;
 // The undo: the table as TESTRESU.LTS holds it, with this run's scores appended again
 // when all groups have run (the file never holds them).
 void ReloadResultFile();

@@ -59,6 +59,42 @@ TEST(CommandLine, TheFormsItTakes) {
     EXPECT_EQ(c.sources, (std::vector<std::string>{"a/TESTRESU.LTS", "b.lts"}));
     EXPECT_EQ(c.file, "all.lts");
 
+    // The run history.
+    ASSERT_TRUE(Parse({"--history-file", "h.sqlite", "--no-history"}, &c, &error)) << error;
+    EXPECT_EQ(c.command, Command::FullScreen);
+    EXPECT_EQ(c.historyFile, "h.sqlite");
+    EXPECT_TRUE(c.noHistory);
+
+    ASSERT_TRUE(Parse({"--history", "--host", "lab7", "--since", "2026-01-05", "--format", "jsonl"},
+                      &c, &error))
+        << error;
+    EXPECT_EQ(c.command, Command::History);
+    EXPECT_EQ(c.historyRun, "");
+    EXPECT_EQ(c.host, "lab7");
+    EXPECT_EQ(c.since, "2026-01-05");
+    EXPECT_EQ(c.format, app::ReportFormat::Jsonl);
+    ASSERT_TRUE(Parse({"--history", "last", "--format", "json"}, &c, &error)) << error;
+    EXPECT_EQ(c.historyRun, "last");
+
+    ASSERT_TRUE(
+        Parse({"--import", "a.json", "-", "B.LTS", "--history-file", "h.sqlite"}, &c, &error))
+        << error;
+    EXPECT_EQ(c.command, Command::Import);
+    EXPECT_EQ(c.imports, (std::vector<std::string>{"a.json", "-", "B.LTS"}));
+
+    // --compare holds --run against one baseline, or two runs against each other.
+    ASSERT_TRUE(Parse({"--run", "all", "--compare", "last", "--format", "junit"}, &c, &error))
+        << error;
+    EXPECT_EQ(c.command, Command::Run);
+    EXPECT_EQ(c.compare, (std::vector<std::string>{"last"}));
+    EXPECT_EQ(c.threshold, 10);
+    EXPECT_EQ(c.format, app::ReportFormat::Junit);
+    ASSERT_TRUE(Parse({"--compare", "base.json", "last", "--threshold", "2.5"}, &c, &error))
+        << error;
+    EXPECT_EQ(c.command, Command::Compare);
+    EXPECT_EQ(c.compare, (std::vector<std::string>{"base.json", "last"}));
+    EXPECT_EQ(c.threshold, 2.5);
+
     ASSERT_TRUE(Parse({"--help"}, &c, &error));
     EXPECT_EQ(c.command, Command::Help);
     ASSERT_TRUE(Parse({"--version"}, &c, &error));
@@ -81,7 +117,8 @@ TEST(CommandLine, ABadOneNamesWhatIsWrong) {
         {{"--run", "cpu"}, "unknown group in --run: \"cpu\" (all, or processor, disk and output)"},
         {{"--run", "processor,"},
          "unknown group in --run: \"\" (all, or processor, disk and output)"},
-        {{"--run", "all", "--format", "xml"}, "unknown format: \"xml\" (text, csv or json)"},
+        {{"--run", "all", "--format", "xml"},
+         "unknown format: \"xml\" (text, csv, json, jsonl or junit)"},
         {{"--run", "all", "--terminal", "vt100"}, "unknown terminal: \"vt100\" (reference or tty)"},
         {{"--run", "processor", "--save", "Lab"}, "--save needs all three groups: --run all"},
         {{"--run", "all", "--save", thirty.c_str()},
@@ -92,7 +129,7 @@ TEST(CommandLine, ABadOneNamesWhatIsWrong) {
         {{"--run", "all", "--file", "A.LTS"}, "--file goes with --save, --list or --merge"},
         {{"--run", "all", "--list"}, "--list does not go with --run"},
         {{"--precise", "--run", "all"}, "--precise does not go with --run"},
-        {{"--format", "json"}, "--format goes with --run or --list"},
+        {{"--format", "json"}, "--format goes with --run, --list, --history or --compare"},
         {{"--save", "Lab"}, "--save goes with --run"},
         {{"--file", "A.LTS"}, "--file goes with --save, --list or --merge"},
         {{"--list", "--save", "Lab"}, "--save does not go with --list"},
@@ -110,10 +147,37 @@ TEST(CommandLine, ABadOneNamesWhatIsWrong) {
          "ASCII"},
         {{"x\x1b[2J"}, "unknown argument: x\u2190[2J"},
         {{"--run", "all", "--format", "\xC2\x9B\x9B"},
-         "unknown format: \"\u252C\u00A2\u00A2\" (text, csv or json)"},
+         "unknown format: \"\u252C\u00A2\u00A2\" (text, csv, json, jsonl or junit)"},
         {{"--run", "all", "--terminal", "\xC3\xA9t\x7F"},
          "unknown terminal: \"\u00E9t\u2302\" (reference or tty)"},
         {{huge.c_str()}, "unknown argument: " + huge.substr(0, app::ShownTextLength) + "..."},
+        // The run history's options.
+        {{"--run", "all", "--save", "%x"},
+         "--save: \"%x\" holds a % that is none of %h, %d and %% (write %% for %)"},
+        {{"--run", "all", "--save", "50%"},
+         "--save: \"50%\" holds a % that is none of %h, %d and %% (write %% for %)"},
+        {{"--run", "processor", "--format", "jsonl", "--compare", "last"},
+         "--format jsonl does not go with --compare"},
+        {{"--run", "processor", "--compare", "a.json", "b.json"},
+         "--compare with --run takes one baseline: the run is the other"},
+        {{"--run", "processor", "--threshold", "5"}, "--threshold goes with --compare"},
+        {{"--compare", "last", "--threshold", "-1"},
+         "--threshold: \"-1\" is not a percentage of 0 or more"},
+        {{"--compare", "last", "--threshold", "5%"},
+         "--threshold: \"5%\" is not a percentage of 0 or more"},
+        {{"--compare", "a", "b", "c"}, "unknown argument: c"},
+        {{"--compare"}, "--compare needs a baseline: a JSON report, a run id or last"},
+        {{"--history", "--since", "5.1.2026"},
+         "--since: \"5.1.2026\" is not a date (2026-01-05) or a UTC time (2026-01-05T10:00:00Z)"},
+        {{"--history", "last", "--host", "lab"},
+         "--host and --since list runs: they do not go with one run's id"},
+        {{"--history", "--format", "junit"}, "--format junit does not go with --history"},
+        {{"--list", "--format", "jsonl"}, "--format jsonl does not go with --list"},
+        {{"--import"}, "--import needs at least one report or result file"},
+        {{"--import", "a.json", "--no-history"}, "--no-history does not go with --import"},
+        {{"--host", "lab"}, "--host goes with --history"},
+        {{"--list", "--history-file", "h.sqlite"}, "--history-file does not go with --list"},
+        {{"--history", "--import", "a.json"}, "--import does not go with --history"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -121,6 +185,34 @@ TEST(CommandLine, ABadOneNamesWhatIsWrong) {
         std::string error;
         EXPECT_FALSE(Parse(c.words, &line, &error));
         EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(CommandLine, SaveNamesFromTheHost) {
+    const struct {
+        const char* pattern;
+        const char* host;
+        bool ok;
+        std::string result;  // the name, or the message
+    } cases[] = {
+        {"%h", "lab7", true, "lab7"},
+        {"%h-%d", "lab7", true, "lab7-20260105"},
+        {"100%% %h ", "n", true, "100% n"},  // trailing blanks go, as from the name input
+        {"%%h", "lab7", true, "%h"},
+        {"rack-%h-%d", "a-rather-long-node-name", false,
+         "--save: the name \"rack-a-rather-long-node-name-20260105\" is longer than 29 "
+         "characters (from \"rack-%h-%d\")"},
+        {"%h", "b\xC3\xBCro", false,
+         "--save: the name \"b\xC3\xBCro\" holds a character other than printable ASCII (from "
+         "\"%h\")"},
+        {"%", "lab7", false,
+         "--save: \"%\" holds a % that is none of %h, %d and %% (write %% for %)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        std::string name, error;
+        EXPECT_EQ(app::ExpandSaveName(c.pattern, c.host, "20260105", &name, &error), c.ok);
+        EXPECT_EQ(c.ok ? name : error, c.result);
     }
 }
 

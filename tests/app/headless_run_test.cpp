@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/headless_run.h"
+#include "app/history_commands.h"
 #include "app/report.h"
 #include "core/run_state.h"
 #include "results/companion_file.h"
@@ -88,14 +89,15 @@ TEST(HeadlessRun, ADiskThatChangedWhileMeasuredIsSaidAndFailsTheRun) {
     app::CommandLine c;
     c.command = app::Command::Run;
     c.groups = core::GroupFixedDisk;
+    c.noHistory = true;
     app::RunFacts facts;
     facts.groups = c.groups;
-    app::Outcome o = app::ReportThisRun(c, facts);
+    app::Outcome o = app::ReportThisRun(c, facts, app::Baseline{});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "zemtova: " + change + "\n");
     EXPECT_NE(o.out.find("\n            " + change + "\n"), std::string::npos) << o.out;
     c.format = app::ReportFormat::Json;
-    o = app::ReportThisRun(c, facts);
+    o = app::ReportThisRun(c, facts, app::Baseline{});
     EXPECT_EQ(json::parse(o.out)["disk"]["changed"], change);
 }
 

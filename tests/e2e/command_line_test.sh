@@ -29,9 +29,9 @@ in_pane() {
 #   full (standard output a device that takes no byte); standard error always goes to a
 #   file.
 cases=(
-    "pipe|--help|0|out|Usage: zemtova [--precise]"
+    "pipe|--help|0|out|Usage: zemtova [--precise] [--history-file PATH | --no-history]"
     "pipe|--version|0|out|zemtova (ZEMTOVA) 1.3"
-    "tty|--help|0|out|Usage: zemtova [--precise]"
+    "tty|--help|0|out|Usage: zemtova [--precise] [--history-file PATH | --no-history]"
     "tty|--version|0|out|zemtova (ZEMTOVA) 1.3"
     "full|--help|1|err|zemtova: write error: No space left on device"
     "full|--version|1|err|zemtova: write error: No space left on device"

@@ -17,8 +17,7 @@
 #           second time.
 #   slurm   examples/slurm on a one-node Slurm started here (as root), twice, one task
 #           failing the second time.
-# The last three need the run history (--import, --history) and names from the host; a
-# program without them skips them, as do hosts without the tools.
+# The last three skip on hosts without the tools.
 source "$(dirname "$0")/lib.sh" || exit 1
 [ -n "${E2E_WORK:-}" ] && [ -d "$E2E_WORK" ] || exit 1
 CASE=${3:-}
@@ -34,10 +33,6 @@ trap 'exit 1' INT TERM
 skip() {
     echo "SKIP: $*"
     exit 77
-}
-
-needs_history() {
-    "$E2E_BIN" --help 2>/dev/null | grep -q -- '--import' || skip "this zemtova has no run history"
 }
 
 # entry_names FILE: the names of the entries of a result file, one a line.
@@ -258,7 +253,6 @@ ssh)
     [ "$(id -u)" = 0 ] || skip "the hosts' namespaces need root"
     command -v parallel >/dev/null || skip "GNU parallel is not installed"
     unshare --uts --mount true 2>/dev/null || skip "no namespaces here"
-    needs_history
     w="$E2E_WORK/ssh"
     home="$w/home"
     bin="$w/bin"
@@ -336,7 +330,6 @@ EOF
 
 ansible)
     command -v ansible-playbook >/dev/null || skip "ansible-playbook is not installed"
-    needs_history
     w="$E2E_WORK/ansible"
     ctl="$w/controller"
     mkdir -p "$ctl" "$w/home"
@@ -410,7 +403,6 @@ slurm)
     for t in slurmctld slurmd sbatch sinfo squeue scontrol scancel; do
         command -v "$t" >/dev/null || skip "$t is not installed (slurm-wlm)"
     done
-    needs_history
     w="$E2E_WORK/slurm"
     mkdir -p "$w/submit"
     begin=$SECONDS

@@ -193,7 +193,7 @@ errors)
     # arguments | status | standard error's first line
     cases=(
         "--run cpu|2|zemtova: unknown group in --run: \"cpu\" (all, or processor, disk and output)"
-        "--run all --format xml|2|zemtova: unknown format: \"xml\" (text, csv or json)"
+        "--run all --format xml|2|zemtova: unknown format: \"xml\" (text, csv, json, jsonl or junit)"
         "--run processor --save Lab|2|zemtova: --save needs all three groups: --run all"
         "--run all --save $long|2|zemtova: --save: the name \"$long\" is longer than 29 characters"
         "--list --run all|2|zemtova: --run does not go with --list"

@@ -22,6 +22,9 @@ E2E_BIN=$(realpath "$1")
 E2E_RUN_SOURCE=$(realpath "$2")
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/zemtova-e2e.XXXXXX")
 E2E_SOCKET_BASE="zemtova-e2e-$$-$RANDOM"
+# Every run the program makes goes into the run history: the tests' runs into one of
+# their own, never the user's.
+export XDG_DATA_HOME="$E2E_WORK/data"
 E2E_SERVERS=0
 E2E_SOCKET="$E2E_SOCKET_BASE-0"
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
