@@ -60,7 +60,9 @@ const char* const HelpText =
     "\n"
     "Exit status: 0 done; 1 a test could not be measured, or a file could not be\n"
     "read or written (also when --merge left entries out of a full table); 2 a bad\n"
-    "command line, or no terminal for the full-screen program or --terminal tty.\n"
+    "command line, or no terminal for the full-screen program or --terminal tty;\n"
+    "4 the result file saved, but not its companion (the precise values); 128+n\n"
+    "ended by signal n.\n"
     "See zemtova(1).\n";
 
 namespace {

@@ -20,6 +20,10 @@ int RunWithoutScreens(const CommandLine& c);
 int ListResultFile(const CommandLine& c);
 int MergeResultFiles(const CommandLine& c);
 
+// The exit status of a save that put the entry into the result file but could not write
+// its companion: the precise values are missing.
+constexpr int CompanionNotSaved = 4;
+
 // What a command has to say: its exit status, and the texts for standard output and
 // standard error.
 struct Outcome {
