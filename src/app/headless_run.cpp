@@ -273,7 +273,8 @@ Outcome Saved(const results::SaveReport& r, const std::string& file) {
             companion = NotFollowed(r.companionLink);
             break;
     }
-    if (!companion.empty()) {
+    // Told where the result file is saved: otherwise its own failure is what counts.
+    if (!companion.empty() && r.result == results::SaveResult::Saved) {
         say("precise values not saved: " + companion + "; " + file + " is saved");
         o.status = CompanionNotSaved;
     }
