@@ -104,7 +104,8 @@ const char* const HelpText =
     "written); 2 a bad command line (also an empty --save name, or --merge of the\n"
     "result file into itself), or no terminal for the full-screen program or\n"
     "--terminal tty; 3 --compare found a test slower than the baseline by more\n"
-    "than the threshold.\n"
+    "than the threshold; 4 the result file saved, but not its companion (the\n"
+    "precise values); 128+n ended by signal n.\n"
     "See zemtova(1).\n";
 
 namespace {

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/history_commands.h"
 #include "app/run_menu.h"
@@ -59,25 +60,14 @@ int TestsIn(uint16_t groups) {
 // ---- standard streams ----
 
 // The progress line: one line on a terminal's standard error, written over each time.
-size_t ProgressShown = 0;
-
 void ShowProgress(core::TestId test, int place, int count) {
     char line[120];
-    const int n = std::snprintf(line, sizeof line, "zemtova: %d of %d, %s", place, count,
-                                core::TestCatalogue[test].name);
-    std::string text = "\r" + std::string(line, size_t(n));
-    if (ProgressShown > size_t(n)) text += std::string(ProgressShown - size_t(n), ' ');
-    ProgressShown = size_t(n);
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
+    std::snprintf(line, sizeof line, "zemtova: %d of %d, %s", place, count,
+                  core::TestCatalogue[test].name);
+    platform::term::ShowProgressLine(line);
 }
 
-void ClearProgress() {
-    if (ProgressShown == 0) return;
-    std::fprintf(stderr, "\r%*s\r", int(ProgressShown), "");
-    std::fflush(stderr);
-    ProgressShown = 0;
-}
+void ClearProgress() { platform::term::ClearProgressLine(); }
 
 // The outcome written out. Standard output that does not take all of it is a failure,
 // said on standard error.
@@ -203,8 +193,18 @@ std::string Quote(const std::string& name) { return "\"" + name + "\""; }
 // A file's name as the messages show it.
 std::string Shown(const std::string& file) { return ShownText(file); }
 
+// Another user's link, which the program does not follow (nor the kernel, where its rule
+// for such links is on).
+std::string NotFollowed(const std::string& link) {
+    return Shown(results::ShownPath(link)) +
+           " is another user's link in a directory everyone may write (sticky), and is not "
+           "followed";
+}
+
 // Why a file cannot be the result file a command writes; "" when it can be.
 std::string UnfitForWriting(const std::string& file) {
+    if (const std::string link = platform::dos::LinkNotFollowed(file.c_str()); !link.empty())
+        return NotFollowed(link);
     switch (results::ExamineResultFile(file.c_str())) {
         case results::ResultFileKind::Missing: {
             const std::filesystem::path dir = std::filesystem::path(file).parent_path();
@@ -239,29 +239,55 @@ std::string FullMessage(const std::string& file) {
     return Shown(file) + " is full (170 entries); the entry is not saved";
 }
 
+// How the wait for the lock ended, for a message.
+std::string LockWaitEnded(const results::SaveReport& r) {
+    std::string text = "another copy has held its lock for 10 s without handing it on";
+    if (r.lockHandovers > 0)
+        text += " (after " + std::to_string(r.lockHandovers) + " other " +
+                (r.lockHandovers == 1 ? "copy" : "copies") + " saved in a wait of " +
+                std::to_string(r.lockWaitedMs / 1000) + " s)";
+    return text;
+}
+
 // What a save says: nothing when all went well; what was kept aside; why it failed.
+// The status: 0 saved; 1 the table is not in the result file; CompanionNotSaved when it
+// is, but its companion could not be written.
 Outcome Saved(const results::SaveReport& r, const std::string& file) {
     Outcome o;
     const auto say = [&](const std::string& text) { o.err += "zemtova: " + text + "\n"; };
     if (!r.keptAs.empty())
         say(Shown(file) + (r.keptBecauseChanged ? " had changed on disk" : " was not read whole") +
-            "; that version is kept as " + Shown(r.keptAs));
+            "; that version is kept as " + Shown(results::ShownPath(r.keptAs)));
     if (!r.companionKeptAs.empty())
         say(Shown(r.companionName) +
             (r.companionKeptBecauseChanged ? " had changed on disk" : " was damaged") +
-            "; that version is kept as " + Shown(r.companionKeptAs));
-    const char* companion = nullptr;
+            "; that version is kept as " + Shown(results::ShownPath(r.companionKeptAs)));
+    std::string companion;
     switch (r.companion) {
         case results::CompanionFault::None: break;
-        case results::CompanionFault::ReadOnly: companion = "is read-only"; break;
-        case results::CompanionFault::NotAFile: companion = "is not a file"; break;
-        case results::CompanionFault::CannotCreate: companion = "cannot be created"; break;
-        case results::CompanionFault::NoRoom: companion = "has no room on the disk"; break;
-        case results::CompanionFault::CannotWrite: companion = "cannot be written"; break;
+        case results::CompanionFault::ReadOnly:
+            companion = Shown(r.companionName) + " is read-only";
+            break;
+        case results::CompanionFault::NotAFile:
+            companion = Shown(r.companionName) + " is not a file";
+            break;
+        case results::CompanionFault::CannotCreate:
+            companion = Shown(r.companionName) + " cannot be created";
+            break;
+        case results::CompanionFault::NoRoom:
+            companion = Shown(r.companionName) + " has no room on the disk";
+            break;
+        case results::CompanionFault::CannotWrite:
+            companion = Shown(r.companionName) + " cannot be written";
+            break;
+        case results::CompanionFault::LinkNotFollowed:
+            companion = NotFollowed(r.companionLink);
+            break;
     }
-    if (companion) {
-        say("precise values not saved: " + Shown(r.companionName) + " " + companion);
-        o.status = 1;
+    // Told where the result file is saved: otherwise its own failure is what counts.
+    if (!companion.empty() && r.result == results::SaveResult::Saved) {
+        say("precise values not saved: " + companion + "; " + Shown(file) + " is saved");
+        o.status = CompanionNotSaved;
     }
     switch (r.result) {
         case results::SaveResult::Saved:
@@ -272,19 +298,31 @@ Outcome Saved(const results::SaveReport& r, const std::string& file) {
                 "beside it); nothing changed");
             o.status = 1;
             break;
+        case results::SaveResult::LinkNotFollowed:
+            say(NotFollowed(r.linkNotFollowed) + "; nothing changed");
+            o.status = 1;
+            break;
         case results::SaveResult::WriteFailed:
             say("writing " + Shown(file) + " failed (a full disk?); the files stand as they were");
             o.status = 1;
             break;
         case results::SaveResult::InUse:
-            say(Shown(file) +
-                " is in use: another copy held its lock for 10 s; the table is saved as " +
-                Shown(r.savedAs));
+            say(Shown(file) + " is in use: " + LockWaitEnded(r) + "; the table is saved as " +
+                Shown(results::ShownPath(r.savedAs)));
             o.status = 1;
             break;
         case results::SaveResult::NoLock:
-            say(Shown(file) + " has no lock file that can be locked; the table is saved as " +
-                Shown(r.savedAs));
+            say((r.linkNotFollowed.empty()
+                     ? Shown(file) + " has no lock file that can be locked"
+                     : "the lock of " + Shown(file) + ", " + NotFollowed(r.linkNotFollowed)) +
+                "; the table is saved as " + Shown(results::ShownPath(r.savedAs)));
+            o.status = 1;
+            break;
+        case results::SaveResult::LocksRefused:
+            say("the file system of " + Shown(file) +
+                " takes no lock (neither flock nor record locks), so another copy's save "
+                "could go unnoticed; the table is saved as " +
+                Shown(results::ShownPath(r.savedAs)));
             o.status = 1;
             break;
     }
@@ -543,6 +581,15 @@ Outcome MergeEntries(const std::vector<std::string>& sources, const std::string&
     return o;
 }
 
+// From the save to the last line written, hang-up, terminate and interrupt wait: the
+// command then ends as the signal ends it (128 + n), its work done and said.
+int FinishHoldingSignals(const std::function<Outcome()>& work) {
+    platform::dos::HoldEndSignals();
+    const int status = Finish(work());
+    platform::dos::ReleaseEndSignals();
+    return status;
+}
+
 int RunWithoutScreens(const CommandLine& c) {
     if (c.save)
         if (Outcome o = CheckResultFileForSave(c.file); o.status != 0) return Finish(o);
@@ -550,6 +597,9 @@ int RunWithoutScreens(const CommandLine& c) {
     Baseline baseline;
     if (!c.compare.empty())
         if (Outcome o = LookUpBaseline(c, c.compare[0], &baseline); o.status != 0) return Finish(o);
+    // Before any terminal opens: a signal ends the run as the signal does, the progress
+    // line cleared, whatever terminal library comes in.
+    platform::term::CatchEndSignals();
     // The whole run is shown on a terminal, as the full-screen program's would be: the
     // screen-output tests measure it.
     std::string whyNoTerminal;
@@ -574,7 +624,8 @@ int RunWithoutScreens(const CommandLine& c) {
     platform::term::CloseRunTerminal();
     SetRunSurroundings(false);
     ClearProgress();
-    return Finish(ReportThisRun(c, facts, baseline));
+    // The run is complete: its report is written whatever signal comes now.
+    return FinishHoldingSignals([&] { return ReportThisRun(c, facts, baseline); });
 }
 
 Outcome ReportThisRun(const CommandLine& c, RunFacts facts, const Baseline& baseline) {
@@ -582,8 +633,9 @@ Outcome ReportThisRun(const CommandLine& c, RunFacts facts, const Baseline& base
     const ReportedComputer thisRun = ThisRun(c.name, c.save);
     Outcome saved;
     if (c.save) saved = SaveThisRun(c.file, c.name);
+    const bool entrySaved = c.save && (saved.status == 0 || saved.status == CompanionNotSaved);
     // The run history, the comparison and the report; the save's word comes first.
-    Outcome o = KeepAndReportRun(c, facts, thisRun, c.save && saved.status == 0, baseline);
+    Outcome o = KeepAndReportRun(c, facts, thisRun, entrySaved, baseline);
     o.err = saved.err + o.err;
     if (saved.status != 0) o.status = saved.status;
     // Tests that could not be measured after all.
@@ -608,12 +660,9 @@ int ListResultFile(const CommandLine& c) {
 
 int MergeResultFiles(const CommandLine& c) {
     BootForFiles();
-    return Finish(MergeEntries(c.sources, c.file));
+    return FinishHoldingSignals([&] { return MergeEntries(c.sources, c.file); });
 }
 
-void ResetHeadlessRun() {
-    Now = {};
-    ProgressShown = 0;
-}
+void ResetHeadlessRun() { Now = {}; }
 
 }  // namespace app

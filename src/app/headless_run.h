@@ -22,6 +22,10 @@ int MergeResultFiles(const CommandLine& c);
 // A machine of no particular hardware, for the commands that only read and write files.
 void BootForFiles();
 
+// The exit status of a save that put the entry into the result file but could not write
+// its companion: the precise values are missing.
+constexpr int CompanionNotSaved = 4;
+
 // What a command has to say: its exit status, and the texts for standard output and
 // standard error.
 struct Outcome {

@@ -132,35 +132,54 @@ std::string ResultFileBytes(bool leaveOutThisRun) {
     platform::ExitProgram(1);
 }
 
-void Tell(const char* format, const std::string& a, const std::string& b = "") {
-    char message[80];
-    std::snprintf(message, sizeof message, format, a.c_str(), b.c_str());
-    ui::MessageBox(20, 12, message);
+// A message of the save's own, at (20, 12) as the others; one too long for that place
+// moves left, and a place in it too long for the screen is cut at its start.
+void Tell(const std::string& before, const std::string& place = "", const std::string& after = "") {
+    constexpr size_t Widest = 76;  // a box from column 0 to 79
+    std::string shown = place;
+    const size_t around = before.size() + after.size();
+    if (around + shown.size() > Widest) {
+        const size_t room = Widest > around + 3 ? Widest - around - 3 : 0;
+        shown = "..." + shown.substr(shown.size() - std::min(room, shown.size()));
+    }
+    const std::string message = before + shown + after;
+    const int x = std::min(20, int(Widest - message.size()));
+    ui::MessageBox(x, 12, message.c_str());
 }
 
 void TellWhatWasKept(const SaveReport& report) {
+    if (!report.linkNotFollowed.empty())
+        Tell("Another User's Link ", ShownPath(report.linkNotFollowed), " Not Followed");
     if (!report.keptAs.empty())
-        Tell(report.keptBecauseChanged ? "Result File Changed On Disk, Kept As %.12s"
-                                       : "Unknown Result File Kept As %.12s",
-             report.keptAs);
+        Tell(report.keptBecauseChanged ? "Result File Changed On Disk, Kept As "
+                                       : "Unknown Result File Kept As ",
+             ShownPath(report.keptAs));
     if (!report.companionKeptAs.empty())
-        Tell(report.companionKeptBecauseChanged ? "%.12s Changed On Disk, Kept As %.12s"
-                                                : "Damaged %.12s Kept As %.12s",
-             report.companionName, report.companionKeptAs);
-    const char* why = nullptr;
+        Tell(report.companionKeptBecauseChanged
+                 ? report.companionName + " Changed On Disk, Kept As "
+                 : "Damaged " + report.companionName + " Kept As ",
+             ShownPath(report.companionKeptAs));
+    const std::string name = report.companionName;
     switch (report.companion) {
         case CompanionFault::None: break;
-        case CompanionFault::ReadOnly: why = "Precise Values Not Saved: %.12s Is Read-Only"; break;
-        case CompanionFault::NotAFile: why = "Precise Values Not Saved: %.12s Is Not A File"; break;
-        case CompanionFault::CannotCreate:
-            why = "Precise Values Not Saved: %.12s Cannot Be Created";
+        case CompanionFault::ReadOnly:
+            Tell("Precise Values Not Saved: " + name + " Is Read-Only");
             break;
-        case CompanionFault::NoRoom: why = "Precise Values Not Saved: No Room For %.12s"; break;
+        case CompanionFault::NotAFile:
+            Tell("Precise Values Not Saved: " + name + " Is Not A File");
+            break;
+        case CompanionFault::CannotCreate:
+            Tell("Precise Values Not Saved: " + name + " Cannot Be Created");
+            break;
+        case CompanionFault::NoRoom: Tell("Precise Values Not Saved: No Room For " + name); break;
         case CompanionFault::CannotWrite:
-            why = "Precise Values Not Saved: %.12s Cannot Be Written";
+            Tell("Precise Values Not Saved: " + name + " Cannot Be Written");
+            break;
+        case CompanionFault::LinkNotFollowed:
+            Tell("Precise Values Not Saved: ", ShownPath(report.companionLink),
+                 " Is Another User's Link");
             break;
     }
-    if (why) Tell(why, report.companionName);
 }
 
 // While another copy of the program saves, this one says why it waits.
@@ -195,13 +214,15 @@ void WriteResultFiles(bool leaveOutThisRun) {
     switch (report.result) {
         case SaveResult::Saved:
         case SaveResult::NotWritten: return;  // the table here always has its contents
-        case SaveResult::CannotOpen: EndWithFileError("Error Opening Test Result File.");
+        case SaveResult::CannotOpen:
+        case SaveResult::LinkNotFollowed: EndWithFileError("Error Opening Test Result File.");
         case SaveResult::WriteFailed: EndWithFileError("Error Writing Test Result File.");
         case SaveResult::InUse:
-            Tell("Result File In Use, Table Saved As %.12s", report.savedAs);
+            Tell("Result File In Use, Table Saved As ", ShownPath(report.savedAs));
             break;
         case SaveResult::NoLock:
-            Tell("No Lock On Result File, Table Saved As %.12s", report.savedAs);
+        case SaveResult::LocksRefused:
+            Tell("No Lock On Result File, Table Saved As ", ShownPath(report.savedAs));
             break;
     }
     // The table is saved, but not in the result file.

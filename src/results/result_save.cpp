@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -158,14 +157,16 @@ std::string FreeTempName(const std::string& prefix, int k) {
 
 enum class Written { Yes, CannotCreate, NoRoom, CannotWrite };
 
-// The whole text under a temporary name of this program's own, flushed and closed;
-// nothing left behind when it fails.
-Written WriteTemp(const std::string& prefix, const std::string& bytes, std::string* name) {
+// The whole text under a temporary name of this program's own, flushed and closed, with
+// the mode and owner of the file `like` whose place it is to take; nothing left behind
+// when it fails.
+Written WriteTemp(const std::string& prefix, const std::string& bytes, const std::string& like,
+                  std::string* name) {
     uint16_t h = 0;
     uint16_t error = dos::ErrFileExists;
     for (int k = 0; k < 100 && error == dos::ErrFileExists; ++k) {
         *name = FreeTempName(prefix, k);
-        error = dos::CreateNew(name->c_str(), 0, &h);
+        error = dos::CreateNewLike(name->c_str(), like.c_str(), &h);
     }
     if (error != 0) {
         name->clear();
@@ -226,22 +227,28 @@ bool KeepAside(const SaveNames& n, bool withFile, std::string* keptAs, std::stri
             }
             keptPaths[1] = names.companion;
         }
-        *keptAs = BaseName(withFile ? names.file : names.companion);
+        *keptAs = withFile ? names.file : names.companion;
         return true;
     }
     return false;
 }
 
-// Whole, in place: for a file no one else writes (a numbered name, made here).
-bool WriteNew(const std::string& name, const std::string& bytes, uint16_t* error) {
+// Whole, in place: for a file no one else writes (a numbered name, made here), open to
+// no more users than `like`, whose contents it holds.
+bool WriteNew(const std::string& name, const std::string& bytes, const std::string& like,
+              uint16_t* error) {
     uint16_t h = 0;
-    *error = dos::CreateNew(name.c_str(), 0, &h);
+    *error = dos::CreateNewLike(name.c_str(), like.c_str(), &h);
     if (*error != 0) return false;
     bool ok = WriteAllBytes(h, bytes.data(), bytes.size()) && dos::Commit(h) == 0;
     if (dos::Close(h) != 0) ok = false;
     if (!ok) dos::Delete(name.c_str());
     return ok;
 }
+
+// What a new companion is made like: the old one, or where there is none the result
+// file, whose entries it holds.
+std::string CompanionLike(const SaveNames& n) { return Exists(n.companion) ? n.companion : n.file; }
 
 // The table under a numbered name of its own, when the result file cannot be had.
 bool SaveUnderNumber(const SaveNames& n, const std::string& resultBytes,
@@ -250,24 +257,27 @@ bool SaveUnderNumber(const SaveNames& n, const std::string& resultBytes,
         const Numbered names = NumberedNames(n, k);
         if (Exists(names.file) || Exists(names.companion)) continue;
         uint16_t error = 0;
-        if (!WriteNew(names.file, resultBytes, &error)) {
+        if (!WriteNew(names.file, resultBytes, n.file, &error)) {
             if (error == dos::ErrFileExists) continue;
             return false;
         }
-        WriteNew(names.companion, companionText, &error);
-        *savedAs = BaseName(names.file);
+        WriteNew(names.companion, companionText, CompanionLike(n), &error);
+        *savedAs = names.file;
         return true;
     }
     return false;
 }
 
-// TESTRESU.LCK, made when missing; it stays, empty, for the saves to come. 0, else
-// ErrAccessDenied for a name that is no file to lock, or the error of making it.
-uint16_t OpenLock(const std::string& name, uint16_t* h) {
+// TESTRESU.LCK, made when missing (open to those who may write the result file); it
+// stays for the saves to come. Opened for writing where it may be, for record locks and
+// the holder's mark. 0, else ErrAccessDenied for a name that is no file to lock, or
+// ErrFileNotFound when it cannot be made.
+uint16_t OpenLock(const SaveNames& n, uint16_t* h) {
     for (int tries = 0; tries < 2; ++tries) {
-        const uint16_t opened = dos::Open(name.c_str(), dos::OpenRead, h);
+        uint16_t opened = dos::Open(n.lock.c_str(), dos::OpenReadWrite, h);
+        if (opened == dos::ErrAccessDenied) opened = dos::Open(n.lock.c_str(), dos::OpenRead, h);
         if (opened != dos::ErrFileNotFound) return opened == 0 ? 0 : dos::ErrAccessDenied;
-        const uint16_t made = dos::CreateNew(name.c_str(), 0, h);
+        const uint16_t made = dos::CreateNewLike(n.lock.c_str(), n.file.c_str(), h);
         if (made != dos::ErrFileExists) return made == 0 ? 0 : dos::ErrFileNotFound;
     }
     return dos::ErrAccessDenied;
@@ -291,42 +301,57 @@ struct LockHeld {
 SaveReport SaveResultFiles(const char* resultFile, const SaveContentsSource& contents,
                            size_t readLimit, void (*waiting)()) {
     SaveReport report;
+    const auto ending = [&report](SaveResult why) {
+        report.result = why;
+        return report;
+    };
+    // Another user's link leads nowhere: nothing is locked, written or kept through it.
+    report.linkNotFollowed = dos::LinkNotFollowed(resultFile);
+    if (!report.linkNotFollowed.empty()) return ending(SaveResult::LinkNotFollowed);
     SaveNames n;
-    if (!NamesFor(dos::TrueName(resultFile), &n)) return {SaveResult::CannotOpen};
+    if (!NamesFor(dos::TrueName(resultFile), &n)) return ending(SaveResult::CannotOpen);
     report.companionName = BaseName(n.companionName);
+    report.companionLink = dos::LinkNotFollowed(n.companion.c_str());
 
-    // Declared first, so that a signal held off is acted on once the lock is given back.
-    std::optional<EndSignalsHeld> held;
+    // Declared first, so that a signal held off is acted on once the lock is given back;
+    // the wait for another copy is part of the save.
+    const EndSignalsHeld held;
     LockHeld lock;
-    const uint16_t opened = OpenLock(n.lock, &lock.handle);
-    if (opened == dos::ErrFileNotFound) return {SaveResult::CannotOpen};
+    report.linkNotFollowed = dos::LinkNotFollowed(n.lock.c_str());
+    const uint16_t opened = OpenLock(n, &lock.handle);
+    if (opened == dos::ErrFileNotFound) return ending(SaveResult::CannotOpen);
     lock.open = opened == 0;
     uint16_t locked = lock.open ? dos::LockFile(lock.handle, 0) : dos::ErrAccessDenied;
     if (locked == dos::ErrLockViolation) {
         if (waiting) waiting();
-        locked = dos::LockFile(lock.handle, LockWaitMs);
+        dos::LockWait wait;
+        locked = dos::LockFile(lock.handle, LockWaitMs, &wait);
+        report.lockHandovers = wait.handovers;
+        report.lockWaitedMs = wait.waitedMs;
     }
-    held.emplace();
     SaveContents what;
-    if (!lock.open || locked == dos::ErrLockViolation) {
-        if (!contents(&what)) return {SaveResult::NotWritten};
-        report.result = lock.open ? SaveResult::InUse : SaveResult::NoLock;
+    // Without the lock no file of the save is touched: the table goes to a name of its
+    // own, also where the host takes no lock at all, where another copy's save would go
+    // unnoticed.
+    if (locked != 0) {
+        if (!contents(&what)) return ending(SaveResult::NotWritten);
+        report.result = !lock.open                        ? SaveResult::NoLock
+                        : locked == dos::ErrLockViolation ? SaveResult::InUse
+                                                          : SaveResult::LocksRefused;
         if (!SaveUnderNumber(n, what.resultBytes, what.companionText, &report.savedAs))
             report.result = SaveResult::WriteFailed;
         return report;
     }
-    // Where the host has no locks, the save goes on without, and leaves others' files be.
-    if (locked == 0) {
-        RemoveStaleTemps(n.dir, n.stem);
-        RemoveStaleTemps(n.companionDir, n.companionStem);
-    }
-    if (!contents(&what)) return {SaveResult::NotWritten};
+    RemoveStaleTemps(n.dir, n.stem);
+    RemoveStaleTemps(n.companionDir, n.companionStem);
+    if (!contents(&what)) return ending(SaveResult::NotWritten);
     const std::string& resultBytes = what.resultBytes;
     const std::string& companionText = what.companionText;
     const LoadedResultFile& loaded = what.loaded;
 
     const FileState file = StateOf(n.file);
-    if (file == FileState::ReadOnly || file == FileState::NotAFile) return {SaveResult::CannotOpen};
+    if (file == FileState::ReadOnly || file == FileState::NotAFile)
+        return ending(SaveResult::CannotOpen);
     FileState companion = StateOf(n.companion);
     // A companion that links to one of the result file's own names is none.
     for (const std::string* own : {&n.file, &n.backup, &n.lock})
@@ -336,7 +361,8 @@ SaveReport SaveResultFiles(const char* resultFile, const SaveContentsSource& con
     bool keep = false;
     if (file == FileState::Replaceable) {
         std::string now;
-        if (ReadFileBytes(n.file.c_str(), readLimit, &now) != 0) return {SaveResult::CannotOpen};
+        if (ReadFileBytes(n.file.c_str(), readLimit, &now) != 0)
+            return ending(SaveResult::CannotOpen);
         report.keptBecauseChanged = loaded.existed ? now != loaded.bytes : !now.empty();
         keep = report.keptBecauseChanged || (!loaded.keptWhole && !now.empty());
     }
@@ -352,10 +378,11 @@ SaveReport SaveResultFiles(const char* resultFile, const SaveContentsSource& con
     }
 
     std::string kept[2];
-    if (keep && !KeepAside(n, true, &report.keptAs, kept)) return {SaveResult::WriteFailed};
+    if (keep && !KeepAside(n, true, &report.keptAs, kept)) return ending(SaveResult::WriteFailed);
     bool writeCompanion = companion == FileState::Missing || companion == FileState::Replaceable;
     if (companion == FileState::ReadOnly) report.companion = CompanionFault::ReadOnly;
     if (companion == FileState::NotAFile) report.companion = CompanionFault::NotAFile;
+    if (!report.companionLink.empty()) report.companion = CompanionFault::LinkNotFollowed;
     if (keepCompanion && !KeepAside(n, false, &report.companionKeptAs, kept)) {
         writeCompanion = false;
         report.companion = CompanionFault::CannotWrite;
@@ -381,13 +408,13 @@ SaveReport SaveResultFiles(const char* resultFile, const SaveContentsSource& con
 
     // The result file is written first and saved whenever it can be; a companion that
     // cannot be written costs it nothing and is told of on its own.
-    Written w = WriteTemp(TempPrefix(n.dir, n.stem, SaveTempFile), resultBytes, &temp);
+    Written w = WriteTemp(TempPrefix(n.dir, n.stem, SaveTempFile), resultBytes, n.file, &temp);
     if (w != Written::Yes)
         return fail(w == Written::CannotCreate ? SaveResult::CannotOpen : SaveResult::WriteFailed,
                     false);
     if (writeCompanion) {
         w = WriteTemp(TempPrefix(n.companionDir, n.companionStem, CompanionTempFile), companionText,
-                      &companionTemp);
+                      CompanionLike(n), &companionTemp);
         if (w != Written::Yes) {
             writeCompanion = false;
             report.companion = w == Written::CannotCreate ? CompanionFault::CannotCreate
@@ -421,6 +448,14 @@ SaveReport SaveResultFiles(const char* resultFile, const SaveContentsSource& con
     if (dos::RenameReplacing(temp.c_str(), n.file.c_str()) != 0)
         return fail(SaveResult::WriteFailed, replacedAny);
     return report;
+}
+
+std::string ShownPath(const std::string& path) {
+    const std::string here = dos::TrueName(".");
+    const std::string within = here == "/" ? here : here + "/";
+    return path.compare(0, within.size(), within) == 0 && path.size() > within.size()
+               ? path.substr(within.size())
+               : path;
 }
 
 bool IsSaveFile(const char* name) {

@@ -13,7 +13,13 @@
 //
 // Where TESTRESU.LTS is a link, everything happens beside the file it links to, so the
 // link stays and the linked file is the one updated; a companion that is a link is
-// updated where it links to in the same way.
+// updated where it links to in the same way. Another user's link in a shared directory
+// is never followed (as the kernel's rule for such links has it): nothing is written,
+// kept or locked through it, and the report names it.
+//
+// Each file a save writes in the place of another (the result file, the companion, the
+// versions kept aside, the table under a numbered name) has that file's mode, and its
+// owner and group where the program may set them, never a wider one.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,8 +38,9 @@ constexpr const char* CompanionTempFile = "TESTRESU.C$$";
 constexpr const char* BackupTempFile = "TESTRESU.BA$";
 constexpr const char* CompanionBackupTempFile = "TESTRESU.CB$";
 
-// How long a save waits for another copy's save to end before it keeps its table under
-// a name of its own.
+// How long a save waits for another copy that keeps the lock without handing it on
+// before it keeps its table under a name of its own. Copies that take turns, however
+// many and however slow each, reset the wait at every hand-over.
 constexpr uint32_t LockWaitMs = 10000;
 
 // What TESTRESU.LTS and its companion held when the table was read from them.
@@ -50,21 +57,32 @@ struct LoadedResultFile {
 
 enum class SaveResult {
     Saved,
-    NotWritten,   // the caller found nothing to write once it had the lock
-    CannotOpen,   // read-only, not a regular file, or the new file could not be created
-    WriteFailed,  // the disk refused a write, a flush or a rename: the old files stand
-    InUse,        // another copy held the lock too long: the table went to `savedAs`
-    NoLock,       // TESTRESU.LCK is no file to lock: the table went to `savedAs`
+    NotWritten,       // the caller found nothing to write once it had the lock
+    CannotOpen,       // read-only, not a regular file, or the new file could not be created
+    WriteFailed,      // the disk refused a write, a flush or a rename: the old files stand
+    InUse,            // another copy held the lock too long: the table went to `savedAs`
+    NoLock,           // TESTRESU.LCK is no file to lock: the table went to `savedAs`
+    LocksRefused,     // the host takes no lock on it at all: the table went to `savedAs`
+    LinkNotFollowed,  // the result file is another user's link: nothing was written
 };
 
 // Why the companion was not written; the result file was saved all the same, and the
 // companion stays as it was.
-enum class CompanionFault { None, ReadOnly, NotAFile, CannotCreate, NoRoom, CannotWrite };
+enum class CompanionFault {
+    None,
+    ReadOnly,
+    NotAFile,
+    CannotCreate,
+    NoRoom,
+    CannotWrite,
+    LinkNotFollowed,  // another user's link: `companionLink`
+};
 
+// The paths in a report are whole paths (ShownPath gives them as messages show them).
 struct SaveReport {
     SaveResult result = SaveResult::Saved;
-    // Where the file that was not the table's went (its name, beside the result file);
-    // empty when there was none.
+    // Where the file that was not the table's went, beside the result file; empty when
+    // there was none.
     std::string keptAs;
     bool keptBecauseChanged = false;  // changed on disk since loaded, not unknown
     // A damaged companion, or one changed since loaded, kept alone (TESTR001.CSV).
@@ -72,8 +90,18 @@ struct SaveReport {
     bool companionKeptBecauseChanged = false;  // not damaged
     CompanionFault companion = CompanionFault::None;
     std::string companionName;  // TESTRESU.CSV (or the linked file's), for messages
-    std::string savedAs;        // InUse, NoLock: the table's own numbered name
+    std::string savedAs;        // InUse, NoLock, LocksRefused: the table's numbered name
+    // Another user's link that was not followed: the result file (LinkNotFollowed) or
+    // the lock (NoLock); the companion's (CompanionFault::LinkNotFollowed).
+    std::string linkNotFollowed, companionLink;
+    // While this save waited for the lock: how often it changed hands, and for how long.
+    int lockHandovers = 0;
+    uint32_t lockWaitedMs = 0;
 };
+
+// A file's place as messages give it: from the current directory where it lies within
+// it (TESTR001.LTS, shared/lab001.lts), else its whole path.
+std::string ShownPath(const std::string& path);
 
 // What a save writes: the result file's bytes, the companion's text, and what the two
 // files held when the table was read from them.
@@ -88,7 +116,8 @@ using SaveContentsSource = std::function<bool(SaveContents*)>;
 // line) and its companion. `contents` is asked for what to write once the lock is held,
 // so that a caller may read the files afresh under it and change them there; where the
 // lock cannot be had, before the table goes to its numbered name. `waiting` is called
-// once when another copy holds the lock, before the wait for it.
+// once when another copy holds the lock, before the wait for it. Hang-up, terminate and
+// interrupt signals wait from the start, the wait for the lock included, to the end.
 SaveReport SaveResultFiles(const char* resultFile, const SaveContentsSource& contents,
                            size_t readLimit, void (*waiting)() = nullptr);
 

@@ -396,6 +396,29 @@ TEST_F(HeadlessFiles, ASaveOrMergeThatCannotBeDoneChangesNoFile) {
     }
 }
 
+// The entry reaches the result file, its precise values do not: neither "done" (0) nor
+// "nothing changed" (1), but a status of its own.
+TEST_F(HeadlessFiles, AResultFileSavedWithoutItsCompanionEndsWithStatusFour) {
+    Measured(100);
+    tmach::WriteFile("TESTRESU.LTS", fixture::ResultFileBytes({fixture::Entry("Good")}));
+    tmach::WriteFile("TESTRESU.CSV", "\"Computer Name\"\r\n");
+    chmod((tmach::TempDir() + "/TESTRESU.CSV").c_str(), 0444);
+    tmach::WriteFile("GOOD.LTS", fixture::ResultFileBytes({fixture::Entry("Merged")}));
+    tmach::WriteFile("GOOD.CSV", "\"Computer Name\"\r\n");
+    const std::string said =
+        "zemtova: precise values not saved: TESTRESU.CSV is read-only; TESTRESU.LTS is saved\n";
+    app::Outcome o = app::SaveThisRun("TESTRESU.LTS", "Lab");
+    EXPECT_EQ(o.status, app::CompanionNotSaved);
+    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.err, said);
+    o = app::MergeEntries({"GOOD.LTS"}, "TESTRESU.LTS");
+    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.out, "Added 1 entry to TESTRESU.LTS (3 in all).\n");
+    EXPECT_EQ(o.err, said);
+    EXPECT_EQ(NamesIn("TESTRESU.LTS"), (std::vector<std::string>{"Good", "Lab", "Merged"}));
+    EXPECT_EQ(tmach::ReadFile("TESTRESU.CSV"), "\"Computer Name\"\r\n");
+}
+
 TEST_F(HeadlessFiles, MergeAppendsInOrderWithPreciseValuesAndNamesWhatAFullTableLeavesOut) {
     Measured(100);
     ASSERT_EQ(app::SaveThisRun("A.LTS", "A one").status, 0);

@@ -10,6 +10,14 @@
 #   shared  8 runs at once saving into one result file, each save made slow on the disk
 #           so that they overlap: 8 entries, none lost, nothing kept aside, no temporary
 #           file left.
+#   nolock  8 merges at once into one file on a host whose flock fails (ENOLCK, as an NFS
+#           mount without its lock manager): record locks take over, 8 entries.
+#   nolocks the same where record locks fail too: each saves under a numbered name,
+#           says so and ends with status 1; no entry is lost, none claims success.
+#   slow    32 merges at once into one file, 16 of them slow on the disk (each flush 0.2 s,
+#           their saves some 1.2 s each, on a clock sped up 10 times): they take turns
+#           for far longer than 10 s in all, but none holds the lock 10 s, so none goes
+#           to a numbered name.
 #   ssh     the README's ssh + GNU parallel recipe, as it is there, on 4 hosts that share
 #           one home directory (each in namespaces of its own: its host name, its /var/tmp;
 #           ssh and scp stand-ins reach them), one of them down.
@@ -188,7 +196,98 @@ fleet() {
     done
 }
 
+# merges N ENV [SLOW_ENV]: N --merge at once into $E2E_WORK/shared/TESTRESU.LTS, merge i
+# adding the one entry "Merge i" of a source of its own, with the environment ENV, and
+# every second one SLOW_ENV too. Merge i leaves its status, output and error in
+# $E2E_WORK/merge<i>.
+merges() {
+    local n=$1 env=$2 slow=${3:-} i pids=()
+    shared="$E2E_WORK/shared"
+    mkdir -p "$shared"
+    for ((i = 1; i <= n; i++)); do
+        mkdir -p "$E2E_WORK/merge$i"
+        { header; record "Merge $i"; } >"$E2E_WORK/merge$i/SOURCE.LTS"
+        { companion_header; companion_row "Merge $i" "$i.5"; } >"$E2E_WORK/merge$i/SOURCE.CSV"
+    done
+    for ((i = 1; i <= n; i++)); do
+        local m="$E2E_WORK/merge$i" extra=
+        ((i % 2 == 0)) && extra=$slow
+        (cd "$shared" && env $env $extra "$E2E_BIN" --merge "$m/SOURCE.LTS" </dev/null >"$m/out" 2>"$m/err"
+            echo $? >"$m/status") &
+        pids+=($!)
+    done
+    wait "${pids[@]}"
+}
+
+# The names of the entries in result file $1, sorted, one a line.
+entry_names() {
+    headless "$(dirname "$1")" --list --file "$(basename "$1")" --format json
+    local n i
+    n=$(json "$E2E_WORK/out" /entries count)
+    for ((i = 0; i < n; i++)); do json "$E2E_WORK/out" /entries/$i/name; done | LC_ALL=C sort
+}
+expected_names() { for ((i = 1; i <= $1; i++)); do echo "Merge $i"; done | LC_ALL=C sort; }
+
+SHIM=${ZEMTOVA_KILL_SHIM:-}
+PRELOAD="LD_PRELOAD=$SHIM ASAN_OPTIONS=verify_asan_link_order=0"
+ENOLCK=37
+
 case $CASE in
+nolock | nolocks | slow)
+    [ -f "$SHIM" ] || fail "the kill library is not built (ZEMTOVA_KILL_SHIM)"
+    ;;&
+nolock)
+    merges $RUNS "$PRELOAD ZEMTOVA_FLOCK_ERRNO=$ENOLCK ZEMTOVA_SLOW_FLUSH_MS=40"
+    for ((i = 1; i <= RUNS; i++)); do
+        m="$E2E_WORK/merge$i"
+        [ "$(cat "$m/status")" = 0 ] && [ ! -s "$m/err" ] || fail "merge $i: status $(cat "$m/status"): $(cat "$m/err")"
+    done
+    [ "$(entry_names "$shared/TESTRESU.LTS")" = "$(expected_names $RUNS)" ] || fail "entries: $(entry_names "$shared/TESTRESU.LTS" | tr '\n' ,)"
+    left=$(cd "$shared" && ls -A | grep -vxE 'TESTRESU\.(LTS|CSV|BAK|CBK|LCK)')
+    [ -z "$left" ] || fail "kept aside or left behind: $left"
+    pass "$RUNS merges at once without flock: record locks, $RUNS entries"
+    ;;
+nolocks)
+    merges $RUNS "$PRELOAD ZEMTOVA_FLOCK_ERRNO=$ENOLCK ZEMTOVA_RECORD_LOCK_ERRNO=$ENOLCK"
+    for ((i = 1; i <= RUNS; i++)); do
+        m="$E2E_WORK/merge$i"
+        [ "$(cat "$m/status")" = 1 ] || fail "merge $i: status $(cat "$m/status"): $(cat "$m/out") $(cat "$m/err")"
+        [ ! -s "$m/out" ] || fail "merge $i claims: $(cat "$m/out")"
+        [[ $(cat "$m/err") =~ ^"zemtova: the file system of TESTRESU.LTS takes no lock (neither flock nor record locks), so another copy's save could go unnoticed; the table is saved as TESTR"[0-9]{3}".LTS"$ ]] ||
+            fail "merge $i said: $(cat "$m/err")"
+    done
+    [ ! -e "$shared/TESTRESU.LTS" ] || fail "the result file was written without a lock"
+    all=$(for f in "$shared"/TESTR[0-9][0-9][0-9].LTS; do entry_names "$f"; done | LC_ALL=C sort)
+    [ "$all" = "$(expected_names $RUNS)" ] || fail "the numbered files hold: $(tr '\n' , <<<"$all")"
+    pass "$RUNS merges at once with no lock at all: each under a numbered name, said so, none lost"
+    ;;
+slow)
+    runs=32
+    merges $runs "$PRELOAD ZEMTOVA_CLOCK_SCALE=10" "ZEMTOVA_SLOW_FLUSH_MS=20"
+    for ((i = 1; i <= runs; i++)); do
+        m="$E2E_WORK/merge$i"
+        [ "$(cat "$m/status")" = 0 ] && [ ! -s "$m/err" ] || fail "merge $i: status $(cat "$m/status"): $(cat "$m/err")"
+    done
+    [ "$(entry_names "$shared/TESTRESU.LTS")" = "$(expected_names $runs)" ] || fail "entries: $(entry_names "$shared/TESTRESU.LTS" | tr '\n' ,)"
+    left=$(cd "$shared" && ls -A | grep -vxE 'TESTRESU\.(LTS|CSV|BAK|CBK|LCK)')
+    [ -z "$left" ] || fail "kept aside or left behind: $left"
+    pass "$runs merges taking turns, half of them slow: none waited out a lock held 10 s"
+
+    # A copy that keeps the lock 10 s without handing it on (here flock(1), stuck in a
+    # sleep) sends the others to numbered names, and they say what happened.
+    rm -rf "$shared" "$E2E_WORK"/merge*
+    mkdir -p "$shared"
+    hold_lock "$shared/TESTRESU.LCK"
+    merges 2 "$PRELOAD ZEMTOVA_CLOCK_SCALE=10"
+    release_lock
+    for ((i = 1; i <= 2; i++)); do
+        m="$E2E_WORK/merge$i"
+        [ "$(cat "$m/status")" = 1 ] || fail "stuck: merge $i: status $(cat "$m/status")"
+        [[ $(cat "$m/err") =~ ^"zemtova: TESTRESU.LTS is in use: another copy has held its lock for 10 s without handing it on; the table is saved as TESTR00"[12]".LTS"$ ]] ||
+            fail "stuck: merge $i said: $(cat "$m/err")"
+    done
+    pass "a copy stuck with the lock for 10 s: the others save under numbered names and say why"
+    ;;
 merge)
     fleet Machine
     pass "$RUNS runs at once in $RUNS directories"
@@ -464,7 +563,7 @@ EOF
     ;;
 
 *)
-    echo "usage: $0 <zemtova> <run-dir> merge|shared|ssh|ansible|slurm" >&2
+    echo "usage: $0 <zemtova> <run-dir> merge|shared|nolock|nolocks|slow|ssh|ansible|slurm" >&2
     exit 2
     ;;
 esac

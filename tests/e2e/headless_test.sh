@@ -17,6 +17,9 @@
 #   progress  the progress line on a terminal's standard error, cleared at the end
 #   noterminal  no pseudo-terminal to be had: the output tests' rows are dashes, the
 #             report says why, and the entry is saved all the same
+#   signals   a hang-up, terminate or interrupt signal while the tests run ends the run
+#             with 128 + n and clears the progress line; one that comes while the save
+#             waits for another copy's lock waits for the save, and the report is written
 source "$(dirname "$0")/lib.sh" || exit 1
 [ -n "${E2E_WORK:-}" ] && [ -d "$E2E_WORK" ] || exit 1
 CASE=${3:-}
@@ -283,6 +286,49 @@ progress)
     pass "progress on a terminal's standard error, one line, cleared at the end"
     ;;
 
+signals)
+    SHIM=${ZEMTOVA_KILL_SHIM:-}
+    [ -f "$SHIM" ] || fail "the kill library is not built (ZEMTOVA_KILL_SHIM)"
+    printf 'set -g status off\n' >"$E2E_WORK/tmux.conf"
+    for sig in TERM INT HUP; do
+        n=$(kill -l "$sig")
+        # The signal comes as the third progress line is written, on the reference
+        # terminal; standard error is the pane.
+        session=run$sig
+        rm -f "$E2E_WORK/status-$session"
+        e2e_tmux -f "$E2E_WORK/tmux.conf" new-session -d -s $session -x 80 -y 25 \
+            "cd '$dir' && env TERM=$E2E_TERM LD_PRELOAD=$SHIM ASAN_OPTIONS=verify_asan_link_order=0 ZEMTOVA_KILL_STEP=stderr ZEMTOVA_KILL_AT=3 ZEMTOVA_KILL_SIGNAL=$n '$E2E_BIN' --run processor >'$out'; echo \$? >'$E2E_WORK/status-$session'; exec cat" ||
+            fail "tmux did not start"
+        status=$(in_exit $session)
+        [ "$status" = $((128 + n)) ] || fail "SIG$sig while measuring: status $status"
+        e2e_tmux capture-pane -p -t $session | grep -F "zemtova:" && fail "SIG$sig: the progress line stays"
+        [ ! -s "$out" ] || fail "SIG$sig: a report of a run cut short"
+
+        # Another copy holds the lock: the signal waits with the save, the report follows.
+        session=save$sig
+        rm -f "$dir"/TESTRESU.* "$E2E_WORK/status-$session"
+        hold_lock "$dir/TESTRESU.LCK"
+        e2e_tmux -f "$E2E_WORK/tmux.conf" new-session -d -s $session -x 80 -y 25 \
+            "cd '$dir' && env TERM=$E2E_TERM '$E2E_BIN' --run all --save 'Saved $sig' --format json >'$out' 2>'$err'; echo \$? >'$E2E_WORK/status-$session'; exec cat" ||
+            fail "tmux did not start"
+        pid=$(in_program_pid $session)
+        for ((i = 0; i < E2E_TIMEOUT * 50; i++)); do
+            ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF TESTRESU.LCK && break
+            sleep 0.02
+        done
+        ls -l "/proc/$pid/fd" | grep -qF TESTRESU.LCK || fail "SIG$sig: the run never came to the lock"
+        kill -"$sig" "$pid"
+        in_still_running $session || fail "SIG$sig ended the wait for the lock at once"
+        release_lock
+        status=$(in_exit $session)
+        [ "$status" = $((128 + n)) ] || fail "SIG$sig while waiting: status $status: $(cat "$err")"
+        json "$out" || fail "SIG$sig: no report: $(head -c 200 "$out")"
+        [ "$(json "$out" /name)" = "Saved $sig" ] || fail "SIG$sig: the report of $(json "$out" /name)"
+        [ "$(stat -c %s "$dir/TESTRESU.LTS")" = $((20 + 172)) ] || fail "SIG$sig: the entry was not saved"
+    done
+    pass "signals: 128 + n, the progress line cleared; in the wait for the lock, the save and the report first"
+    ;;
+
 noterminal)
     # /dev/ptmx is /dev/null in a mount namespace of the run's own.
     unshare -m true 2>/dev/null || { echo "SKIP: no mount namespace here"; exit 77; }
@@ -304,7 +350,7 @@ noterminal)
     ;;
 
 *)
-    echo "usage: $0 <zemtova> <run-dir> json|save|formats|errors|tty|progress|noterminal" >&2
+    echo "usage: $0 <zemtova> <run-dir> json|save|formats|errors|tty|progress|noterminal|signals" >&2
     exit 2
     ;;
 esac

@@ -2,31 +2,44 @@
 // SIGKILL at the Nth call of one step of writing its result files, so the program
 // itself needs no test hook. Only files whose names begin with TESTR (TESTRESU.* and
 // the kept TESTR001.* ...) and the directories flushed after a rename count; the
-// terminal's output passes untouched.
+// terminal's output passes untouched. One more step is no file's: a write to standard
+// error (a run's progress line), to end a run at a test of its own choosing.
 //
-//   ZEMTOVA_KILL_STEP    create | write | flush | close | link | rename | dirflush
+//   ZEMTOVA_KILL_STEP    create | write | flush | close | link | rename | dirflush | stderr
 //   ZEMTOVA_KILL_AT      N: killed just before the Nth call (a write is cut half-way)
 //   ZEMTOVA_KILL_SIGNAL  S: instead, signal S is sent to the program there, and the call
 //                        goes on as the program asked (a hang-up in the middle of a save)
 //   ZEMTOVA_STEP_COUNTS  a file that receives the calls of each step so far
 //   ZEMTOVA_SLOW_FLUSH_MS  every flush of those files and directories takes this long
 //                        more, as on a slow disk (two programs' saves then overlap)
+//
+// And the host's locks and clock, as other hosts have them:
+//   ZEMTOVA_FLOCK_ERRNO  N: flock fails with errno N, as on an NFS mount without its
+//                        lock manager (ENOLCK)
+//   ZEMTOVA_RECORD_LOCK_ERRNO  N: so do record locks (fcntl F_SETLK, F_OFD_SETLK...)
+//   ZEMTOVA_CLOCK_SCALE  F: the monotonic clock runs F times as fast (sleeps keep their
+//                        length): 20, a wait of seconds passes in a fraction of one;
+//                        0.1, a run of the tests takes ten times as long
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-enum Step { Create, Write, Flush, Close, Link, Rename, DirFlush, StepCount };
-const char* const StepNames[StepCount] = {"create", "write",  "flush",   "close",
-                                          "link",   "rename", "dirflush"};
+enum Step { Create, Write, Flush, Close, Link, Rename, DirFlush, Stderr, StepCount };
+const char* const StepNames[StepCount] = {"create", "write",  "flush",    "close",
+                                          "link",   "rename", "dirflush", "stderr"};
 
 constexpr int MaxFd = 4096;
 bool SaveFd[MaxFd];
@@ -88,22 +101,15 @@ void SlowFlush() {
 
 bool Tracked(const bool* set, int fd) { return fd >= 0 && fd < MaxFd && set[fd]; }
 
-}  // namespace
-
-extern "C" {
-
-int open(const char* path, int flags, ...) {
-    static auto real = Real<int (*)(const char*, int, ...)>("open");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = mode_t(va_arg(args, int));
-        va_end(args);
-    }
+// Before a file is opened: a new file of the save counts as a create (and dies there
+// when asked). After: what the descriptor is.
+bool Creates(const char* path, int flags) {
     const bool created = (flags & O_CREAT) && SaveName(path);
     if (created && Counts(Create)) Die();
-    const int fd = real(path, flags, mode);
+    return created;
+}
+
+int Opened(int fd, bool created, int flags) {
     if (fd >= 0 && fd < MaxFd) {
         SaveFd[fd] = created;
         DirectoryFd[fd] = (flags & O_DIRECTORY) != 0;
@@ -111,8 +117,42 @@ int open(const char* path, int flags, ...) {
     return fd;
 }
 
+mode_t ModeArgument(int flags, va_list args) {
+    return (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(args, int)) : 0;
+}
+
+int Setting(const char* variable) {
+    const char* e = getenv(variable);
+    return e ? atoi(e) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    static auto real = Real<int (*)(const char*, int, ...)>("open");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeArgument(flags, args);
+    va_end(args);
+    const bool created = Creates(path, flags);
+    return Opened(real(path, flags, mode), created, flags);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+    static auto real = Real<int (*)(int, const char*, int, ...)>("openat");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = ModeArgument(flags, args);
+    va_end(args);
+    const bool created = Creates(path, flags);
+    return Opened(real(dir, path, flags, mode), created, flags);
+}
+
 ssize_t write(int fd, const void* buffer, size_t count) {
     static auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (fd == STDERR_FILENO && Counts(Stderr)) Die();
     if (Tracked(SaveFd, fd) && Counts(Write)) {
         // A kill cuts the write half-way; a signal comes before it.
         if (getenv("ZEMTOVA_KILL_SIGNAL") == nullptr) real(fd, buffer, count / 2);
@@ -146,6 +186,60 @@ int rename(const char* from, const char* to) {
     static auto real = Real<int (*)(const char*, const char*)>("rename");
     if (SaveName(to) && Counts(Rename)) Die();
     return real(from, to);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+    static auto real = Real<int (*)(int, const char*, int, const char*, int)>("linkat");
+    if (SaveName(to) && Counts(Link)) Die();
+    return real(fromDir, from, toDir, to, flags);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+    static auto real = Real<int (*)(int, const char*, int, const char*)>("renameat");
+    if (SaveName(to) && Counts(Rename)) Die();
+    return real(fromDir, from, toDir, to);
+}
+
+int flock(int fd, int operation) {
+    static auto real = Real<int (*)(int, int)>("flock");
+    if (const int e = Setting("ZEMTOVA_FLOCK_ERRNO")) {
+        errno = e;
+        return -1;
+    }
+    return real(fd, operation);
+}
+
+int fcntl(int fd, int cmd, ...) {
+    static auto real = Real<int (*)(int, int, ...)>("fcntl");
+    va_list args;
+    va_start(args, cmd);
+    void* argument = va_arg(args, void*);
+    va_end(args);
+    const bool recordLock = cmd == F_SETLK || cmd == F_SETLKW || cmd == F_OFD_SETLK ||
+                            cmd == F_OFD_SETLKW || cmd == F_GETLK || cmd == F_OFD_GETLK;
+    if (const int e = recordLock ? Setting("ZEMTOVA_RECORD_LOCK_ERRNO") : 0) {
+        errno = e;
+        return -1;
+    }
+    return real(fd, cmd, argument);
+}
+int fcntl64(int fd, int cmd, ...) __attribute__((alias("fcntl")));
+
+int clock_gettime(clockid_t id, struct timespec* ts) {
+    static auto real = Real<int (*)(clockid_t, struct timespec*)>("clock_gettime");
+    const int r = real(id, ts);
+    static const char* setting = getenv("ZEMTOVA_CLOCK_SCALE");
+    static const double scale = setting ? atof(setting) : 1.0;
+    if (r != 0 || scale <= 0 || scale == 1.0 ||
+        (id != CLOCK_MONOTONIC && id != CLOCK_MONOTONIC_RAW))
+        return r;
+    static int64_t start = -1;
+    const int64_t now = int64_t(ts->tv_sec) * 1000000000 + ts->tv_nsec;
+    if (start < 0) start = now;
+    const int64_t scaled = start + int64_t(double(now - start) * scale);
+    ts->tv_sec = time_t(scaled / 1000000000);
+    ts->tv_nsec = long(scaled % 1000000000);
+    return 0;
 }
 
 }  // extern "C"

@@ -66,6 +66,7 @@ fresh_server() {
 }
 
 e2e_cleanup() {
+    [ -n "${LOCK_HOLDER:-}" ] && kill "$LOCK_HOLDER" 2>/dev/null
     e2e_tmux kill-server >/dev/null 2>&1
     rm -rf "$E2E_WORK"
 }
@@ -387,6 +388,47 @@ in_exit() {
         sleep 0.02
     done
     fail "$name: the program did not end"
+}
+
+# in_program_pid NAME: the process id of the program in session NAME (the child of its
+# pane's shell).
+in_program_pid() {
+    local shell
+    shell=$(e2e_tmux display -p -t "$1" '#{pane_pid}')
+    ps -o pid= --ppid "$shell" | tr -d ' ' | head -n 1
+}
+
+# in_still_running NAME: the program in session NAME has not ended, for half a second.
+in_still_running() {
+    local i
+    for ((i = 0; i < 25; i++)); do
+        [ -s "$E2E_WORK/status-$1" ] && return 1
+        sleep 0.02
+    done
+}
+
+# hold_lock FILE: another copy's save, stuck, as flock(1) holds it: FILE locked by a
+# process of its own ($LOCK_HOLDER) until it is killed.
+hold_lock() {
+    rm -f "$E2E_WORK/held"
+    (
+        exec 9>"$1"
+        flock -x 9
+        : >"$E2E_WORK/held"
+        exec sleep 60
+    ) &
+    LOCK_HOLDER=$!
+    local i
+    for ((i = 0; i < E2E_TIMEOUT * 50; i++)); do
+        [ -e "$E2E_WORK/held" ] && return 0
+        sleep 0.02
+    done
+    fail "flock never took $1"
+}
+release_lock() {
+    kill "$LOCK_HOLDER"
+    wait "$LOCK_HOLDER" 2>/dev/null
+    return 0
 }
 
 # in_to_main_menu NAME: through the title and notice pages to the main menu.

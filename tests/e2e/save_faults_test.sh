@@ -7,15 +7,15 @@
 # After a kill, TESTRESU.LTS and TESTRESU.CSV are each the complete old or new file, the
 # backups are valid, and the next start finds every entry's precise values and keeps
 # every row of the companion at its save (e2e_pair_check, the program's own loading and
-# saving). A signal waits for the save to end, then ends the program as it would and the
-# terminal comes back. The full disk leaves all four files byte-identical and says so.
+# saving). A signal waits for the save to end (also while the save waits for another
+# copy's), then ends the program as it would and the terminal comes back. The full disk leaves all four files byte-identical and says so.
 #
 # Usage: bash save_faults_test.sh <zemtova> <run-dir> PART, PART one of
 #   setup               the saves that make the states the other parts start from, and
 #                       the count of each step's calls (in $ZEMTOVA_SAVE_FAULTS_DIR)
 #   STEP                killed at each call of one step: create, write, flush, close,
 #                       link, rename or dirflush
-#   signals | full_disk
+#   signals | waiting | full_disk
 source "$(dirname "$0")/lib.sh" || exit 1
 [ -n "${E2E_WORK:-}" ] && [ -d "$E2E_WORK" ] || exit 1
 
@@ -31,7 +31,7 @@ PRELOAD="LD_PRELOAD=$SHIM ASAN_OPTIONS=verify_asan_link_order=0"
 
 # The program in a copy of the run directory with the files of state $1: the first entry
 # (named $2) renamed to $2x through the result functions, then the exit. Its session is
-# "run".
+# "run"; the command $BEFORE_START, if any, runs just before it starts.
 RUN="$E2E_WORK/run"
 rename_first_and_exit() {
     local state=$1 name=$2
@@ -40,6 +40,7 @@ rename_first_and_exit() {
     rm -rf "$RUN"
     cp -r "$E2E_RUN_SOURCE" "$RUN"
     cp "$SHARED/state$state"/TESTRESU.* "$RUN"/
+    ${BEFORE_START:-}
     start_in run "$RUN" "$@"
     in_to_main_menu run
     in_keys run 3
@@ -118,6 +119,25 @@ signals)
         in_terminal_restored run
     done
     pass "hang-up, terminate and interrupt wait for the save, then end the program"
+    ;;
+
+waiting)
+    # Another copy holds the lock: the save waits for it and says so. A hang-up or
+    # terminate signal then waits too; once the other copy is done the save ends, and the
+    # program ends as the signal ends it.
+    for sig in TERM HUP; do
+        n=$(kill -l "$sig")
+        BEFORE_START="hold_lock $RUN/TESTRESU.LCK" rename_first_and_exit 2 E1xx
+        in_wait run "Another Copy Is Saving, Please Wait..."
+        kill -"$sig" "$(in_program_pid run)"
+        in_still_running run || fail "SIG$sig ended the wait for the lock at once"
+        release_lock
+        status=$(in_exit run)
+        [ "$status" = $((128 + n)) ] || fail "SIG$sig: ended with $status"
+        for f in $FILES; do is_one_of "$f" 3 || fail "SIG$sig: $f is not the saved one"; done
+        in_terminal_restored run
+    done
+    pass "hang-up and terminate while waiting for another copy's save: the save ends first"
     ;;
 
 full_disk)

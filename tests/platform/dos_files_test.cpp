@@ -101,6 +101,102 @@ TEST(DosFiles, TrueNameFollowsLinksToTheFileTheyName) {
     for (const auto& c : cases) EXPECT_EQ(dos::TrueName(c.name), c.trueName) << c.name;
 }
 
+// Root working in a directory others may write, as /tmp: another user's link there is
+// followed only as the kernel's rule for such links has it, by every service alike,
+// whether it is the last name or one on the way.
+TEST(DosFiles, AnotherUsersLinkInASharedDirectoryLeadsNowhere) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to make links of another user";
+    constexpr uid_t Nobody = 65534;
+    const struct {
+        const char* what;
+        mode_t dirMode;
+        uid_t dirOwner, linkOwner;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a shared directory", 01777, 0, Nobody, false},
+        {"the user's own link there", 01777, 0, 0, true},
+        {"the link of the directory's owner", 01777, Nobody, Nobody, true},
+        {"a directory all may write, not sticky", 0777, 0, Nobody, true},
+        {"a sticky directory only its owner writes", 01755, 0, Nobody, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tmach::Boot();
+        mkdir(InTemp("private").c_str(), 0700);
+        tmach::WriteFile("private/secret", "secret");
+        chmod(InTemp("private/secret").c_str(), 0600);
+        mkdir(InTemp("shared").c_str(), 0755);
+        ASSERT_EQ(chown(InTemp("shared").c_str(), c.dirOwner, c.dirOwner), 0);
+        ASSERT_EQ(chmod(InTemp("shared").c_str(), c.dirMode), 0);
+        const struct {
+            const char* name;
+            std::string target;
+        } links[] = {{"shared/LINK", InTemp("private/secret")},
+                     {"shared/DANGLING", InTemp("private/new")},
+                     {"shared/DIR", InTemp("private")}};
+        for (const auto& l : links) {
+            ASSERT_EQ(symlink(l.target.c_str(), InTemp(l.name).c_str()), 0);
+            ASSERT_EQ(lchown(InTemp(l.name).c_str(), c.linkOwner, c.linkOwner), 0);
+        }
+        uint16_t h = 0, attributes = 0;
+        // The link last, and a link on the way.
+        const struct {
+            const char* name;
+            const char* link;
+        } names[] = {{"shared/LINK", "shared/LINK"}, {"shared/DIR/secret", "shared/DIR"}};
+        for (const auto& n : names) {
+            SCOPED_TRACE(n.name);
+            for (uint8_t mode : {dos::OpenRead, dos::OpenReadWrite}) {
+                const uint16_t error = dos::Open(n.name, mode, &h);
+                EXPECT_EQ(error, c.followed ? 0 : dos::ErrAccessDenied);
+                if (error == 0) dos::Close(h);
+            }
+            EXPECT_EQ(dos::GetAttributes(n.name, &attributes),
+                      c.followed ? 0 : dos::ErrAccessDenied);
+            EXPECT_EQ(dos::TrueName(n.name), InTemp(c.followed ? "private/secret" : n.name));
+            EXPECT_EQ(dos::LinkNotFollowed(n.name), c.followed ? "" : InTemp(n.link));
+        }
+        // A new file through a dangling link: made where it leads, or nowhere.
+        const uint16_t made = dos::Create("shared/DANGLING", 0, &h);
+        EXPECT_EQ(made == 0, c.followed);
+        if (made == 0) dos::Close(h);
+        EXPECT_EQ(tmach::FileExists("private/new"), c.followed);
+        EXPECT_NE(dos::CreateNew("shared/DANGLING", 0, &h), 0);  // a link is there
+        EXPECT_EQ(tmach::ReadFile("private/secret"), "secret");
+    }
+}
+
+// A file made to take another's place, or to hold a copy of it, is open to no more
+// users than that one: its mode, and its owner and group where they can be given.
+TEST(DosFiles, AFileMadeInAnothersPlaceTakesItsModeAndOwner) {
+    tmach::Boot();
+    tmach::WriteFile("OLD", "old");
+    chmod(InTemp("OLD").c_str(), 0640);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(InTemp("OLD").c_str(), 65534, 65534), 0);
+    }
+    uint16_t h = 0;
+    ASSERT_EQ(dos::CreateNewLike("NEW", "OLD", &h), 0);
+    dos::Close(h);
+    struct stat old {
+    }, made{};
+    stat(InTemp("OLD").c_str(), &old);
+    stat(InTemp("NEW").c_str(), &made);
+    EXPECT_EQ(made.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(made.st_uid, old.st_uid);
+        EXPECT_EQ(made.st_gid, old.st_gid);
+    }
+    // Without a file to be like, a plain new file.
+    const mode_t mask = umask(022);
+    umask(mask);
+    ASSERT_EQ(dos::CreateNewLike("OTHER", "MISSING", &h), 0);
+    dos::Close(h);
+    stat(InTemp("OTHER").c_str(), &made);
+    EXPECT_EQ(made.st_mode & 07777, 0666u & ~mask);
+}
+
 TEST(DosFiles, EachStepOfWritingAFileCanBeMadeToFail) {
     using dos::FileStep;
     const struct {

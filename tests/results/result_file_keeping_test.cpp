@@ -155,6 +155,33 @@ TEST(ResultFileKeeping, ASaveMeanwhileByAnotherCopyIsKept) {
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), theirs);
 }
 
+// Beside a linked result file, the kept version is named with its place; a place too long
+// for a message box is cut at its start, the box moved left to hold the rest.
+TEST(ResultFileKeeping, AVersionKeptAsideIsNamedWhereItIs) {
+    const std::string longDir(50, 'd');
+    const struct {
+        std::string dir, told;
+    } cases[] = {
+        {"shared", "Result File Changed On Disk, Kept As shared/lab001.lts"},
+        {longDir, "Result File Changed On Disk, Kept As ..." + longDir.substr(25) + "/lab001.lts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        tmach::BootScreen();
+        mkdir(InTemp(c.dir).c_str(), 0755);
+        tmach::WriteFile(c.dir + "/lab.lts", Old);
+        symlink((c.dir + "/lab.lts").c_str(), InTemp("TESTRESU.LTS").c_str());
+        Load();
+        tmach::WriteFile(c.dir + "/lab.lts", OlderBackup);  // another copy's save
+        results::TableChanged = true;
+        EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
+        const std::string row = tmach::RowText(13);
+        EXPECT_NE(row.find("║ " + c.told + " ║"), std::string::npos) << row;
+        EXPECT_LE(c.told.size() + 4, 80u);  // the frame's two sides, a blank inside each
+        EXPECT_EQ(tmach::ReadFile(c.dir + "/lab001.lts"), OlderBackup);
+    }
+}
+
 TEST(ResultFileKeeping, ALinkedResultFileIsUpdatedWhereItLinksTo) {
     for (bool targetExists : {true, false}) {
         SCOPED_TRACE(targetExists ? "linked file" : "dangling link");

@@ -69,8 +69,9 @@ TEST(SaveLock, ACopyThatCannotGetTheLockKeepsItsTableUnderANameOfItsOwn) {
         close(held);
         EXPECT_EQ(outcome.status, 1);
         ASSERT_EQ(outcome.told.size(), 1u);
-        EXPECT_EQ(outcome.told[0], "Result File In Use, Table Saved As " + kept.substr(dir.size()) +
-                                       (dir.empty() ? ".LTS" : ".lts"));
+        // Named where it is: beside the linked file, not here.
+        EXPECT_EQ(outcome.told[0],
+                  "Result File In Use, Table Saved As " + kept + (dir.empty() ? ".LTS" : ".lts"));
         // The other copy's files stand as they were; this copy's table is beside them.
         EXPECT_TRUE(tmach::ReadFile(stem + (dir.empty() ? ".LTS" : ".lts")) == Old);
         EXPECT_EQ(tmach::ReadFile(stem + ".CSV"), "old companion\r\n");

@@ -1,6 +1,8 @@
 #pragma once
 // DOS files by handle (INT 21h 3Ch-43h, 56h, 5Bh, 68h) on host files; names reach the
-// host as dos_paths.h resolves them.
+// host as dos_paths.h resolves them, one name at a time, and a host link is followed only
+// where the kernel's rule for links in shared directories would follow it (FindOnHost):
+// every service acts on what it checked, never on a name looked up again.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,7 +31,12 @@ constexpr uint16_t AttrDevice = 0x40;
 uint16_t Open(const char* name, uint8_t mode, uint16_t* handle);
 uint16_t Create(const char* name, uint16_t attributes, uint16_t* handle);  // 3Ch
 uint16_t CreateNew(const char* name, uint16_t attributes,
-                   uint16_t* handle);  // 5Bh: fails if it exists
+                   uint16_t* handle);  // 5Bh: fails if it exists, also as a link
+// 5Bh for a file that is to take the place of `like`, or to hold what it holds: the new
+// file has its mode, and its owner and group where this process may set them, so it is
+// never open to more users than `like` (open to none but this process until then). A
+// `like` that is missing gives a plain new file.
+uint16_t CreateNewLike(const char* name, const char* like, uint16_t* handle);
 uint16_t Read(uint16_t handle, void* buffer, uint16_t count, uint16_t* got);  // 3Fh
 // 40h: fewer bytes written than asked means the disk is full.
 uint16_t Write(uint16_t handle, const void* buffer, uint16_t count, uint16_t* written);
@@ -51,11 +58,19 @@ uint16_t GetAttributes(const char* name, uint16_t* attributes);  // 43h, 00h
 // regular file, so a link is never followed to change another file.
 uint16_t SetAttributes(const char* name, uint16_t attributes);
 // 5Ch, 00h, for the whole file: this handle's alone until it is closed, against every
-// other handle on it, of this program or of another. While another holds it, waits up
-// to `waitMs` on the machine's clock, then gives ErrLockViolation. ErrInvalidFunction
-// where the host cannot lock the file at all (as DOS without SHARE): the caller goes on
-// without the lock.
-uint16_t LockFile(uint16_t handle, uint32_t waitMs);
+// other handle on it, of this program or of another. While another holds it, waits on
+// the machine's clock until one holder has kept it `waitMs` without handing it on, then
+// gives ErrLockViolation: each handle that takes the lock leaves a mark of its own in
+// the file (where it may write there), so a lock that changes hands often is not one
+// held too long. The host's whole-file locks, or where it refuses them (an NFS mount
+// without its lock manager) its record locks, which need the file open for writing.
+// ErrInvalidFunction where the host takes no lock on the file at all (as DOS without
+// SHARE).
+struct LockWait {
+    int handovers = 0;      // how often the lock changed hands meanwhile
+    uint32_t waitedMs = 0;  // how long the call waited in all
+};
+uint16_t LockFile(uint16_t handle, uint32_t waitMs, LockWait* wait = nullptr);
 // 4Eh/4Fh with "*.*": every name in a directory ("" is the current one), without "." and
 // "..".
 uint16_t ListDirectory(const char* dir, std::vector<std::string>* names);
@@ -73,8 +88,12 @@ void ReleaseEndSignals();
 bool PutOffEndSignal(int sig);
 
 // 60h: the fully qualified name. Host links are followed to the file they name (which
-// need not exist yet), so what is saved under a linked name reaches the linked file.
+// need not exist yet), so what is saved under a linked name reaches the linked file;
+// a link the rule does not follow is named itself.
 std::string TrueName(const char* name);
+// The link on the way to `name` that the rule for links does not follow (its whole
+// path), or "" when there is none: for messages, as every service refuses it anyway.
+std::string LinkNotFollowed(const char* name);
 
 // The steps by which a file is written, each of which can be made to fail in turn (a
 // machine that shows what the program does when the disk fails it).

@@ -21,4 +21,29 @@ bool IsProgramTerminal(const char* name);
 bool ExistsOnHost(const std::string& path);
 bool ReadOnlyOnHost(const std::string& path);
 
+// Where a host path leads, found one name at a time from the root or the current
+// directory: each directory on the way is held by a handle of its own, and each link is
+// read through a handle on the link itself, so nothing swapped in meanwhile changes what
+// was checked. A link is followed only as the kernel's rule for links in shared
+// directories would follow it, whether or not the host has that rule turned on (the
+// program resolves some links itself, where the kernel never sees them): the link is
+// the user's own, or its directory is not both sticky and writable by everyone, or the
+// link and its directory have one owner. Another user's link in /tmp leads nowhere.
+struct HostPlace {
+    int dir = -1;             // the directory the last name is in, held open (O_PATH)
+    std::string name;         // that name: no link, a link not followed, or missing
+    std::string path;         // the whole path from the root, links followed
+    std::string linkRefused;  // the link the rule did not follow (its whole path), if any
+    int error = 0;            // an errno where the way ends before the last name
+    HostPlace() = default;
+    HostPlace(HostPlace&& other) noexcept;
+    HostPlace(const HostPlace&) = delete;
+    HostPlace& operator=(const HostPlace&) = delete;
+    HostPlace& operator=(HostPlace&&) = delete;
+    ~HostPlace();
+};
+// With `followLast`, a link in the last place is followed too, as opening a file follows
+// it; else the last name is taken as it stands, as deleting or renaming takes it.
+HostPlace FindOnHost(const std::string& path, bool followLast);
+
 }  // namespace platform::dos

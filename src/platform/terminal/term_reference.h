@@ -30,6 +30,16 @@ const std::string& RunTerminalName();
 // has read everything sent to it. Safe to call when none is open.
 void CloseRunTerminal();
 
+// For a run: the handlers that give the terminal back on every way out, as the
+// full-screen program has them, installed before any terminal opens so that nothing
+// else takes those signals (curses would end the run with status 1). A signal then ends
+// the run with its own status, 128 + n, the progress line cleared.
+void CatchEndSignals();
+// The progress line on standard error (a terminal): `text` written over the last one;
+// cleared by ClearProgressLine and on every way out, from a signal handler too.
+void ShowProgressLine(const std::string& text);
+void ClearProgressLine();
+
 // What the reference terminal shows on a row (0 to 24), as UTF-8 without trailing
 // blanks; "" when it is not open.
 std::string ReferenceRowText(int row);

@@ -13,10 +13,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/terminal/term_parts.h"
+#include "platform/terminal/term_reference.h"
 
 namespace platform::term {
 namespace {
@@ -34,6 +37,14 @@ int OutFd = -1;  // where the bytes go
 SavedModes SavedOut, SavedIn;
 volatile sig_atomic_t SavedStderr = -1;
 volatile sig_atomic_t Armed = 0;
+
+// What clears the progress line: blanks over it between two carriage returns, ready for
+// a handler. Two of them, so that one is always whole: the other is filled, then takes
+// over in one step.
+constexpr size_t ProgressCapacity = 512;
+char ProgressClear[2][ProgressCapacity];
+volatile sig_atomic_t ProgressClearLength[2] = {0, 0};
+volatile sig_atomic_t ProgressClearShown = -1;  // the one in force, -1 for none
 
 const char* Capability(const char* name) {
     const char* s = tigetstr(name);
@@ -139,6 +150,40 @@ void HideStderr() {
     close(null);
 }
 
+namespace {
+
+// Makes the clear of `width` columns the one in force.
+void SetProgressClear(size_t width) {
+    const int next = ProgressClearShown == 0 ? 1 : 0;
+    ProgressClear[next][0] = '\r';
+    std::memset(ProgressClear[next] + 1, ' ', width);
+    ProgressClear[next][width + 1] = '\r';
+    ProgressClearLength[next] = sig_atomic_t(width + 2);
+    ProgressClearShown = next;
+}
+
+}  // namespace
+
+void ShowProgressLine(const std::string& text) {
+    const std::string line = text.substr(0, ProgressCapacity - 2);
+    const int now = ProgressClearShown;
+    const size_t shown = now >= 0 ? size_t(ProgressClearLength[now]) - 2 : 0;
+    // The blanks that pad this line cover what was left of the last one; while it is
+    // being written, a clear must cover both.
+    std::string out = "\r" + line;
+    if (shown > line.size()) out += std::string(shown - line.size(), ' ');
+    SetProgressClear(std::max(shown, line.size()));
+    WriteAll(STDERR_FILENO, out.data(), out.size());
+    SetProgressClear(line.size());
+}
+
+void ClearProgressLine() {
+    const int now = ProgressClearShown;
+    if (now < 0) return;
+    ProgressClearShown = -1;
+    WriteAll(STDERR_FILENO, ProgressClear[now], size_t(ProgressClearLength[now]));
+}
+
 void GiveTerminalBack() {
     if (Armed) {
         Armed = 0;
@@ -152,6 +197,7 @@ void GiveTerminalBack() {
         dup2(saved, STDERR_FILENO);
         close(saved);
     }
+    ClearProgressLine();
 }
 
 }  // namespace platform::term

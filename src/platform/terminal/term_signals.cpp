@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos_files.h"
 #include "platform/terminal/term_parts.h"
+#include "platform/terminal/term_reference.h"
 #include "platform/terminal/terminal.h"
 
 namespace platform::term {
@@ -120,5 +121,7 @@ void InstallHandlers() {
     PreviousTerminate = std::set_terminate(OnTerminate);
     std::atexit(CloseAtExit);
 }
+
+void CatchEndSignals() { InstallHandlers(); }
 
 }  // namespace platform::term
