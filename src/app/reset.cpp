@@ -1,9 +1,13 @@
 #include "app/reset.h"
 
 #include "app/headless_run.h"
+#include "app/view_settings.h"
 
 namespace app {
 
-void ResetState() { ResetHeadlessRun(); }
+void ResetState() {
+    ResetHeadlessRun();
+    ResetViewSettings();
+}
 
 }  // namespace app

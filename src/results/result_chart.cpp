@@ -497,6 +497,8 @@ void DropChartKeyHint() {
         ScreenPutChar(column, LineRow, ' ');
 }
 
+void StartInLook(ResultLook look) { ShownLook = look; }
+
 void ResetResultChart() {
     ShownLook = ResultLook::Table;
     std::fill(std::begin(TableCells), std::end(TableCells), uint8_t(0));

@@ -21,6 +21,8 @@ ResultForm ShownForm = ResultForm::Classic;
 
 namespace {
 
+void (*ViewChosen)(ViewChoice what) = nullptr;  // told of each change of form or look
+
 // The heading and rule texts of the three forms, in code page 437. Row 5 carries the
 // tops of the column rules; rows 6 to 23 get the rules from column 39, and row 24 joins
 // them to the frame.
@@ -422,7 +424,10 @@ void SwitchResultLook() {
         TableBack();
     else
         ShowChart();
+    if (ViewChosen) ViewChosen(ViewChoice::Look);
 }
+
+void WhenViewChosen(void (*chosen)(ViewChoice what)) { ViewChosen = chosen; }
 
 void SwitchResultForm() {
     const bool chart = ShownLook == ResultLook::Chart;
@@ -442,12 +447,14 @@ void SwitchResultForm() {
     ShowDiskNote();
     ui::PopCursor();
     if (chart) ShowChart();
+    if (ViewChosen) ViewChosen(ViewChoice::Form);
 }
 
 void StartInForm(ResultForm form) { ShownForm = form; }
 
 void ResetResultScreens() {
     ShownForm = ResultForm::Classic;
+    ViewChosen = nullptr;
     Screen = {core::TestGroup::ProcessorMemory, {}, false};
 }
 
