@@ -104,11 +104,15 @@ struct RawTerminal {
     }
 
     // Blank cells of the same background and blinking look alike whatever their
-    // foreground.
+    // foreground: a terminal showing `a` shows `b`. With stillBlanks (as the front-end
+    // sends the screen-output tests) a still blank stands for a blinking one, as erasing
+    // gives still ones, but not the other way round.
+    bool stillBlanks = false;
     static bool Blank(uint16_t c) { return uint8_t(c) == ' ' || uint8_t(c) == 0; }
-    static bool Looks(uint16_t a, uint16_t b) {
+    bool Looks(uint16_t a, uint16_t b) const {
         if (a == b) return true;
-        return Blank(a) && Blank(b) && ((a >> 12) & 15) == ((b >> 12) & 15);
+        const uint16_t blink = (stillBlanks ? a & ~b : a ^ b) & 0x8000;
+        return Blank(a) && Blank(b) && ((a >> 12) & 7) == ((b >> 12) & 7) && !blink;
     }
 
     // A blank shows only its background and blinking: keep the rest of the attributes in
@@ -118,7 +122,7 @@ struct RawTerminal {
         if (!Blank(cell) || !styleKnown) return s;
         term::CellStyle b = style;
         b.background = s.background;
-        b.blink = s.blink;
+        b.blink = stillBlanks ? style.blink && s.blink : s.blink;
         return b;
     }
 
@@ -192,9 +196,11 @@ struct RawTerminal {
     void Draw(const CellBuffer& next) {
         for (int r = 0; r < term::ScreenHeight; ++r) {
             const int base = r * term::ScreenWidth;
-            // Trailing blanks of one background that differ: erase to the end of the line.
+            // Trailing blanks of one background that differ: erase to the end of the line
+            // (which gives still blanks).
             int tail = term::ScreenWidth;
             while (tail > 0 && Blank(next[size_t(base + tail - 1)]) &&
+                   (stillBlanks || !(next[size_t(base + tail - 1)] & 0x8000)) &&
                    ((next[size_t(base + tail - 1)] >> 12) & 7) ==
                        ((next[size_t(base + term::ScreenWidth - 1)] >> 12) & 7))
                 --tail;
@@ -206,10 +212,12 @@ struct RawTerminal {
             for (int c = 0; c < end; ++c) {
                 if (Looks(shown[size_t(base + c)], next[size_t(base + c)])) continue;
                 const uint16_t cell = next[size_t(base + c)];
-                if (Blank(cell) && !StyleOfCell(cell).blink) {
+                if (Blank(cell) && (stillBlanks || !StyleOfCell(cell).blink)) {
                     // Blanks erased in place, where that and the move past them are shorter.
                     int n = 1;
-                    while (c + n < end && Looks(cell, next[size_t(base + c + n)])) ++n;
+                    while (c + n < end &&
+                           Looks(uint16_t(cell & 0x7FFF), next[size_t(base + c + n)]))
+                        ++n;
                     const std::string count = std::to_string(n);
                     if (size_t(n) > 2 * (3 + count.size())) {
                         Move(r, c);

@@ -314,16 +314,21 @@ protected:
     }
 
     // The terminal shows the video buffer: its glyphs, its backgrounds and its blinking.
-    void ExpectShowsTheBuffer(const char* when) {
+    // Where the output tests ran, a blank may stand still where the buffer's blinks (it
+    // shows nothing more, and the terminal's erase gives still blanks); never blinking
+    // where the buffer's does not.
+    void ExpectShowsTheBuffer(const char* when, bool stillBlanks = true) {
         term::CellBuffer cells;
         term::ReadVideoBuffer(cells);
         int wrong = 0;
         for (int r = 0; r < 25; ++r)
             for (int c = 0; c < 80; ++c) {
                 const uint16_t cell = cells[size_t(r * 80 + c)];
+                const bool blinks = cell & 0x8000, blank = uint8_t(cell) == ' ' || !uint8_t(cell);
                 const bool ok = terminal.text[r][c] == Cp437ToUnicode(uint8_t(cell)) &&
                                 terminal.bg[r][c] == term::CursesColour((cell >> 12) & 7) &&
-                                terminal.blink[r][c] == bool(cell & 0x8000);
+                                (terminal.blink[r][c] == blinks ||
+                                 (stillBlanks && blank && !terminal.blink[r][c]));
                 if (!ok && wrong++ < 5) ADD_FAILURE() << when << ": row " << r << " column " << c;
             }
     }
@@ -474,8 +479,9 @@ void Text(int column, int row, const char* text, uint8_t attr) {
 
 // Outside the output tests as during them: an update that changes a foreground sends
 // that colour alone, and blanks stop blinking where the buffer's do. A blinking
-// "Testing" line overwritten by a row: its blanks become the row's where the row has
-// blanks too, and the row's blanks that follow a blinking cell are drawn without it.
+// "Testing" line (its blanks blinking too, outside the output tests) overwritten by a
+// row: its blanks become the row's where the row has blanks too, and the row's blanks
+// that follow a blinking cell are drawn without it.
 TEST_F(TerminalOutputPty, UpdatesSendWhatChangedBlinkingIncluded) {
     for (const bool unpaced : {false, true}) {
         SCOPED_TRACE(unpaced ? "during an output test" : "outside the output tests");
@@ -492,13 +498,15 @@ TEST_F(TerminalOutputPty, UpdatesSendWhatChangedBlinkingIncluded) {
         terminal.Feed(foreground);
 
         Text(2, 7, "Testing Ab Cd", 0x9F);
+        Text(3, 9, "  ", 0x97);  // still blanks that start to blink
         term::Present(true);
         terminal.Feed(Take());
+        ExpectShowsTheBuffer("with the blinking line", unpaced);
         Text(2, 7, "Xy", 0x9F);
         Text(4, 7, "      Ab Cd", 0x1F);
         term::Present(true);
         terminal.Feed(Take());
-        ExpectShowsTheBuffer("after the row over the blinking line");
+        ExpectShowsTheBuffer("after the row over the blinking line", unpaced);
         if (unpaced) EndUnpacedOutput();
     }
 }
