@@ -25,7 +25,7 @@ constexpr uint8_t RuleLeft = 0xC7, RuleRight = 0xB6, Join = 0xCF;  // ╟ ╢ �
 // How each reference machine is marked on a row. Marks side by side would read as a
 // number ("387"), and two in one cell as one machine: where marks meet, each shows as a
 // diamond, which the legend then explains.
-constexpr char MarkOf[core::IndexPcCount] = {'X', '3', '8', '7'};
+constexpr char MarkOf[core::IndexPcCount + 1] = "X387";
 constexpr uint8_t MarksMeet = 0x04;  // ♦
 constexpr const char* MarksMeetText = "reference machines side by side";
 constexpr const char* ScaleHeading = "Speed relative to IBM PS 80, log scale";
@@ -269,8 +269,8 @@ bool MarksThatMeet(Painter& p, const MarkColumns& columns, int row, uint8_t attr
     MarkColumns seen = columns;
     for (int& c : seen) {
         const int column = ChartFirstColumn + c;
-        if (c >= 0 && p.page.AttrAt(column, row) == attr &&
-            std::strchr("X387", char(p.page.CharAt(column, row))))
+        const uint8_t ch = c >= 0 ? p.page.CharAt(column, row) : 0;
+        if (ch != 0 && p.page.AttrAt(column, row) == attr && std::strchr(MarkOf, ch))
             ++marks[c + 1];
         else
             c = -1;

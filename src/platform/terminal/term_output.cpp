@@ -239,6 +239,7 @@ inline uint16_t MonoLook(uint16_t cell) {
         uint16_t(((a & 0x70) == 0x70 ? 0x100 : 0) | ((a & 0x77) == 0x01 ? 0x200 : 0));
     return ch == ' ' || ch == 0 ? uint16_t(0x0020 | look) : cell;
 }
+
 // The terminal shows `wanted` where it shows `shown`.
 inline bool Looks(uint16_t shown, uint16_t wanted) {
     if (shown == wanted) return true;
