@@ -10,7 +10,8 @@
 // and cells (the cells that changed).
 //
 // And the drawing alone: a menu bar moving one entry (two rows of 30 cells change
-// attribute) against a full redraw of the same menu screen.
+// attribute) against a full redraw of the same menu screen (Ctrl-L), with the same
+// counters; the least for the redraw draws every cell from a screen it knows nothing of.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -112,20 +113,26 @@ std::vector<Step> Steps;  // one per wait, from the second on
 
 void ScreenNow(CellBuffer& cells) { term::ReadVideoBuffer(cells); }
 
+// The least a terminal needs to change what it shows from `from` to `to`, its
+// attributes those of the first cell.
+size_t LeastBytes(const CellBuffer& from, const CellBuffer& to) {
+    RawTerminal raw;
+    raw.shown = from;
+    raw.Style(RawTerminal::StyleOfCell(from[0]));
+    raw.out.clear();
+    raw.Show(to);
+    return raw.out.size();
+}
+
 // A wait for a key: what was sent since the last one, against the least it needed.
 uint16_t ScriptKey() {
     const uint64_t received = Quiet();
     CellBuffer now;
     ScreenNow(now);
     if (NextKey > 0) {
-        RawTerminal raw;
-        raw.shown = AtLastWait;
-        raw.Style(RawTerminal::StyleOfCell(AtLastWait[0]));
-        raw.out.clear();
-        raw.Show(now);
         Step s;
         s.bytes = received - ReceivedAtLastWait;
-        s.minBytes = raw.out.size();
+        s.minBytes = LeastBytes(AtLastWait, now);
         for (size_t i = 0; i < now.size(); ++i) s.cells += now[i] != AtLastWait[i];
         Steps.push_back(s);
     }
@@ -214,6 +221,13 @@ const std::vector<Step>& CompareSession() {
     return steps;
 }
 
+void Counters(benchmark::State& state, double bytes, size_t minBytes, int cells) {
+    state.counters["bytes"] = bytes;
+    state.counters["min_bytes"] = double(minBytes);
+    state.counters["ratio"] = bytes / double(minBytes);
+    state.counters["cells"] = cells;
+}
+
 void Report(benchmark::State& state, const std::vector<Step>& steps) {
     const size_t at = size_t(state.range(0));
     if (at >= steps.size()) {
@@ -222,10 +236,7 @@ void Report(benchmark::State& state, const std::vector<Step>& steps) {
     }
     const Step& s = steps[at];
     for (auto _ : state) benchmark::DoNotOptimize(s.bytes);
-    state.counters["bytes"] = double(s.bytes);
-    state.counters["min_bytes"] = double(s.minBytes);
-    state.counters["ratio"] = double(s.bytes) / double(s.minBytes);
-    state.counters["cells"] = s.cells;
+    Counters(state, double(s.bytes), s.minBytes, s.cells);
 }
 
 void BM_MenuSession(benchmark::State& state) {
@@ -326,6 +337,13 @@ void BM_MenuBarMove(benchmark::State& state) {
         return;
     }
     ShowMenuScreen();
+    CellBuffer before, after;
+    ScreenNow(before);
+    Bar(MenuTop + 2, 0x4F);
+    Bar(MenuTop + 3, 0x74);
+    ScreenNow(after);
+    Bar(MenuTop + 3, 0x4F);
+    Bar(MenuTop + 2, 0x74);
     uint64_t bytes = 0;
     int from = MenuTop + 2, to = MenuTop + 3;
     for (auto _ : state) {
@@ -338,8 +356,8 @@ void BM_MenuBarMove(benchmark::State& state) {
         state.ResumeTiming();
         std::swap(from, to);
     }
-    state.counters["bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
-    state.counters["cells"] = 2 * BarWidth;
+    Counters(state, double(bytes) / double(state.iterations()), LeastBytes(before, after),
+             2 * BarWidth);
 }
 BENCHMARK(BM_MenuBarMove)->Iterations(20);
 
@@ -357,8 +375,13 @@ void BM_FullRedraw(benchmark::State& state) {
         bytes += Quiet() - before;
         state.ResumeTiming();
     }
-    state.counters["bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
-    state.counters["cells"] = 80 * 25;
+    CellBuffer screen, unknown;
+    ScreenNow(screen);
+    unknown.fill(0xFFFF);  // matches no cell
+    RawTerminal raw;
+    raw.shown = unknown;
+    raw.Show(screen);
+    Counters(state, double(bytes) / double(state.iterations()), raw.out.size(), 80 * 25);
 }
 BENCHMARK(BM_FullRedraw)->Iterations(20);
 

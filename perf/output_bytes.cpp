@@ -150,6 +150,7 @@ Minimum RawMinimum(int test, const CellBuffer& start) {
     clock::UseVirtual(true);
     RunTest(test);
     RawTerminal raw;
+    raw.stillBlanks = true;  // as the front-end sends these tests
     raw.shown = start;
     raw.Style(RawTerminal::StyleOfCell(start[0]));
     raw.out.clear();

@@ -15,7 +15,8 @@ using platform::term::CellBuffer;
 
 // A raw encoder for an xterm-like terminal: absolute or relative cursor moves, whichever
 // is shorter, SGR only for what changed, erase to the end of the line for trailing
-// blanks, and a full-screen change that is a one-line scroll sent as SU / SD.
+// blanks and erase in place (ECH) for a run of blanks within a row, and a full-screen
+// change that is a one-line scroll sent as SU / SD.
 namespace term = platform::term;
 
 struct RawTerminal {
@@ -102,19 +103,26 @@ struct RawTerminal {
         return s;
     }
 
-    // Blank cells of the same background look alike whatever their foreground and blink.
+    // Blank cells of the same background and blinking look alike whatever their
+    // foreground: a terminal showing `a` shows `b`. With stillBlanks (as the front-end
+    // sends the screen-output tests) a still blank stands for a blinking one, as erasing
+    // gives still ones, but not the other way round.
+    bool stillBlanks = false;
     static bool Blank(uint16_t c) { return uint8_t(c) == ' ' || uint8_t(c) == 0; }
-    static bool Looks(uint16_t a, uint16_t b) {
+    bool Looks(uint16_t a, uint16_t b) const {
         if (a == b) return true;
-        return Blank(a) && Blank(b) && ((a >> 12) & 7) == ((b >> 12) & 7);
+        const uint16_t blink = (stillBlanks ? a & ~b : a ^ b) & 0x8000;
+        return Blank(a) && Blank(b) && ((a >> 12) & 7) == ((b >> 12) & 7) && !blink;
     }
 
-    // A blank shows only its background: keep the rest of the attributes in force.
+    // A blank shows only its background and blinking: keep the rest of the attributes in
+    // force.
     term::CellStyle BlankStyle(uint16_t cell) const {
         term::CellStyle s = StyleOfCell(cell);
         if (!Blank(cell) || !styleKnown) return s;
         term::CellStyle b = style;
         b.background = s.background;
+        b.blink = stillBlanks ? style.blink && s.blink : s.blink;
         return b;
     }
 
@@ -188,9 +196,11 @@ struct RawTerminal {
     void Draw(const CellBuffer& next) {
         for (int r = 0; r < term::ScreenHeight; ++r) {
             const int base = r * term::ScreenWidth;
-            // Trailing blanks of one background that differ: erase to the end of the line.
+            // Trailing blanks of one background that differ: erase to the end of the line
+            // (which gives still blanks).
             int tail = term::ScreenWidth;
             while (tail > 0 && Blank(next[size_t(base + tail - 1)]) &&
+                   (stillBlanks || !(next[size_t(base + tail - 1)] & 0x8000)) &&
                    ((next[size_t(base + tail - 1)] >> 12) & 7) ==
                        ((next[size_t(base + term::ScreenWidth - 1)] >> 12) & 7))
                 --tail;
@@ -201,6 +211,23 @@ struct RawTerminal {
             const int end = erase ? tail : term::ScreenWidth;
             for (int c = 0; c < end; ++c) {
                 if (Looks(shown[size_t(base + c)], next[size_t(base + c)])) continue;
+                const uint16_t cell = next[size_t(base + c)];
+                if (Blank(cell) && (stillBlanks || !StyleOfCell(cell).blink)) {
+                    // Blanks erased in place, where that and the move past them are shorter.
+                    int n = 1;
+                    while (c + n < end &&
+                           Looks(uint16_t(cell & 0x7FFF), next[size_t(base + c + n)]))
+                        ++n;
+                    const std::string count = std::to_string(n);
+                    if (size_t(n) > 2 * (3 + count.size())) {
+                        Move(r, c);
+                        Style(BlankStyle(cell));
+                        out += "\x1b[" + count + "X";
+                        for (int k = c; k < c + n; ++k) shown[size_t(base + k)] = cell;
+                        c += n - 1;
+                        continue;
+                    }
+                }
                 // A short gap of cells already right in the current style: write through.
                 if (row == r && !wrapPending && column < c && c - column <= 3) {
                     bool through = true;

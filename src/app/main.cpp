@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -9,8 +10,10 @@
 #include "app/headless_run.h"
 #include "app/history_commands.h"
 #include "app/program.h"
+#include "app/view_settings.h"
 #include "platform/board/machine.h"
 #include "platform/boot/boot.h"
+#include "platform/host/host_disks.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -62,6 +65,17 @@ int main(int argc, char** argv) {
         case app::Command::FullScreen: break;
     }
 
+    // The form the result screens start in, as the user left it. A file that does not
+    // read is said here, once, before the screen covers the terminal (the user finds the
+    // line there afterwards), and written anew at the next F2 or F3.
+    const std::string settingsPath =
+        app::SettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    app::ViewSettings settings;
+    if (app::ReadSettings(settingsPath, &settings, &error) == app::SettingsRead::Damaged)
+        std::fprintf(stderr, "zemtova: %s is not used (%s); F2 or F3 writes it anew\n",
+                     platform::host::FolderForUser(settingsPath, std::getenv("HOME")).c_str(),
+                     error.c_str());
+
     if (!platform::term::Open(&error)) {
         std::fprintf(stderr, "zemtova: %s\n", error.c_str());
         return 2;
@@ -70,6 +84,8 @@ int main(int argc, char** argv) {
     platform::term::Attach();
     // What the session measures goes into the run history when it ends.
     app::KeepSessionAtExit(command);
-    app::RunProgram(command.precise ? app::StartForm::Precise : app::StartForm::Classic);
-    platform::ExitProgram(0);
+    app::UseViewSettings(settingsPath, settings, command.precise);
+    app::RunProgram();
+    const std::string& problem = app::ViewSettingsProblem();
+    platform::ExitProgram(0, problem.empty() ? nullptr : problem.c_str());
 }

@@ -19,7 +19,7 @@ struct Instance {
     int maximum;
     OnEsc esc;
     bool cutTrailingBlanks;
-    bool typingReplacesPlaceholder;  // the placeholder name, untouched, goes at the first character
+    bool placeholderIsOneUnit;  // the placeholder name, untouched, goes whole at the first key
 };
 
 constexpr int PromptRow = 14;
@@ -27,7 +27,7 @@ constexpr int PromptRow = 14;
 const Instance& InstanceOf(LineInputKind kind) {
     static const Instance instances[] = {
         {15, 12, 65, 15, 17, 29, OnEsc::Ignored, true, true},    // computer name
-        {15, 12, 65, 15, 17, 29, OnEsc::Restores, true, false},  // rename
+        {15, 12, 65, 15, 17, 29, OnEsc::Restores, true, true},   // rename
         {15, 10, 73, 15, 17, 50, OnEsc::Ignored, true, false},   // output device
         {10, 12, 70, 15, 12, 69, OnEsc::Empties, false, false},  // import path
     };
@@ -57,9 +57,18 @@ bool LineInput(LineInputKind kind, char* text, bool* edited) {
     int length = int(std::strlen(text));
     bool entered = true;
     bool accepted = false;
-    // A user who starts typing at once means the name typed, not the placeholder with
-    // it; one who erases it with Backspace first gets what is left, as ever.
-    bool placeholder = in.typingReplacesPlaceholder && std::strcmp(text, PlaceholderName) == 0;
+    // The placeholder stands for a name still to be given: the first character typed
+    // replaces it, and Backspace erases it whole, so that what is typed next is the name
+    // alone.
+    bool placeholder = in.placeholderIsOneUnit && std::strcmp(text, PlaceholderName) == 0;
+    auto erasePlaceholder = [&] {
+        ui::SetCursorPos(textColumn, PromptRow);
+        ui::PutCharRepeated(' ', length, attr);
+        ui::SetCursorPos(textColumn, PromptRow);
+        length = 0;
+        text[0] = 0;
+        placeholder = false;
+    };
 
     for (bool done = false, first = true; !done; first = false) {
         // A pasted text arrives at once: each of its keys is input, not type-ahead.
@@ -68,14 +77,7 @@ bool LineInput(LineInputKind kind, char* text, bool* edited) {
             text[length] = 0;
             done = true;
         } else if (c >= 32 && c <= 127) {
-            if (placeholder) {
-                ui::SetCursorPos(textColumn, PromptRow);
-                ui::PutCharRepeated(' ', length, attr);
-                ui::SetCursorPos(textColumn, PromptRow);
-                length = 0;
-                text[0] = 0;
-                placeholder = false;
-            }
+            if (placeholder) erasePlaceholder();
             if (length < in.maximum) {
                 text[length++] = char(c);
                 text[length] = 0;
@@ -83,8 +85,10 @@ bool LineInput(LineInputKind kind, char* text, bool* edited) {
                 ui::SetCursorPos(textColumn + length, PromptRow);
                 accepted = true;
             }
+        } else if (c == 8 && placeholder) {
+            erasePlaceholder();
+            accepted = true;
         } else if (c == 8) {
-            placeholder = false;
             if (length > 0) {
                 text[--length] = 0;
                 ui::SetCursorPos(textColumn + length, PromptRow);

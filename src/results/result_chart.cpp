@@ -22,10 +22,12 @@ constexpr uint8_t Slower = 0x11, Faster = 0x10;  // ◄ ►: a speed off the sca
 constexpr uint8_t Vertical = 0xBA, Horizontal = 0xCD, RuleLine = 0xC4, Tick = 0xC2;
 constexpr uint8_t RuleLeft = 0xC7, RuleRight = 0xB6, Join = 0xCF;  // ╟ ╢ ╧
 
-// How each reference machine is marked on a row, in the order they are drawn: the
-// others over the PS 80, whose mark stands at 1 on every row anyway.
-constexpr char MarkOf[core::IndexPcCount] = {'X', '3', '8', '7'};
-constexpr int MarkOrder[core::IndexPcCount] = {2, 0, 1, 3};
+// How each reference machine is marked on a row. Marks side by side would read as a
+// number ("387"), and two in one cell as one machine: where marks meet, each shows as a
+// diamond, which the legend then explains.
+constexpr char MarkOf[core::IndexPcCount + 1] = "X387";
+constexpr uint8_t MarksMeet = 0x04;  // ♦
+constexpr const char* MarksMeetText = "reference machines side by side";
 constexpr const char* ScaleHeading = "Speed relative to IBM PS 80, log scale";
 constexpr const char* NoBaseNote = "  (no PS 80 value)";
 constexpr int LegendColumn = 2, HeadingColumn = 40, NameColumn = 2, FirstRow = 6;
@@ -245,15 +247,41 @@ void ScaleLine(Painter& p, const ChartScale& scale, uint8_t attr) {
     }
 }
 
-// A mark for each reference machine with a value, where the scale reaches it.
-void Marks(Painter& p, const ChartScale& scale, core::TestId t, int row, uint8_t attr) {
-    for (int pc : MarkOrder) {
+// A mark for each reference machine with a value, where the scale reaches it; the
+// column of each (-1 for none).
+using MarkColumns = std::array<int, core::IndexPcCount>;
+MarkColumns Marks(Painter& p, const ChartScale& scale, core::TestId t, int row, uint8_t attr) {
+    MarkColumns columns;
+    for (int pc = 0; pc < core::IndexPcCount; ++pc) {
         const double speed = ReferenceSpeed(t, pc);
-        if (speed <= 0) continue;
-        const BarLength at = BarOf(scale, speed);
-        if (at.reach != Reach::Within) continue;
-        p.Put(ChartFirstColumn + EndColumn(at.halves), row, uint8_t(MarkOf[pc]), attr);
+        const BarLength at = speed > 0 ? BarOf(scale, speed) : BarLength{0, Reach::Below};
+        columns[size_t(pc)] = at.reach == Reach::Within ? EndColumn(at.halves) : -1;
+        if (columns[size_t(pc)] >= 0)
+            p.Put(ChartFirstColumn + columns[size_t(pc)], row, uint8_t(MarkOf[pc]), attr);
     }
+    return columns;
+}
+
+// The marks still to be seen that meet, in one cell or side by side, as diamonds; true
+// where any do.
+bool MarksThatMeet(Painter& p, const MarkColumns& columns, int row, uint8_t attr) {
+    int marks[ChartColumns + 2] = {};  // per column of the area, and one either side
+    MarkColumns seen = columns;
+    for (int& c : seen) {
+        const int column = ChartFirstColumn + c;
+        const uint8_t ch = c >= 0 ? p.page.CharAt(column, row) : 0;
+        if (ch != 0 && p.page.AttrAt(column, row) == attr && std::strchr(MarkOf, ch))
+            ++marks[c + 1];
+        else
+            c = -1;
+    }
+    bool met = false;
+    for (const int c : seen) {
+        if (c < 0 || (marks[c + 1] < 2 && marks[c] == 0 && marks[c + 2] == 0)) continue;
+        p.Put(ChartFirstColumn + c, row, MarksMeet, attr);
+        met = true;
+    }
+    return met;
 }
 
 // The arrows for speeds beyond either end of the scale.
@@ -266,7 +294,7 @@ void Beyond(Painter& p, int row, const BarLength& bar, uint8_t attr) {
 // upper half of the cells and the second in the lower, to the nearest whole column. The
 // reference machines' marks go over the bars; what tells of a missing value or of a
 // speed off the scale goes over both.
-void Bars(Painter& p, const ChartScale& scale, core::TestId t, double first, double second,
+bool Bars(Painter& p, const ChartScale& scale, core::TestId t, double first, double second,
           bool two, int row, const BarColours& c) {
     const BarLength a = first > 0 ? BarOf(scale, first) : BarLength{};
     const BarLength b = two && second > 0 ? BarOf(scale, second) : BarLength{};
@@ -285,7 +313,7 @@ void Bars(Painter& p, const ChartScale& scale, core::TestId t, double first, dou
                 p.Put(column, row, LowerHalf, c.second);
         }
     }
-    Marks(p, scale, t, row, c.mark);
+    const MarkColumns marks = Marks(p, scale, t, row, c.mark);
     if (upper == 0 && lower == 0) {
         p.Text(ChartFirstColumn, row, "--", c.row);  // no bar: the dashes at its start
     } else if (two && (upper == 0 || lower == 0)) {
@@ -297,6 +325,7 @@ void Bars(Painter& p, const ChartScale& scale, core::TestId t, double first, dou
     }
     if (first > 0) Beyond(p, row, a, c.row);
     if (two && second > 0) Beyond(p, row, b, c.row);
+    return MarksThatMeet(p, marks, row, c.mark);
 }
 
 // A test the PS 80 has no value for: the figures themselves.
@@ -320,7 +349,9 @@ void Figures(Painter& p, core::TestId t, const Computer& first, const Computer& 
     p.Text(column + 2, row, two, c.row);
 }
 
-void Legend(Painter& p, const Computer& first, const Computer& second, uint8_t attr,
+// The computers' bars on the left, one a row, and the diamond below them where marks
+// meet on the chart; the reference machines' marks on the right.
+void Legend(Painter& p, const Computer& first, const Computer& second, bool marksMeet, uint8_t attr,
             const BarColours& c) {
     const char* name = first.shown->name ? first.shown->name : "This Computer";
     p.Put(LegendColumn, 2, second.present ? UpperHalf : FullBlock, attr);
@@ -328,6 +359,11 @@ void Legend(Painter& p, const Computer& first, const Computer& second, uint8_t a
     if (second.present) {
         p.Put(LegendColumn, 3, LowerHalf, c.second);
         p.Text(LegendColumn + 2, 3, second.shown->name, attr);
+    }
+    if (marksMeet) {
+        const int row = second.present ? 4 : 3;
+        p.Put(LegendColumn, row, MarksMeet, ui::Inverse(attr));
+        p.Text(LegendColumn + 2, row, MarksMeetText, attr);
     }
     p.Text(HeadingColumn, 2, ScaleHeading, attr);
     // Each mark as the rows show it, then the machine's name.
@@ -361,8 +397,8 @@ ChartPage DrawChart(core::TestGroup group, const ResultView& view, ResultForm fo
     const ChartScale scale = ChooseScale(speeds, references);
 
     Frame(p, tests.title, text);
-    Legend(p, first, second, text, ColoursOf(text, colours));
     ScaleLine(p, scale, text);
+    bool marksMeet = false;
     for (core::TestId t = tests.first; t <= tests.last; ++t) {
         const int row = RowOf(group, t);
         const uint8_t attr = uint8_t(row % 2 == 0 ? colours.TableRowBright : colours.TableRowDim);
@@ -374,8 +410,10 @@ ChartPage DrawChart(core::TestGroup group, const ResultView& view, ResultForm fo
             Figures(p, t, first, second, form, row, c);
             continue;
         }
-        Bars(p, scale, t, SpeedOf(view.first, t), SpeedOf(view.second, t), second.present, row, c);
+        marksMeet |= Bars(p, scale, t, SpeedOf(view.first, t), SpeedOf(view.second, t),
+                          second.present, row, c);
     }
+    Legend(p, first, second, marksMeet, text, ColoursOf(text, colours));
     p.Text(NameColumn, LineRow, ChartLine, text);
     return page;
 }
@@ -458,6 +496,8 @@ void DropChartKeyHint() {
     for (int column = NameColumn + key; column < NameColumn + length; ++column)
         ScreenPutChar(column, LineRow, ' ');
 }
+
+void StartInLook(ResultLook look) { ShownLook = look; }
 
 void ResetResultChart() {
     ShownLook = ResultLook::Table;

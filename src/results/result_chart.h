@@ -87,6 +87,8 @@ constexpr const char* ChartHelpTopic = "RESULT CHART";
 // of the run, as the form does. Written here only.
 enum class ResultLook { Table, Chart };
 extern ResultLook ShownLook;
+// The look the result screens start in.
+void StartInLook(ResultLook look);
 // The chart in place of the table on the screen, which becomes the look shown; the
 // table's cells are kept. The bottom frame line keeps what a prompt or a key hint wrote
 // there, and loses the joins of the table's column rules.

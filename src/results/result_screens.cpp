@@ -21,6 +21,8 @@ ResultForm ShownForm = ResultForm::Classic;
 
 namespace {
 
+void (*ViewChosen)(ViewChoice what) = nullptr;  // told of each change of form or look
+
 // The heading and rule texts of the three forms, in code page 437. Row 5 carries the
 // tops of the column rules; rows 6 to 23 get the rules from column 39, and row 24 joins
 // them to the frame.
@@ -244,12 +246,72 @@ void ShowFormLine() {
     ui::PopCursor();
 }
 
+// A note in lines of at most `width`, broken only at a blank or after a "/" (a part with
+// neither that is longer than a line, which no path of a user has, is cut where the line
+// ends); at most `rows` lines, the last ending in "..." where the note goes on.
+std::vector<std::string> NoteLines(const std::string& text, size_t width, size_t rows) {
+    std::vector<std::string> lines{""};
+    std::string blanks;  // before the next part; dropped where a line breaks
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            blanks += text[i++];
+            continue;
+        }
+        // Not after the "/" or "~/" that starts a path: it stays with its first folder.
+        const bool home = text.compare(i, 2, "~/") == 0 && (i == 0 || text[i - 1] == ' ');
+        size_t end = text.find_first_of(" /", i + (home ? 2 : 1));
+        end = end == std::string::npos ? text.size() : end + (text[end] == '/');
+        std::string part = text.substr(i, end - i);
+        i = end;
+        if (lines.back().size() + blanks.size() + part.size() <= width) {
+            lines.back() += blanks + part;
+        } else {
+            if (!lines.back().empty()) lines.emplace_back();
+            for (; part.size() > width; part.erase(0, width)) {
+                lines.back() = part.substr(0, width);
+                lines.emplace_back();
+            }
+            lines.back() = part;
+        }
+        blanks.clear();
+    }
+    if (lines.size() > rows) {
+        lines.resize(rows);
+        lines.back() = lines.back().substr(0, width - 3) + "...";
+    }
+    return lines;
+}
+
+// The same where the note takes more rows than there are: its longest path is cut short
+// at its start ("...") as far as it must, so that what is said of it stays whole.
+std::vector<std::string> FittedNoteLines(std::string text, size_t width, size_t rows) {
+    for (;;) {
+        std::vector<std::string> lines = NoteLines(text, width, rows + 1);
+        if (lines.size() <= rows) return lines;
+        size_t at = std::string::npos, length = 0;
+        for (size_t i = 0; i < text.size();) {
+            const size_t end = std::min(text.find(' ', i), text.size());
+            if (end - i > length && text.substr(i, end - i).find('/') != std::string::npos)
+                at = i, length = end - i;
+            i = end + 1;
+        }
+        if (at == std::string::npos || length <= 4) return NoteLines(text, width, rows);
+        if (text.compare(at, 3, "...") == 0)
+            text.erase(at + 3, 1);
+        else
+            text.replace(at, 4, "...");
+    }
+}
+
 // What this computer's fixed-disk rows stand on where it is no disk of the host: why
 // there is none to test (and where the test image would go), a disk that changed while
-// it was measured, or the test image that stood in for one; in the name column of the free rows
-// below the second disk's (rows 19 to 22).
+// it was measured, or the test image that stood in for one. A note, not a row of the
+// table: below the free row under the second disk's rows, in the help colour from the
+// frame to the column rule, its text where the names stand.
 void ShowDiskNote() {
     if (Screen.group != core::TestGroup::FixedDisk) return;
+    constexpr int FirstRow = 20, Rows = 3, Left = 1, Right = 38;
+    constexpr size_t Width = Right - Left - 1;  // a blank on either side
     std::string text;
     if (!Screen.view.whyNoDisk.empty())
         text = "No disk to test: " + Screen.view.whyNoDisk + ".";
@@ -257,36 +319,12 @@ void ShowDiskNote() {
         text = platform::disk::ChangeNote().empty() ? platform::disk::TestImageNote()
                                                     : platform::disk::ChangeNote() + ".";
     if (text.empty()) return;
-    constexpr int FirstRow = 19, Rows = 4, Width = 37;
-    std::vector<std::string> lines{""};
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        std::string word = text.substr(start, end - start);
-        start = end + 1;
-        if (!lines.back().empty() && lines.back().size() + 1 + word.size() <= Width) {
-            lines.back() += " " + word;
-            continue;
-        }
-        if (!lines.back().empty()) lines.emplace_back();
-        // A path longer than the column goes on over the next rows, from a "/" on.
-        while (word.size() > Width) {
-            size_t cut = word.rfind('/', Width);
-            if (cut == 0 || cut == std::string::npos) cut = Width;
-            lines.back() = word.substr(0, cut);
-            lines.emplace_back();
-            word.erase(0, cut);
-        }
-        lines.back() = word;
-    }
-    if (lines.size() > Rows) {
-        lines.resize(Rows);
-        lines.back().replace(std::min(lines.back().size(), size_t(Width - 3)), std::string::npos,
-                             "...");
-    }
+    std::vector<std::string> lines = FittedNoteLines(text, Width, Rows);
+    const uint8_t attr = uint8_t(ui::ColourScheme.HelpColour);
     for (size_t i = 0; i < lines.size(); ++i) {
         lines[i].resize(Width, ' ');
-        AtRow(2, FirstRow + int(i), lines[i].c_str());
+        ui::SetCursorPos(Left, FirstRow + int(i));
+        ui::PrintAttr(attr, " %s ", lines[i].c_str());
     }
 }
 
@@ -387,7 +425,10 @@ void SwitchResultLook() {
         TableBack();
     else
         ShowChart();
+    if (ViewChosen) ViewChosen(ViewChoice::Look);
 }
+
+void WhenViewChosen(void (*chosen)(ViewChoice what)) { ViewChosen = chosen; }
 
 void SwitchResultForm() {
     const bool chart = ShownLook == ResultLook::Chart;
@@ -407,12 +448,14 @@ void SwitchResultForm() {
     ShowDiskNote();
     ui::PopCursor();
     if (chart) ShowChart();
+    if (ViewChosen) ViewChosen(ViewChoice::Form);
 }
 
 void StartInForm(ResultForm form) { ShownForm = form; }
 
 void ResetResultScreens() {
     ShownForm = ResultForm::Classic;
+    ViewChosen = nullptr;
     Screen = {core::TestGroup::ProcessorMemory, {}, false};
 }
 

@@ -55,6 +55,12 @@ constexpr const char* ClassicFormHint = "Below the scale: F2 shows precise";
 constexpr const char* PreciseFormNote = "Precise form: F2 shows classic";
 constexpr const char* PreciseFormLabel = "Precise form";
 
+// What the user chose with a key on a result screen: the form (F2) or the look (F3).
+// `chosen` is called after each change (the program keeps the choice for its next
+// start); nullptr for none.
+enum class ViewChoice { Form, Look };
+void WhenViewChosen(void (*chosen)(ViewChoice what));
+
 // F2 on a result screen that waits for keys: the other form, the rows drawn again from
 // the values they show (nothing is measured).
 void SwitchResultForm();

@@ -81,10 +81,9 @@ TEST(HeadlessRun, ADiskThatChangedWhileMeasuredIsSaidAndFailsTheRun) {
     std::filesystem::resize_file(tmach::TempDir() + "/disk0.img", 4096);
     app::MeasureGroup(core::TestGroup::FixedDisk, false, nullptr, 0, 12);
     for (core::TestId t = 15; t <= 20; ++t) EXPECT_EQ(core::CurrentScores[size_t(t)], 0u) << t;
-    const std::string change = "HDisk 0 changed while it was measured: " + tmach::TempDir() +
-                               "/disk0.img is 4096 bytes now, not 1 MiB; its tests from then "
-                               "on have no results";
-    EXPECT_TRUE(tmach::ScreenContains("HDisk 0 changed while it was")) << tmach::ScreenDump();
+    const std::string change = "HDisk 0 changed while measured: " + tmach::TempDir() +
+                               "/disk0.img is 4096 bytes now, not 1 MiB; no results from then on";
+    EXPECT_TRUE(tmach::ScreenContains("HDisk 0 changed while measured")) << tmach::ScreenDump();
 
     app::CommandLine c;
     c.command = app::Command::Run;

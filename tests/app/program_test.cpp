@@ -160,21 +160,21 @@ TEST(Program, MachineFactsFromTheBios) {
 }
 
 // Without a disk to test, the fixed-disk screen says why and where the test image would
-// go, below the rows of dashes, in both forms.
+// go, in the note below the rows of dashes, in both forms.
 TEST(Program, FixedDiskScreenSaysWhyThereIsNoDisk) {
     auto cfg = tmach::TestConfig();
     cfg.disks.noDiskReason =
         "the test image cannot be made in /home/user/.cache/zemtova (No space left on device)";
     const std::vector<std::string> note = {
-        "No disk to test: the test image      ",
-        "cannot be made in                    ",
-        "/home/user/.cache/zemtova (No space  ",
-        "left on device).                     ",
+        "No disk to test: the test image     ",
+        "cannot be made in /home/user/.cache/",
+        "zemtova (No space left on device).  ",
     };
     auto expectNote = [&](const char* form) {
         SCOPED_TRACE(form);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(tmach::RowText(19 + i, 2, 37), note[size_t(i)]);
-        EXPECT_EQ(tmach::RowText(19, 39, 1), "│");  // the column rules stay
+        EXPECT_EQ(tmach::RowText(19, 2, 36), std::string(36, ' '));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(tmach::RowText(20 + i, 2, 36), note[size_t(i)]);
+        EXPECT_EQ(tmach::RowText(20, 39, 1), "│");  // the column rules stay
         EXPECT_NE(tmach::RowText(6).find("│     --     │  --  │  --  │  --  │  -- ║"),
                   std::string::npos);
     };
@@ -187,7 +187,7 @@ TEST(Program, FixedDiskScreenSaysWhyThereIsNoDisk) {
     results::SwitchResultForm();
     expectNote("classic");
 
-    // A long path goes on over the next row; the rows end where the note does.
+    // A path too long for the rows is cut short at its start; the reason stays whole.
     cfg.disks.noDiskReason =
         "the test image cannot be made in "
         "/srv/benchmarks/machines/second-floor/cache/zemtova (Read-only file "
@@ -195,16 +195,15 @@ TEST(Program, FixedDiskScreenSaysWhyThereIsNoDisk) {
     tmach::BootScreen(cfg);
     tmach::Keys({key::Enter, key::Digit(3), key::Enter});
     EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
-    EXPECT_EQ(tmach::RowText(20, 2, 37), "cannot be made in                    ");
-    EXPECT_EQ(tmach::RowText(21, 2, 37), "/srv/benchmarks/machines/second-floor");
-    EXPECT_EQ(tmach::RowText(22, 2, 37), "/cache/zemtova (Read-only file...    ");
+    EXPECT_EQ(tmach::RowText(21, 2, 36), "cannot be made in ...nd-floor/cache/");
+    EXPECT_EQ(tmach::RowText(22, 2, 36), "zemtova (Read-only file system).    ");
 
     // With a disk there is no reason to give.
     cfg.disks.fixed.resize(1);
     tmach::BootScreen(cfg);
     tmach::Keys({key::Enter, key::Digit(3), key::Enter});
     EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
-    EXPECT_EQ(tmach::RowText(19, 2, 37), std::string(37, ' '));
+    EXPECT_EQ(tmach::RowText(20, 2, 36), std::string(36, ' '));
 }
 
 }  // namespace

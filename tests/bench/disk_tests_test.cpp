@@ -204,9 +204,8 @@ TEST(DiskTests, ADiskThatChangesGivesNoValueFromThenOn) {
         }
         EXPECT_GT(bench::GetScore(15), 0u) << "measured before the change";
         EXPECT_EQ(platform::pit::Channel0Reload(), 0xFFFF);
-        EXPECT_EQ(platform::disk::ChangeNote(), "HDisk 0 changed while it was measured: " + image +
-                                                    " " + c.note +
-                                                    "; its tests from then on have no results");
+        EXPECT_EQ(platform::disk::ChangeNote(), "HDisk 0 changed while measured: " + image + " " +
+                                                    c.note + "; no results from then on");
     }
 }
 

@@ -51,7 +51,9 @@ same_rows() {
         elif [[ "$value" == --* ]]; then
             [[ "$bars" == --* ]] || fail "$name: no dashes for no value: '$bars'"
         else
-            [[ "${bars:0:1}" =~ [█▌▀▄X378◄] ]] || fail "$name: no bar for $value: '$bars'"
+            [[ "${bars:0:1}" =~ [█▌▀▄X378♦◄] ]] || fail "$name: no bar for $value: '$bars'"
+            # Marks that meet are diamonds: never read as a number.
+            [[ "$bars" =~ [X378][X378] ]] && fail "$name: marks that read as a number: '$bars'"
         fi
     done
 }

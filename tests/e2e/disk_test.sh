@@ -107,7 +107,11 @@ main_menu_waits "Run Benchmark Tests"
 
 # Where no test image can be made, the fixed-disk screen says why, and where it would go,
 # below the rows of dashes; a cache in memory is no place for it.
-note_text() { screen_text | sed -n '20,23p' | sed 's/│.*//; s/^║ *//; s/ *$//' | sed '/^$/d' | paste -sd ' '; }
+# Rows 20 to 22 joined, a line broken after a "/" going on without a blank.
+note_text() {
+    screen_text | sed -n '21,23p' | sed 's/│.*//; s/^║ *//; s/ *$//' | sed '/^$/d' |
+        paste -sd ' ' | sed 's|/ |/|g'
+}
 afile="$E2E_WORK/a-file"
 echo "not a directory" >"$afile"
 cases=("env -u HOME -u XDG_CACHE_HOME||No disk to test: the test image has no place, as neither XDG_CACHE_HOME nor HOME names a folder."
@@ -132,8 +136,10 @@ for c in ${cases[@]+"${cases[@]}"}; do
     start
     to_main_menu
     run_fixed_disk_benchmarks
-    # Compared without blanks: a long path goes on at the start of the next row.
-    [ "$(note_text | tr -d ' ')" = "$(tr -d ' ' <<<"$want")" ] || fail "${env:-$wrap}: the note reads: $(note_text)"
+    # Whole, or with a path too long for the rows cut short at its start.
+    note=$(note_text)
+    [ "$note" = "$want" ] || [[ $note == *...* && $want == "${note%%...*}"*"${note#*...}" ]] ||
+        fail "${env:-$wrap}: the note reads: $note"
     [ ! -e "$shm" ] || fail "a folder made in memory: $shm"
     [ ! -e "$E2E_WORK/run/relhome" ] && [ ! -e "$nohome" ] || fail "${env:-$wrap}: a home made"
     pass "no disk: $want"
@@ -154,7 +160,7 @@ if ! host_reads_a_disk; then
         "Hdisk 0 DMA Speed Test" "HDisk 0 Read Outer Tracks" "HDisk 0 Read Inner Tracks"; do
         row "$name" | grep -qE "│     --     │  --  │  --  │  --  │  -- ║" || fail "a value for $name: $(row "$name")"
     done
-    want="HDisk 0 changed while it was measured: the test image is 4096 bytes now, not 128 MiB; its tests from then on have no results."
+    want="HDisk 0 changed while measured: the test image is 4096 bytes now, not 128 MiB; no results from then on."
     [ "$(note_text | tr -d ' ')" = "$(tr -d ' ' <<<"$want")" ] || fail "cut short: the note reads: $(note_text)"
     pass "test image cut short while measured: $want"
     E2E_ENV=

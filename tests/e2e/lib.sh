@@ -36,6 +36,12 @@ E2E_STARTED=0
 E2E_WRAP=${E2E_WRAP:-}
 E2E_ENV=${E2E_ENV:-}
 E2E_ARGS=${E2E_ARGS:-}
+# The program keeps the form of its result screens in the user's configuration folder:
+# the scripts' programs (and the tmux servers that start them) keep theirs in a folder of
+# the test, and never read or write the user's own. Each start is a first one, unless
+# E2E_KEEP_CONFIG is set: a script that means to see what the last start kept.
+export XDG_CONFIG_HOME="$E2E_WORK/config"
+E2E_KEEP_CONFIG=${E2E_KEEP_CONFIG:-}
 # A sanitized build: crash signals the scripts send on purpose are no faults to report;
 # the program's own handlers must take them as they would without the sanitizer.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0"
@@ -93,6 +99,7 @@ start() {
     local cols=${1:-80} rows=${2:-25}
     fresh_server
     rm -rf "$E2E_WORK/run" "$E2E_WORK/status"
+    [ -n "$E2E_KEEP_CONFIG" ] || rm -rf "$XDG_CONFIG_HOME"
     cp -r "$E2E_RUN_SOURCE" "$E2E_WORK/run"
     # No status line (it would take a row of the 25). After the program, cat keeps the
     # pane alive, as a shell would, so the terminal it was left with can be inspected.

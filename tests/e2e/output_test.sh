@@ -42,6 +42,10 @@ for name in "${NAMES[@]}"; do
     fi
 done
 ! grep -q '\*' <<<"$first" || fail "stars left on the screen"
+# Blinking only where the screen blinks, the prompt on the bottom line: the blinking
+# "Testing" line each row showed first leaves no blinking blank behind.
+blinking=$(head -n 24 <<<"$first_styled" | grep -nE $'\e\\[([0-9]+;)*5(;[0-9]+)*m' | cut -d: -f1)
+[ -z "$blinking" ] || fail "blinking cells left on rows $(paste -sd ' ' <<<"$blinking")"
 [ "$(pane_format '#{cursor_flag}')" = 0 ] || fail "cursor shown"
 
 # Drawn again, from the kept results (tests without a value are measured again): the

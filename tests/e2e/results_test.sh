@@ -59,11 +59,10 @@ wait_styled "View Processor/Memory Benchmark Results" "[47m"
 exit_to_name_field
 pass "exit entry offers to save"
 
-# Backspace erases the placeholder one character at a time.
-for ((n = ${#placeholder} - 1; n >= 0; n--)); do
-    keys BSpace
-    wait_name "${placeholder:0:n}"
-done
+# One Backspace erases the untouched placeholder whole: what is typed then is the name.
+keys BSpace
+wait_name ""
+shows "$placeholder" && fail "the placeholder is still there"
 type_name "E2E Box"
 keys Enter
 status=$(wait_exit)

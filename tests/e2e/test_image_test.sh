@@ -17,8 +17,13 @@ else
     want="HDisk 0 is a MiB test image in $shown: see the manual"
 fi
 
-# The note below the second disk's rows, rows 19 to 22, joined.
-disk_note() { screen_text | sed -n '20,23p' | sed 's/│.*//; s/^║ *//; s/ *$//' | sed '/^$/d' | paste -sd ' '; }
+# The note below the second disk's rows, rows 20 to 22 (row 19 stays free), joined: a
+# line broken after a "/" goes on without a blank.
+disk_note() {
+    screen_text | sed -n '20p' | grep -qE '^║ +│' || { echo "row 19 is not free"; return; }
+    screen_text | sed -n '21,23p' | sed 's/│.*//; s/^║ *//; s/ *$//' | sed '/^$/d' |
+        paste -sd ' ' | sed 's|/ |/|g'
+}
 
 start
 to_main_menu

@@ -1,8 +1,9 @@
 // The front-end while the screen-output tests run, on a pseudo-terminal: every call's
 // change goes out before the call returns, a whole-screen scroll goes out as a scroll,
 // and what a terminal makes of the bytes is the video buffer, also once curses draws
-// again afterwards; and Ctrl-L paints it all again over whatever else the terminal
-// was sent.
+// again afterwards; an ordinary update sends only the colour that changed, and blanks
+// blink where the buffer's do and nowhere else; and Ctrl-L paints it all again over
+// whatever else the terminal was sent.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -79,12 +80,14 @@ std::string Take() {
 }
 
 // Enough of an xterm to follow what the front-end sends: text, cursor moves, erasing,
-// scrolling, colours. Blanks take the background in force (as on xterm, whose bce the
-// front-end relies on).
+// scrolling, colours, blinking. Erased cells take the background in force (as on xterm,
+// whose bce the front-end relies on) and do not blink.
 struct Vt {
     char32_t text[25][80];
     int bg[25][80];
+    bool blink[25][80];
     int row = 0, col = 0, background = -1;
+    bool blinking = false;
     bool wrap = false;
     char32_t last = ' ';
 
@@ -92,16 +95,18 @@ struct Vt {
     void Erase(int r1, int c1, int r2, int c2) {
         for (int r = r1; r <= r2; ++r)
             for (int c = (r == r1 ? c1 : 0); c <= (r == r2 ? c2 : 79); ++c)
-                text[r][c] = ' ', bg[r][c] = background;
+                text[r][c] = ' ', bg[r][c] = background, blink[r][c] = false;
+    }
+    void Copy(int to, int from) {
+        for (int c = 0; c < 80; ++c)
+            text[to][c] = text[from][c], bg[to][c] = bg[from][c], blink[to][c] = blink[from][c];
     }
     void Up() {
-        for (int r = 0; r < 24; ++r)
-            for (int c = 0; c < 80; ++c) text[r][c] = text[r + 1][c], bg[r][c] = bg[r + 1][c];
+        for (int r = 0; r < 24; ++r) Copy(r, r + 1);
         Erase(24, 0, 24, 79);
     }
     void Down() {
-        for (int r = 24; r > 0; --r)
-            for (int c = 0; c < 80; ++c) text[r][c] = text[r - 1][c], bg[r][c] = bg[r - 1][c];
+        for (int r = 24; r > 0; --r) Copy(r, r - 1);
         Erase(0, 0, 0, 79);
     }
     void Put(char32_t ch) {
@@ -115,6 +120,7 @@ struct Vt {
         }
         text[row][col] = ch;
         bg[row][col] = background;
+        blink[row][col] = blinking;
         last = ch;
         if (col == 79)
             wrap = true;
@@ -122,9 +128,12 @@ struct Vt {
             ++col;
     }
     void Sgr(const std::vector<int>& p) {
-        if (p.empty()) background = -1;
+        if (p.empty()) background = -1, blinking = false;
         for (size_t i = 0; i < p.size(); ++i) {
             int v = p[i];
+            if (v == 0) blinking = false;
+            if (v == 5) blinking = true;
+            if (v == 25) blinking = false;
             if (v == 0 || v == 49) background = -1;
             if (v >= 40 && v <= 47) background = v - 40;
             if (v >= 100 && v <= 107) background = v - 100 + 8;
@@ -229,10 +238,7 @@ struct Vt {
                 else
                     Erase(row, col, 24, 79);
                 break;
-            case 'X':
-                for (int c = col; c < std::min(80, col + at(0, 1)); ++c)
-                    text[row][c] = ' ', bg[row][c] = background;
-                break;
+            case 'X': Erase(row, col, row, std::min(79, col + at(0, 1) - 1)); break;
             case 'S':
                 for (int k = 0; k < at(0, 1); ++k) Up();
                 break;
@@ -247,6 +253,7 @@ struct Vt {
                     const int from = c + at(0, 1);
                     text[row][c] = from < 80 ? text[row][from] : U' ';
                     bg[row][c] = from < 80 ? bg[row][from] : background;
+                    blink[row][c] = from < 80 && blink[row][from];
                 }
                 break;
             case '@':
@@ -254,6 +261,7 @@ struct Vt {
                     const int from = c - at(0, 1);
                     text[row][c] = from >= col ? text[row][from] : U' ';
                     bg[row][c] = from >= col ? bg[row][from] : background;
+                    blink[row][c] = from >= col && blink[row][from];
                 }
                 break;
             case 'm': Sgr(p); break;
@@ -305,16 +313,22 @@ protected:
         testmachine::ClearEvents();
     }
 
-    // The terminal shows the video buffer: its glyphs and its backgrounds.
-    void ExpectShowsTheBuffer(const char* when) {
+    // The terminal shows the video buffer: its glyphs, its backgrounds and its blinking.
+    // Where the output tests ran, a blank may stand still where the buffer's blinks (it
+    // shows nothing more, and the terminal's erase gives still blanks); never blinking
+    // where the buffer's does not.
+    void ExpectShowsTheBuffer(const char* when, bool stillBlanks = true) {
         term::CellBuffer cells;
         term::ReadVideoBuffer(cells);
         int wrong = 0;
         for (int r = 0; r < 25; ++r)
             for (int c = 0; c < 80; ++c) {
                 const uint16_t cell = cells[size_t(r * 80 + c)];
+                const bool blinks = cell & 0x8000, blank = uint8_t(cell) == ' ' || !uint8_t(cell);
                 const bool ok = terminal.text[r][c] == Cp437ToUnicode(uint8_t(cell)) &&
-                                terminal.bg[r][c] == term::CursesColour((cell >> 12) & 7);
+                                terminal.bg[r][c] == term::CursesColour((cell >> 12) & 7) &&
+                                (terminal.blink[r][c] == blinks ||
+                                 (stillBlanks && blank && !terminal.blink[r][c]));
                 if (!ok && wrong++ < 5) ADD_FAILURE() << when << ": row " << r << " column " << c;
             }
     }
@@ -458,9 +472,52 @@ TEST_F(TerminalOutputPty, TheTerminalShowsTheBufferThroughoutAndAfterwards) {
     EXPECT_EQ(terminal.col, 0);
 }
 
+void Text(int column, int row, const char* text, uint8_t attr) {
+    for (; *text; ++text, ++column)
+        mem::WriteWord(0xB800, uint16_t(2 * (row * 80 + column)), uint16_t(attr << 8 | *text));
+}
+
+// Outside the output tests as during them: an update that changes a foreground sends
+// that colour alone, and blanks stop blinking where the buffer's do. A blinking
+// "Testing" line (its blanks blinking too, outside the output tests) overwritten by a
+// row: its blanks become the row's where the row has blanks too, and the row's blanks
+// that follow a blinking cell are drawn without it.
+TEST_F(TerminalOutputPty, UpdatesSendWhatChangedBlinkingIncluded) {
+    for (const bool unpaced : {false, true}) {
+        SCOPED_TRACE(unpaced ? "during an output test" : "outside the output tests");
+        if (unpaced) BeginUnpacedOutput();
+        // Row 3 is light grey on blue: the colours are set by a first change there.
+        Text(40, 3, unpaced ? "second" : "first", 0x17);
+        term::Present(true);
+        terminal.Feed(Take());
+        Text(10, 3, unpaced ? "once more" : "foreground", 0x1F);
+        term::Present(true);
+        const std::string foreground = Take();
+        EXPECT_NE(foreground.find("[97m"), std::string::npos) << foreground;
+        EXPECT_EQ(foreground.find("[44m"), std::string::npos) << foreground;
+        terminal.Feed(foreground);
+
+        Text(2, 7, "Testing Ab Cd", 0x9F);
+        Text(3, 9, "  ", 0x97);  // still blanks that start to blink
+        term::Present(true);
+        terminal.Feed(Take());
+        ExpectShowsTheBuffer("with the blinking line", unpaced);
+        Text(2, 7, "Xy", 0x9F);
+        Text(4, 7, "      Ab Cd", 0x1F);
+        term::Present(true);
+        terminal.Feed(Take());
+        ExpectShowsTheBuffer("after the row over the blinking line", unpaced);
+        if (unpaced) EndUnpacedOutput();
+    }
+}
+
 // Another process wrote to the terminal: Ctrl-L clears it and paints the whole screen
-// from the video buffer again. It is the front-end's key, not the program's.
+// from the video buffer again, also after updates curses did not draw. It is the
+// front-end's key, not the program's.
 TEST_F(TerminalOutputPty, CtrlLPaintsTheWholeScreenAgain) {
+    Text(5, 5, "drawn directly", 0x4F);
+    term::Present(true);
+    terminal.Feed(Take());
     terminal.Feed("\x1b[3;7Hgarbage\x1b[41m over the screen\x1b[m\x1b[20;1H\x1b[K");
     ASSERT_EQ(write(Master, "\x0c", 1), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

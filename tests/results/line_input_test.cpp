@@ -58,6 +58,11 @@ std::vector<uint16_t> Typed(const std::string& s, uint16_t last = key::Enter) {
     return k;
 }
 
+std::vector<uint16_t> After(std::vector<uint16_t> first, const std::vector<uint16_t>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
 TEST(LineInput, MaximumLengthPerKind) {
     const struct {
         LineInputKind kind;
@@ -195,11 +200,11 @@ TEST(LineInput, TakesEveryKeyThatCameAfterTheFieldShowed) {
     }
 }
 
-// The name field at exit starts with the placeholder: the first character typed over it
-// replaces it whole, so that a user who types at once gets the name typed. Backspace
-// still erases it one character at a time, and what is typed after that is added to
-// what is left; a key that is no character leaves the placeholder as it is.
-TEST(LineInput, FirstCharacterReplacesTheUntouchedPlaceholder) {
+// The name field at exit starts with the placeholder, and so does the rename of an entry
+// that still has it: there the untouched placeholder is one unit. The first character
+// typed replaces it whole, Backspace erases it whole, and what is typed after either is
+// the name alone; a key that is no character leaves it as it is.
+TEST(LineInput, TheUntouchedPlaceholderIsOneUnit) {
     const std::string placeholder = results::PlaceholderName;
     const struct {
         const char* what;
@@ -209,39 +214,43 @@ TEST(LineInput, FirstCharacterReplacesTheUntouchedPlaceholder) {
     } cases[] = {
         {"typed at once", Typed("Test Box"), "Test Box", "Test Box"},
         {"Enter alone", {key::Enter}, placeholder, placeholder},
-        {"Backspace first",
-         {key::Backspace, key::Backspace, key::Char('X'), key::Enter},
-         placeholder.substr(0, placeholder.size() - 2) + "X",
-         placeholder.substr(0, placeholder.size() - 2) + "X"},
+        {"Backspace first", {key::Backspace, key::Char('X'), key::Enter}, "X", "X"},
+        {"Backspace twice, then more", After({key::Backspace, key::Backspace}, Typed("Lab Host")),
+         "Lab Host", "Lab Host"},
         {"a key without a character first",
          {key::Left, key::F5, key::Char('Y'), key::Char('Z'), key::Enter},
          "YZ",
          "YZ"},
         {"blanks", Typed("  "), "", "  "},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<uint16_t> keys = c.keys;
-        keys.pop_back();
-        // The screen before Enter: the field alone, then blanks to the window's side.
-        tmach::Boot();
-        ui::InitScreen();
-        ui::OpenWindow(15, 12, 65, 15, "Name", uint8_t(ui::ColourScheme.WindowFrame));
-        tmach::Keys(keys);
-        char text[30] = {};
-        std::strcpy(text, placeholder.c_str());
-        EXPECT_FALSE(tmach::Run([&] { results::LineInput(LineInputKind::ComputerName, text); }));
-        EXPECT_EQ(tmach::RowBytes(14, 17, 40),
-                  "> " + c.field + std::string(38 - c.field.size(), ' '));
-        EXPECT_EQ(ui::GetCursorPos(), ui::Position(19 + int(c.field.size()), 14));
+    for (const LineInputKind kind : {LineInputKind::ComputerName, LineInputKind::Rename}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (kind == LineInputKind::Rename ? " (rename)" : " (name at exit)"));
+            std::vector<uint16_t> keys = c.keys;
+            keys.pop_back();
+            // The screen before Enter: the field alone, then blanks to the window's side.
+            tmach::Boot();
+            ui::InitScreen();
+            ui::OpenWindow(15, 12, 65, 15, "Name", uint8_t(ui::ColourScheme.WindowFrame));
+            tmach::Keys(keys);
+            char text[30] = {};
+            std::strcpy(text, placeholder.c_str());
+            EXPECT_FALSE(tmach::Run([&] { results::LineInput(kind, text); }));
+            EXPECT_EQ(tmach::RowBytes(14, 17, 40),
+                      "> " + c.field + std::string(38 - c.field.size(), ' '));
+            EXPECT_EQ(ui::GetCursorPos(), ui::Position(19 + int(c.field.size()), 14));
 
-        Outcome o = Edit(LineInputKind::ComputerName, placeholder, c.keys);
-        ASSERT_TRUE(o.returned);
-        EXPECT_EQ(o.text, c.text);
+            Outcome o = Edit(kind, placeholder, c.keys);
+            ASSERT_TRUE(o.returned);
+            EXPECT_EQ(o.text, c.text);
+        }
     }
-    // Only this field: another field holding the same text is edited as it stands.
-    Outcome o = Edit(LineInputKind::Rename, placeholder, Typed("X"));
+    // Only the name fields: another field holding the same text is edited as it stands.
+    Outcome o = Edit(LineInputKind::OutputDevice, placeholder, Typed("X"));
     EXPECT_EQ(o.text, placeholder + "X");
+    o = Edit(LineInputKind::OutputDevice, placeholder, {key::Backspace, key::Enter});
+    EXPECT_EQ(o.text, placeholder.substr(0, placeholder.size() - 1));
 }
 
 // The rename counts any accepted character or Backspace as a change of the table; the
@@ -266,6 +275,18 @@ TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
          true,
          false,
          "Old"},
+        {"Backspace on the placeholder",
+         results::PlaceholderName,
+         {key::Backspace, key::Enter},
+         true,
+         true,
+         ""},
+        {"the placeholder erased, then ESC",
+         results::PlaceholderName,
+         {key::Backspace, key::Char('Q'), key::Esc},
+         true,
+         false,
+         results::PlaceholderName},
     };
     for (const auto& c : cases) {
         for (bool changed : {false, true}) {

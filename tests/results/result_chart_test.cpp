@@ -197,15 +197,23 @@ TEST_F(ChartScreen, F3OnThisComputersScreenShowsTheChartWithoutMeasuring) {
                                             "Speed relative to IBM PS 80, log scale ");
     EXPECT_EQ(tmach::RowText(3, 40, 34), "X PC XT  3 PS 30  8 PS 80  7 PS 70");
     EXPECT_EQ(tmach::AttrAt(40, 3), ui::Inverse(ui::ColourScheme.ScreenText));
+    // Where marks meet, side by side or in one cell, they are diamonds, which the legend
+    // explains below the computer's bar.
+    EXPECT_EQ(tmach::RowText(3, 2, 36), "♦ reference machines side by side   ");
+    EXPECT_EQ(tmach::AttrAt(2, 3), ui::Inverse(ui::ColourScheme.ScreenText));
     // 0.01 to 10k: six steps of 13 half-columns, two half-columns before the first.
     EXPECT_EQ(tmach::RowText(4, 38, 41), "0.01   0.1    1      10   100     1k  10k");
     EXPECT_EQ(tmach::RowText(5), ScaleRule({39, 46, 52, 59, 65, 72, 78}));
 
-    // 100 times the PS 80: to the tick of 100, with the reference machines marked.
+    // 100 times the PS 80: to the tick of 100, with the reference machines marked, the
+    // PS 30 and the PS 80 side by side.
     EXPECT_EQ(tmach::RowText(6, 2, 77), "Processor Loop With CLC-commands     " + Blocks(8) + "X" +
-                                            Blocks(3) + "38" + Blocks(1) + "7" + Blocks(11) +
+                                            Blocks(3) + "♦♦" + Blocks(1) + "7" + Blocks(11) +
                                             std::string(13, ' '));
-    EXPECT_EQ(tmach::AttrAt(47, 6), ui::Inverse(ui::ColourScheme.TableRowBright));
+    for (int column : {47, 51, 52, 54})
+        EXPECT_EQ(tmach::AttrAt(column, 6), ui::Inverse(ui::ColourScheme.TableRowBright));
+    // Two in one cell: the PS 80 and the PS 70 at once.
+    EXPECT_EQ(tmach::RowText(17, 51, 3), "█♦█");
     EXPECT_EQ(tmach::AttrAt(39, 6), ui::ColourScheme.TableRowBright);
     EXPECT_EQ(tmach::AttrAt(39, 7), ui::ColourScheme.TableRowDim);
     // Ten times faster: one step (13 half-columns) longer, ending in a half block.
@@ -215,7 +223,7 @@ TEST_F(ChartScreen, F3OnThisComputersScreenShowsTheChartWithoutMeasuring) {
     for (int row : {6, 7, 8, 9, 10, 15, 16, 17, 18, 19, 20})
         EXPECT_EQ(tmach::CharAt(39, row), 0xDB) << row;
     // No value: the dashes where the bar would start, the reference machines still marked.
-    EXPECT_EQ(tmach::RowText(11, 39, 15), "--           87");
+    EXPECT_EQ(tmach::RowText(11, 39, 15), "--           ♦♦");
     // No PS 80 value: the figure itself.
     EXPECT_EQ(tmach::RowText(12, 39, 26), "43.21 µs  (no PS 80 value)");
     EXPECT_EQ(tmach::RowText(13, 39, 20), "--  (no PS 80 value)");
@@ -356,6 +364,7 @@ TEST_F(ChartScreen, TwoEntriesShareARowUpperAndLowerHalf) {
     EXPECT_FALSE(Compared(ComparisonMode::TwoEntries, {key::F3}));
     EXPECT_EQ(tmach::RowText(2, 2, 6), "▀ Fast");
     EXPECT_EQ(tmach::RowText(3, 2, 6), "▄ Slow");
+    EXPECT_EQ(tmach::RowText(4, 2, 33), "♦ reference machines side by side");
     EXPECT_EQ(tmach::AttrAt(2, 3), 0x14);  // the second's colour: the windows' red
     EXPECT_EQ(tmach::RowText(24, 7, 63),
               "Use ↓ ↑ to change screens. F10 to print results. ESC to go back");
@@ -373,9 +382,11 @@ TEST_F(ChartScreen, TwoEntriesShareARowUpperAndLowerHalf) {
     EXPECT_EQ(tmach::CharAt(65, 7), 0xDC);
     EXPECT_EQ(tmach::AttrAt(65, 7), 0x14);
     // Row 9: no value for "Slow": its half and the dashes behind the other's bar (which
-    // ends under the PS 80's mark).
-    EXPECT_EQ(tmach::RowText(9, 54, 5), "8 ▄--");
-    EXPECT_EQ(tmach::RowText(8, 39, 3), "-- ");  // neither
+    // ends under the PS 80's mark, beside the PS 30's). The PS 70's mark, covered by the
+    // dashes, meets none.
+    EXPECT_EQ(tmach::RowText(9, 53, 6), "♦♦ ▄--");
+    EXPECT_EQ(tmach::RowText(7, 51, 6), "3▀▀8▄7");  // not side by side: as they are
+    EXPECT_EQ(tmach::RowText(8, 39, 3), "-- ");     // neither
     // No PS 80 value: both figures.
     EXPECT_EQ(tmach::RowText(12, 39, 10), "▀ --  ▄ --");
 
@@ -444,6 +455,9 @@ TEST_F(ChartScreen, MonochromeTellsTheBarsApartByShape) {
     EXPECT_EQ(tmach::AttrAt(39, 6), 0x70);
     EXPECT_EQ(tmach::CharAt(47, 6), 'X');
     EXPECT_EQ(tmach::AttrAt(47, 6), 0x07);  // a mark stands out in normal video
+    EXPECT_EQ(tmach::CharAt(51, 6), 0x04);  // marks that meet, by their shape alone
+    EXPECT_EQ(tmach::AttrAt(51, 6), 0x07);
+    EXPECT_EQ(tmach::RowText(3, 2, 33), "♦ reference machines side by side");
 }
 
 TEST_F(ChartScreen, ASpeedBeyondTheScaleIsMarkedAsSuch) {

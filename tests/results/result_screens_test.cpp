@@ -190,24 +190,35 @@ TEST(ResultScreens, FixedDiskLeavesARowBetweenTheDisks) {
     EXPECT_EQ(core::GroupsRun, core::GroupFixedDisk);
 }
 
-// This computer's fixed disk is the program's test image: the free rows below the
-// second disk's say so, in both forms; a stored entry's screen does not.
+// This computer's fixed disk is the program's test image: a note below the second
+// disk's rows says so, in both forms; a stored entry's screen does not. The note is set
+// apart from the table: a free row above it, the help colour from the frame to the
+// column rule, and lines broken only at a blank or after a "/" (a long folder cut short
+// at its start, to fit).
 TEST(ResultScreens, FixedDiskScreenNamesTheTestImage) {
     platform::FixedDiskConfig image;
-    image.testImageFolder = "~/.cache/zemtova";
     const auto boot = [&image] {
         tmach::BootWithDisks(tmach::TestConfig(), {{image, 2048}});
         for (core::TestId t = 15; t <= 20; ++t) core::CurrentScores[t] = 100;  // nothing to measure
     };
-    const std::vector<std::string> note = {"HDisk 0 is a 1 MiB test image in",
-                                           "~/.cache/zemtova: see the manual", "", ""};
-    const auto expectNote = [](const std::vector<std::string>& rows) {
-        for (size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(tmach::RowText(19 + int(i), 2, 37),
-                      rows[i] + std::string(37 - rows[i].size(), ' '))
-                << 19 + i;
-        EXPECT_EQ(tmach::RowText(19, 39, 1), "│");
+    const auto expectNote = [](const std::vector<std::string>& lines) {
+        EXPECT_EQ(tmach::RowText(19, 1, 38), std::string(38, ' '));
+        EXPECT_EQ(tmach::AttrAt(1, 19), ui::ColourScheme.ScreenText);
+        for (size_t i = 0; i < 3; ++i) {
+            const int row = 20 + int(i);
+            const std::string line = i < lines.size() ? lines[i] : "";
+            EXPECT_EQ(tmach::RowText(row, 1, 38), " " + line + std::string(37 - line.size(), ' '))
+                << row;
+            const uint16_t attr =
+                line.empty() ? ui::ColourScheme.ScreenText : ui::ColourScheme.HelpColour;
+            EXPECT_EQ(tmach::AttrAt(1, row), attr) << row;
+            EXPECT_EQ(tmach::AttrAt(38, row), attr) << row;
+            EXPECT_EQ(tmach::RowText(row, 39, 1), "│");
+        }
     };
+    const std::vector<std::string> note = {"HDisk 0 is a 1 MiB test image in",
+                                           "~/.cache/zemtova: see the manual"};
+    image.testImageFolder = "~/.cache/zemtova";
     boot();
     results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 14), "│    1.00 ms │");
@@ -217,17 +228,30 @@ TEST(ResultScreens, FixedDiskScreenNamesTheTestImage) {
     results::SwitchResultForm();
     expectNote(note);
 
-    // A long folder goes on over the next rows, from a "/" on.
-    image.testImageFolder = "/srv/benchmarks/machines/second-floor/cache/zemtova";
-    boot();
-    results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
-    expectNote({"HDisk 0 is a 1 MiB test image in", "/srv/benchmarks/machines/second-floor",
-                "/cache/zemtova: see the manual", ""});
+    const struct {
+        const char* folder;
+        std::vector<std::string> lines;
+    } folders[] = {
+        // A folder whose first part is long: broken after a "/", not within a name.
+        {"/home/a-user-name-longer-than-most/cache",
+         {"HDisk 0 is a 1 MiB test image in", "/home/a-user-name-longer-than-most/",
+          "cache: see the manual"}},
+        {"/srv/benchmarks/machines/second-floor/cache/zemtova",
+         {"HDisk 0 is a 1 MiB test image in", "...benchmarks/machines/second-floor/",
+          "cache/zemtova: see the manual"}},
+    };
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.folder);
+        image.testImageFolder = f.folder;
+        boot();
+        results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
+        expectNote(f.lines);
+    }
 
     boot();
     TwoStoredEntries();
     results::ShowFixedDiskResults(Compared(ComparisonMode::AgainstIndexPcs), Pause::None);
-    expectNote({"", ""});
+    expectNote({});
 }
 
 TEST(ResultScreens, BiosDosRowsAndThePause) {

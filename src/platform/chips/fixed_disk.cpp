@@ -210,9 +210,8 @@ bool StillAsOpened(int disk) {
 std::string ChangeNote() {
     for (int i = 0; i < DriveCount; ++i)
         if (!Drives[i].change.empty())
-            return "HDisk " + std::to_string(i) +
-                   " changed while it was measured: " + Drives[i].change +
-                   "; its tests from then on have no results";
+            return "HDisk " + std::to_string(i) + " changed while measured: " + Drives[i].change +
+                   "; no results from then on";
     return "";
 }
 

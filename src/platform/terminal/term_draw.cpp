@@ -298,24 +298,27 @@ void ShowNow() {
     mem::TakeTextRowsWritten();
     mem::TakeTextScroll();
     ReadVideoBuffer(Wanted);
-    if (UnpacedOutput() && DirectPossible && ShownValid && mono == ShownMono &&
-        ShowDirect(Wanted, palette, AllRows, nullptr, FindMove, Wanted != Shown)) {
+    const bool anew = !ShownValid || mono != ShownMono;
+    const bool changed = anew || Wanted != Shown;
+    // While a screen-output test is timed the keyboard is left alone: what is typed
+    // then is taken with the first update after it, as typed ahead.
+    if (changed && !UnpacedOutput()) TakeWaitingInput();
+    // Changes to a screen the terminal shows go out directly: curses sends the
+    // background again with every change of the foreground. Curses draws a screen anew
+    // and shows or hides the cursor.
+    if (DirectPossible && !anew &&
+        ShowDirect(Wanted, palette, AllRows, nullptr, FindMove, changed)) {
         NoteScreenShown(true);
         return;
     }
     if (Direct) EndDirectOutput();
     std::vector<CellRun> runs;
-    if (!ShownValid || mono != ShownMono) {
+    if (anew) {
         for (int r = 0; r < ScreenHeight; ++r) runs.push_back({r, 0, ScreenWidth});
     } else {
         runs = ChangedRuns(Shown, Wanted);
     }
-    if (!runs.empty()) {
-        // While a screen-output test is timed the keyboard is left alone: what is typed
-        // then is taken with the first update after it, as typed ahead.
-        if (!UnpacedOutput()) TakeWaitingInput();
-        ++Updates;
-    }
+    if (!runs.empty()) ++Updates;
     for (const CellRun& run : runs) DrawRun(stdscr, Wanted, run, palette);
     Shown = Wanted;
     ShownValid = true;
@@ -334,6 +337,7 @@ void CheckSize() {
     TooSmall = rows < ScreenHeight || cols < ScreenWidth;
     if (TooSmall) {
         DropKeys();
+        if (Direct) EndDirectOutput();  // curses writes the notice over what it knows
         ShowSizeNotice();
     } else {
         Redraw();
@@ -357,6 +361,7 @@ uint32_t ScreensShown() { return Updates; }
 
 void Redraw() {
     if (!IsOpen()) return;
+    if (Direct) EndDirectOutput();  // curses learns what it is to draw anew
     ShownValid = false;
     CursorState = -1;
     CursorRow = CursorColumn = -1;

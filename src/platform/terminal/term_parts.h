@@ -39,8 +39,8 @@ uint32_t ScreensShown();  // counts the updates that changed what the terminal s
 // terminal has pairs for.
 CellStyle TerminalStyleOf(uint8_t attribute, Palette palette);
 
-// Direct output (term_output.cpp): while the screen-output tests run, each update goes
-// out in one write with the terminal's own sequences instead of a curses refresh.
+// Direct output (term_output.cpp): each update of a screen the terminal shows goes out
+// in one write with the terminal's own sequences instead of a curses refresh.
 // Start says whether the terminal writing to `out` allows it; Begin assumes the normal
 // attributes curses leaves; Send draws the change from `shown` to `wanted`, `shown`
 // following, and places the cursor (cursorRow -1: hidden). Only the rows set in `rows`
