@@ -39,14 +39,6 @@ std::string GroupsText(uint16_t groups) {
     return out;
 }
 
-// "s", "ms" or "µs" in UTF-8.
-std::string UnitName(core::TestUnit u) {
-    std::string text = platform::Cp437ToUtf8(core::UnitText(u));
-    text.erase(0, text.find_first_not_of(' '));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
 std::string NameOf(const results::ResultEntry& record) {
     return platform::Cp437ToUtf8Exact(
         std::string(record.name, strnlen(record.name, sizeof record.name)));
@@ -110,7 +102,7 @@ void AppendGroupTable(std::string& out, core::TestGroup g, const ReportedCompute
         const double p = c.precise[size_t(t)];
         std::snprintf(line, sizeof line, "%-*.*s", NameWidth, NameWidth, test.name);
         out += line;
-        out += Right(UnitName(test.unit), UnitWidth);
+        out += Right(core::UnitName(test.unit), UnitWidth);
         if (core::HasValue(v)) {
             std::snprintf(line, sizeof line, "%lu.%02lu", (unsigned long)(v / 100),
                           (unsigned long)(v % 100));
@@ -246,7 +238,7 @@ Json TestsOf(const ReportedComputer& c, uint16_t groups) {
             j["number"] = t + 1;
             j["name"] = test.name;
             j["group"] = GroupWord(g);
-            j["unit"] = UnitName(test.unit);
+            j["unit"] = core::UnitName(test.unit);
             j["classic"] = v;
             j["precise"] = core::HasPrecise(p) ? Json(InUnit(p)) : Json(nullptr);
             j["indexes"] = IndexesOf(v, p, test, false);
@@ -335,16 +327,10 @@ std::string JsonListReport(const std::string& file, const std::vector<ReportedCo
 }  // namespace
 
 double InUnit(double hundredths) {
-    char text[64];
-    const auto r =
-        std::to_chars(text, text + sizeof text - 8, hundredths, std::chars_format::scientific);
-    *r.ptr = 0;
-    char* e = std::strchr(text, 'e');
-    if (!e) return hundredths / 100;
-    const int exponent = std::atoi(e + 1) - 2;
-    std::snprintf(e, size_t(text + sizeof text - e), "e%d", exponent);
+    const std::string text = results::InUnitText(hundredths);
+    if (text.empty()) return hundredths / 100;
     double value = 0;
-    std::from_chars(text, text + std::strlen(text), value);
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 

@@ -41,9 +41,8 @@ struct ReportedComputer {
     bool named = true;  // a run's entry: whether it was given a name
 };
 
-// A precise value (hundredths of the test's unit, as stored) in the unit itself, as the
-// companion file writes it: the decimal point of its shortest text moved, so that no
-// digits of binary division creep in (2.233 gives 0.02233, not 0.022330000000000003).
+// A precise value (hundredths of the test's unit, as stored) in the unit itself, the
+// number the companion file writes (results::InUnitText).
 double InUnit(double hundredths);
 
 // The report of a run: the tests of the groups run. The CSV form writes the computer

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace core {
 
@@ -66,6 +67,9 @@ const GroupInfo& GroupOf(TestGroup g);
 
 // " s ", " ms" or " µs" in code page 437.
 const char* UnitText(TestUnit u);
+// The same without its blanks, in UTF-8 ("s", "ms", "µs"): the unit as files and reports
+// name it.
+std::string UnitName(TestUnit u);
 
 // The quotient (reference x 100) / value, truncated, or no index (false) when either is
 // 0 or FFFFFFFFh or the quotient needs more than 32 bits.

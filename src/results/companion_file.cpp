@@ -20,14 +20,6 @@ namespace {
 constexpr int Columns = 1 + 2 * core::TestCount;
 constexpr size_t NameBytes = sizeof ResultEntry::name;
 
-// The catalogue's unit text ("s", "ms", "µs") without its blanks, in UTF-8.
-std::string UnitName(core::TestUnit u) {
-    std::string text = platform::Cp437ToUtf8(core::UnitText(u));
-    text.erase(0, text.find_first_not_of(' '));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
 // A text field, always quoted: a name may hold commas, quotes and leading blanks.
 void AppendQuoted(std::string& out, const std::string& text) {
     std::string field(text.size() * 2 + 2, '\0');
@@ -40,13 +32,11 @@ std::string StoredName(const ResultEntry& record) {
     return std::string(record.name, strnlen(record.name, NameBytes));
 }
 
-// Precise values are kept in hundredths of the unit, as the classic scores; a reader
-// of the file wants the unit itself. Dividing by 100 in binary would add digits of its
-// own (2.233 / 100 = 0.022330000000000003), so the decimal point of the shortest text
-// of the value is moved instead, and moved back on reading: the value comes back
-// exactly.
-void AppendPrecise(std::string& out, double hundredths) {
-    if (!core::HasPrecise(hundredths)) return;
+}  // namespace
+
+std::string InUnitText(double hundredths) {
+    if (!std::isfinite(hundredths)) return "";
+    std::string out;
     char text[64];
     const auto r =
         std::to_chars(text, text + sizeof text, hundredths, std::chars_format::scientific);
@@ -70,7 +60,10 @@ void AppendPrecise(std::string& out, double hundredths) {
     } else {
         out += digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
     }
+    return out;
 }
+
+namespace {
 
 // The unit's text back to hundredths: the same shift of the decimal point, in the
 // exponent, so the number read is the one that was written.
@@ -102,10 +95,7 @@ void AppendRow(std::string& out, const std::string& name, const uint32_t* classi
                const core::PreciseSet& precise) {
     AppendQuoted(out, platform::Cp437ToUtf8Exact(name));
     for (int t = 0; t < core::TestCount; ++t) out += ',' + std::to_string(classic[t]);
-    for (int t = 0; t < core::TestCount; ++t) {
-        out += ',';
-        AppendPrecise(out, precise[size_t(t)]);
-    }
+    for (int t = 0; t < core::TestCount; ++t) out += ',' + InUnitText(precise[size_t(t)]);
     out += "\r\n";
 }
 
@@ -238,7 +228,7 @@ std::string CompanionText(bool leaveOutThisRun, const std::string& keptRows) {
     for (const char* kind : {"classic score", "precise time"}) {
         for (const core::TestInfo& test : core::TestCatalogue) {
             const std::string unit =
-                kind[0] == 'c' ? "1/100 " + UnitName(test.unit) : UnitName(test.unit);
+                kind[0] == 'c' ? "1/100 " + core::UnitName(test.unit) : core::UnitName(test.unit);
             out += ',';
             AppendQuoted(out, std::string(test.name) + ", " + kind + " (" + unit + ")");
         }

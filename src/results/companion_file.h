@@ -25,6 +25,13 @@ std::string CompanionOf(const char* resultFile);
 // The companion's backup, beside it: TESTRESU.CBK, written with TESTRESU.BAK.
 std::string CompanionBackupOf(const std::string& companion);
 
+// A precise value (hundredths of the test's unit, as the classic scores are kept) in the
+// unit itself, as the file writes it. Dividing by 100 in binary would add digits of its
+// own (2.233 / 100 = 0.022330000000000003), so the decimal point of the value's shortest
+// text is moved instead, and moved back on reading: the value comes back exactly. Empty
+// for none (and for a value that is no number).
+std::string InUnitText(double hundredths);
+
 // The whole text of the companion file for the table, leaving out this run's entry when
 // its scores are abandoned (as the result file does), with `keptRows` (rows of the file
 // read that belong to no entry) behind the table's rows.
