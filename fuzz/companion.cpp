@@ -45,7 +45,7 @@ void Save() {
     results::TableChanged = true;
     testmachine::Keys({key::Space, key::Space, key::Space});
     try {
-        if (!testmachine::Run([] { results::SaveOnExit(); }))
+        if (!testmachine::Run([] { results::SaveOnExit(testmachine::ThisRun()); }))
             fuzzing::Broken("the save waited for more than a few messages");
     } catch (const testmachine::ProgramEnded&) {
         fuzzing::Broken("the save did not go through");

@@ -199,7 +199,7 @@ const std::vector<Step>& MenuSession() {
     using namespace platform::keys;
     static const std::vector<Step> steps =
         RunSession({Space, Space, Down, Up, Enter, Down, Enter, Space, Enter, Space, F1, Esc},
-                   [] { app::MainMenuLoop(); });
+                   [] { app::MainMenuLoop(testmachine::Session()); });
     return steps;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/run_state.h"
+#include "core/run.h"
 
 namespace app {
 

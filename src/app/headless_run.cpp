@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/run_menu.h"
+#include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "core/timing.h"
 #include "platform/board/machine.h"
@@ -28,21 +28,6 @@
 
 namespace app {
 namespace {
-
-// The group being measured: how its rows are measured, and the progress around them.
-struct Measuring {
-    core::TestResult (*measure)(core::TestId) = nullptr;
-    bool withTerminal = false;
-    Progress progress = nullptr;
-    int place = 0, count = 0;
-};
-Measuring Now;
-
-core::TestResult MeasureRow(core::TestId test) {
-    if (core::TestCatalogue[test].group == core::TestGroup::BiosDos && !Now.withTerminal) return {};
-    if (Now.progress) Now.progress(test, ++Now.place, Now.count);
-    return Now.measure(test);
-}
 
 int TestsIn(uint16_t groups) {
     int n = 0;
@@ -170,10 +155,9 @@ std::string ProcessorModel() {
     return uname(&u) == 0 ? u.machine : "";
 }
 
-RunFacts HostFacts(uint16_t groups) {
-    RunFacts f;
+core::RunFacts HostFacts() {
+    core::RunFacts f;
     f.date = NowUtc();
-    f.groups = groups;
     char host[256] = "";
     gethostname(host, sizeof host - 1);
     f.hostName = host;
@@ -288,19 +272,20 @@ std::vector<ReportedComputer> TableEntries() {
 
 }  // namespace
 
-void MeasureGroup(core::TestGroup group, bool withTerminal, Progress progress, int place,
-                  int count) {
-    results::ResultView view = ThisComputer();
-    Now = {view.measure, withTerminal, progress, place, count};
-    view.measure = MeasureRow;
-    results::ShowResults(group, view, results::Pause::None);
-    Now = {};
+void MeasureGroup(core::Run& run, core::TestGroup group, bool withTerminal, Progress progress,
+                  int place, int count) {
+    const auto measure = [&](core::Run& into, core::TestId test) -> core::TestResult {
+        if (core::TestCatalogue[test].group == core::TestGroup::BiosDos && !withTerminal) return {};
+        if (progress) progress(test, ++place, count);
+        return bench::GetScore(into, test);
+    };
+    results::ShowThisRun(group, run, measure, results::Pause::None);
 }
 
-ReportedComputer ThisRun(const std::string& name, bool named) {
+ReportedComputer ThisRun(const core::Run& run, const std::string& name, bool named) {
     ReportedComputer c;
-    c.record = results::ThisRunRecord(named ? name.c_str() : results::PlaceholderName);
-    c.precise = core::PreciseScores;
+    c.record = results::ThisRunRecord(run, named ? name.c_str() : results::PlaceholderName);
+    c.precise = run.precise;
     c.named = named;
     return c;
 }
@@ -312,15 +297,15 @@ Outcome CheckResultFileForSave(const std::string& file) {
     return {};
 }
 
-Outcome SaveThisRun(const std::string& file, const std::string& name) {
+Outcome SaveThisRun(const core::Run& run, const std::string& file, const std::string& name) {
     // What can be told without the lock is told without making anything.
     if (Outcome o = CheckResultFileForSave(file); o.status != 0) return o;
-    const results::ResultEntry record = results::ThisRunRecord(name.c_str());
+    const results::ResultEntry record = results::ThisRunRecord(run, name.c_str());
     std::string refused;
     const results::SaveReport r = results::UpdateResultFile(file.c_str(), [&] {
         // What stands there now, under the lock, is what counts.
         if (!(refused = UnfitForWriting(file)).empty()) return false;
-        if (results::AppendEntry(record, core::PreciseScores)) return true;
+        if (results::AppendEntry(record, run.precise)) return true;
         refused = FullMessage(file);
         return false;
     });
@@ -432,15 +417,15 @@ int RunWithoutScreens(const CommandLine& c) {
     std::setlocale(LC_NUMERIC, "C");
     if (withTerminal) platform::term::Attach();
     SetRunSurroundings(withTerminal);
-    RunFacts facts = HostFacts(c.groups);
+    core::Run run;
+    run.facts = HostFacts();
     if (withTerminal) {
-        facts.terminalKind = c.terminal == RunTerminal::Reference ? "reference" : "tty";
-        facts.terminal = platform::term::RunTerminalName();
+        run.facts.terminalKind = c.terminal == RunTerminal::Reference ? "reference" : "tty";
+        run.facts.terminal = platform::term::RunTerminalName();
     } else {
-        facts.whyNoTerminal = whyNoTerminal;
+        run.facts.whyNoTerminal = whyNoTerminal;
     }
     ui::InitScreen();
-    core::ClearCurrentScores();
     core::ReadMachineFacts();
 
     // The terminal the program was started from shows the run itself.
@@ -451,7 +436,7 @@ int RunWithoutScreens(const CommandLine& c) {
     for (core::TestGroup g :
          {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk, core::TestGroup::BiosDos}) {
         if (!(c.groups & core::GroupBit(g))) continue;
-        MeasureGroup(g, withTerminal, progress, place, count);
+        MeasureGroup(run, g, withTerminal, progress, place, count);
         const core::GroupInfo& info = core::GroupOf(g);
         place += info.last - info.first + 1;
     }
@@ -459,11 +444,11 @@ int RunWithoutScreens(const CommandLine& c) {
     SetRunSurroundings(false);
     ClearProgress();
 
-    const ReportedComputer thisRun = ThisRun(c.name, c.save);
+    const ReportedComputer thisRun = ThisRun(run, c.name, c.save);
     Outcome o;
-    o.out = RunReport(c.format, facts, thisRun);
+    o.out = RunReport(c.format, run, thisRun);
     if (c.save) {
-        const Outcome saved = SaveThisRun(c.file, c.name);
+        const Outcome saved = SaveThisRun(run, c.file, c.name);
         o.status = saved.status;
         o.err = saved.err;
     }
@@ -487,9 +472,6 @@ int MergeResultFiles(const CommandLine& c) {
     return Finish(MergeEntries(c.sources, c.file));
 }
 
-void ResetHeadlessRun() {
-    Now = {};
-    ProgressShown = 0;
-}
+void ResetHeadlessRun() { ProgressShown = 0; }
 
 }  // namespace app

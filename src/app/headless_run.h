@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/report.h"
 #include "core/catalogue.h"
+#include "core/run.h"
 
 namespace app {
 
@@ -31,21 +32,22 @@ struct Outcome {
 
 // Before each test of a group is measured: the test, and its place among `count` tests.
 using Progress = void (*)(core::TestId test, int place, int count);
-// One group's result screen of this computer, drawn and measured as "Run All Benchmarks"
-// draws it (no pause), the group marked as run. Without `withTerminal` the screen-output
-// tests are not run: there is nothing for them to measure, and their rows keep the
-// dashes of a test that cannot run. `place` counts the tests measured before this group.
-void MeasureGroup(core::TestGroup group, bool withTerminal, Progress progress, int place,
-                  int count);
-// This run as a report shows it: its entry under `name` (the placeholder name when it has
+// One group's result screen of this computer, drawn and measured into `run` as "Run All
+// Benchmarks" draws it (no pause), the group marked as run. Without `withTerminal` the
+// screen-output tests are not run: there is nothing for them to measure, and their rows
+// keep the dashes of a test that cannot run. `place` counts the tests measured before
+// this group.
+void MeasureGroup(core::Run& run, core::TestGroup group, bool withTerminal, Progress progress,
+                  int place, int count);
+// The run as a report shows it: its entry under `name` (the placeholder name when it has
 // none) and the precise values of the run.
-ReportedComputer ThisRun(const std::string& name, bool named);
+ReportedComputer ThisRun(const core::Run& run, const std::string& name, bool named);
 // What stops a save to `file` before anything is measured: a file that is no result
 // file, or cannot be written; status 0 when there is none.
 Outcome CheckResultFileForSave(const std::string& file);
-// This run's entry appended to `file` under `name`, with the save at exit, under its
+// The run's entry appended to `file` under `name`, with the save at exit, under its
 // lock (the file read afresh there, so that runs saving at once lose nothing).
-Outcome SaveThisRun(const std::string& file, const std::string& name);
+Outcome SaveThisRun(const core::Run& run, const std::string& file, const std::string& name);
 Outcome ListEntries(const std::string& file, ReportFormat format);
 // The entries of `sources`, with their companions' precise values, appended to `file` in
 // the order given, as the import appends them; the ones a full table has no room for

@@ -14,7 +14,6 @@ namespace app {
 
 void StartUp() {
     results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
-    core::ClearCurrentScores();
     ui::InitScreen();
     core::ReadMachineFacts();
     ui::PushCursor();
@@ -22,7 +21,7 @@ void StartUp() {
     ShowTitleScreens();
 }
 
-void MainMenuLoop() {
+void MainMenuLoop(Session& session) {
     const char* texts[] = {"Main Menu - Select Function", "Run Benchmark Tests",
                            "Hardware Information", "Result Functions", ExitText};
     int selected = 1;
@@ -35,13 +34,13 @@ void MainMenuLoop() {
         bool leave = false;
         switch (choice) {
             case 0: selected = 4; break;  // ESC only moves the bar to the exit entry
-            case 1: RunBenchmarksMenu(); break;
+            case 1: RunBenchmarksMenu(session.run); break;
             case 2: hwinfo::HardwareMenu(); break;
-            case 3: results::ExamineResultsMenu(); break;
-            case 4: leave = results::SaveOnExit(); break;
+            case 3: results::ExamineResultsMenu(session.run); break;
+            case 4: leave = results::SaveOnExit(session.run); break;
         }
         if (choice != 0) selected = choice;
-        if (core::GroupsRun == core::AllGroups) texts[4] = ExitAndSaveText;
+        if (session.run.groupsRun == core::AllGroups) texts[4] = ExitAndSaveText;
         if (leave) return;
     }
 }
@@ -51,7 +50,8 @@ void RunProgram(StartForm form) {
     if (form == StartForm::Precise) results::StartInForm(results::ResultForm::Precise);
     ui::HideCursor();
     StartUp();
-    MainMenuLoop();
+    Session session;
+    MainMenuLoop(session);
     ui::RestoreScreen();
     ui::RestoreCursorShape();
     ui::PopCursor();

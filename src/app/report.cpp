@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cpu_ident.h"
-#include "core/run_state.h"
 #include "platform/board/cp437.h"
 #include "results/companion_file.h"
 #include "results/result_texts.h"
@@ -133,13 +132,13 @@ std::string IdentifiedText(const results::ResultEntry& r) {
     return text;
 }
 
-std::string TextRunReport(const RunFacts& f, const ReportedComputer& c) {
+std::string TextRunReport(const core::RunFacts& f, uint16_t groups, const ReportedComputer& c) {
     std::string out = std::string("ZEMTOVA ") + ProgramVersion + ", run of " + f.date + "\n";
     out += "Host        " + f.hostName + ", Linux " + f.kernelRelease + "\n";
     out += "Processor   " + f.processorModel + ", " + std::to_string(f.processorCount) +
            (f.processorCount == 1 ? " processor" : " processors") + "\n";
     out += "Identified  " + IdentifiedText(c.record) + "\n";
-    if (f.groups & core::GroupFixedDisk) {
+    if (groups & core::GroupFixedDisk) {
         std::string disks;
         for (const std::string& d : f.disks) disks += (disks.empty() ? "" : ", ") + d;
         out += "Fixed disk  " +
@@ -147,14 +146,14 @@ std::string TextRunReport(const RunFacts& f, const ReportedComputer& c) {
                                 : disks + (f.testImage ? " (the program's test image)" : "")) +
                "\n";
     }
-    if (f.groups & core::GroupBiosDos)
+    if (groups & core::GroupBiosDos)
         out += "Terminal    " +
                (f.terminalKind.empty() ? "none: " + f.whyNoTerminal
                                        : f.terminalKind + ": " + f.terminal) +
                "\n";
     if (c.named) out += "Name        " + NameOf(c.record) + "\n";
     for (core::TestGroup g : Groups)
-        if (f.groups & core::GroupBit(g)) AppendGroupTable(out, g, c);
+        if (groups & core::GroupBit(g)) AppendGroupTable(out, g, c);
     return out;
 }
 
@@ -187,7 +186,7 @@ std::string CompanionRows(const std::vector<ReportedComputer>& cs) {
     return text;
 }
 
-std::string CsvRunReport(const RunFacts& f, const ReportedComputer& c) {
+std::string CsvRunReport(const core::RunFacts& f, uint16_t groups, const ReportedComputer& c) {
     const std::string companion = CompanionRows({c});
     const size_t headerEnd = companion.find("\r\n");
     const std::string header = companion.substr(0, headerEnd);
@@ -204,11 +203,11 @@ std::string CsvRunReport(const RunFacts& f, const ReportedComputer& c) {
     fact("Host Processors", std::to_string(f.processorCount));
     fact("Kernel Release", f.kernelRelease);
     fact("Program Version", ProgramVersion);
-    fact("Groups Run", GroupsText(f.groups));
-    const bool disk = f.groups & core::GroupFixedDisk;
+    fact("Groups Run", GroupsText(groups));
+    const bool disk = groups & core::GroupFixedDisk;
     fact("Fixed Disk 0", disk && f.disks.size() > 0 ? f.disks[0] : "");
     fact("Fixed Disk 1", disk && f.disks.size() > 1 ? f.disks[1] : "");
-    fact("Terminal", f.groups & core::GroupBiosDos ? f.terminal : "");
+    fact("Terminal", groups & core::GroupBiosDos ? f.terminal : "");
     return header + names + "\r\n" + row + values + "\r\n";
 }
 
@@ -272,7 +271,7 @@ std::string Dumped(const Json& j) {
 
 Json Optional(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 
-std::string JsonRunReport(const RunFacts& f, const ReportedComputer& c) {
+std::string JsonRunReport(const core::RunFacts& f, uint16_t groups, const ReportedComputer& c) {
     Json j = Head("run");
     j["date"] = f.date;
     j["host"] = {{"name", f.hostName},
@@ -280,17 +279,17 @@ std::string JsonRunReport(const RunFacts& f, const ReportedComputer& c) {
                  {"processorCount", f.processorCount},
                  {"kernelRelease", f.kernelRelease}};
     j["name"] = c.named ? Json(NameOf(c.record)) : Json(nullptr);
-    Json groups = Json::array();
+    Json words = Json::array();
     for (core::TestGroup g : Groups)
-        if (f.groups & core::GroupBit(g)) groups.push_back(GroupWord(g));
-    j["groups"] = groups;
-    if (f.groups & core::GroupFixedDisk)
+        if (groups & core::GroupBit(g)) words.push_back(GroupWord(g));
+    j["groups"] = words;
+    if (groups & core::GroupFixedDisk)
         j["disk"] = {{"used", f.disks},
                      {"testImage", f.testImage},
                      {"whyNone", f.disks.empty() ? Optional(f.whyNoDisk) : Json(nullptr)}};
     else
         j["disk"] = nullptr;
-    if (f.groups & core::GroupBiosDos)
+    if (groups & core::GroupBiosDos)
         j["terminal"] = {
             {"kind", Optional(f.terminalKind)},
             {"name", Optional(f.terminal)},
@@ -300,7 +299,7 @@ std::string JsonRunReport(const RunFacts& f, const ReportedComputer& c) {
     j["processor"] = Coded(c.record.processorType, ProcessorName(c.record.processorType));
     j["coprocessor"] = Coded(c.record.coprocessorType, CoprocessorName(c.record.coprocessorType));
     j["modelByte"] = c.record.modelByte;
-    j["tests"] = TestsOf(c, f.groups);
+    j["tests"] = TestsOf(c, groups);
     return Dumped(j);
 }
 
@@ -334,11 +333,11 @@ double InUnit(double hundredths) {
     return value;
 }
 
-std::string RunReport(ReportFormat format, const RunFacts& facts, const ReportedComputer& c) {
+std::string RunReport(ReportFormat format, const core::Run& run, const ReportedComputer& c) {
     switch (format) {
-        case ReportFormat::Text: return TextRunReport(facts, c);
-        case ReportFormat::Csv: return CsvRunReport(facts, c);
-        case ReportFormat::Json: return JsonRunReport(facts, c);
+        case ReportFormat::Text: return TextRunReport(run.facts, run.groupsRun, c);
+        case ReportFormat::Csv: return CsvRunReport(run.facts, run.groupsRun, c);
+        case ReportFormat::Json: return JsonRunReport(run.facts, run.groupsRun, c);
     }
     return "";
 }

@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "core/catalogue.h"
+#include "core/run.h"
 #include "results/entry_table.h"
 
 namespace app {
@@ -16,22 +17,6 @@ namespace app {
 // The version of the JSON reports' own layout; it changes when a field changes meaning
 // or goes, not when one is added.
 constexpr int ReportSchemaVersion = 1;
-
-// What a run's report says besides the figures.
-struct RunFacts {
-    std::string date;  // when the run began, ISO 8601 in UTC: 2026-01-05T10:00:00Z
-    std::string hostName, processorModel, kernelRelease;
-    int processorCount = 0;
-    uint16_t groups = 0;  // core::Group* bits: the groups run
-    // What the fixed-disk tests read: devices, or the program's test image; without
-    // either, why.
-    std::vector<std::string> disks;
-    bool testImage = false;
-    std::string whyNoDisk;
-    // Where the screen-output tests wrote: "reference" or "tty" and the terminal's
-    // name; without a terminal, why.
-    std::string terminalKind, terminal, whyNoTerminal;
-};
 
 // One computer's figures as an entry of a result file holds them (the name in code page
 // 437), with the precise values beside.
@@ -45,9 +30,9 @@ struct ReportedComputer {
 // number the companion file writes (results::InUnitText).
 double InUnit(double hundredths);
 
-// The report of a run: the tests of the groups run. The CSV form writes the computer
-// into the entry table to take the companion's rows from there.
-std::string RunReport(ReportFormat format, const RunFacts& facts, const ReportedComputer& c);
+// The report of a run: its facts, and the tests of the groups it ran for the computer
+// `c` (the run's entry).
+std::string RunReport(ReportFormat format, const core::Run& run, const ReportedComputer& c);
 // The report of a result file's entries, in table order. The CSV form is the companion
 // text of the table as it stands (`computers` is what it holds).
 std::string ListReport(ReportFormat format, const std::string& file,

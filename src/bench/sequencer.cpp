@@ -6,7 +6,6 @@
 #include "bench/disk_tests.h"
 #include "bench/memory_tests.h"
 #include "bench/output_tests.h"
-#include "core/run_state.h"
 #include "core/timing.h"
 #include "platform/board/machine.h"
 #include "ui/screen.h"
@@ -79,16 +78,11 @@ void ResetSequencer() {
     RetryPending = false;
 }
 
-bool MeasuredThisRun(core::TestId test) {
-    const std::size_t t = std::size_t(test);
-    return core::HasResult(core::CurrentScores[t], core::PreciseScores[t]);
-}
-
-uint32_t GetScore(core::TestId test) {
+core::TestResult GetScore(core::Run& run, core::TestId test) {
     RetryPending = false;
     // Measured once is measured: a view shows the same figures, also where the classic
     // scale has no value for them (0) but the exact time has.
-    if (MeasuredThisRun(test)) return core::CurrentScores[std::size_t(test)];
+    if (core::HasResult(run, test)) return core::ResultOf(run, test);
     const uint8_t attr = ui::Blinking(ui::ColourScheme.ScreenText);
     ui::ToColumn(2);
     ui::PrintAttr(attr, "Testing %-.27s", core::TestCatalogue[test].name);
@@ -117,8 +111,8 @@ uint32_t GetScore(core::TestId test) {
     }
     // The exact time stays also where the classic scale has no value for it (a run
     // shorter than its tick, a transfer too fast to count).
-    core::KeepScore(test, r.score, r.precise);
-    return r.score;
+    core::KeepResult(run, test, r);
+    return r;
 }
 
 }  // namespace bench

@@ -5,29 +5,6 @@
 namespace core {
 
 MachineFactsData MachineFacts{};
-ScoreSet CurrentScores{};
-PreciseSet PreciseScores = NoPreciseSet();
-uint16_t GroupsRun = 0;
-
-void ClearCurrentScores() {
-    CurrentScores.fill(0);
-    PreciseScores.fill(NoPrecise);
-}
-
-void KeepScore(TestId test, uint32_t value, double precise) {
-    CurrentScores[size_t(test)] = value;
-    PreciseScores[size_t(test)] = precise;
-}
-uint16_t GroupBit(TestGroup group) {
-    switch (group) {
-        case TestGroup::ProcessorMemory: return GroupProcessorMemory;
-        case TestGroup::FixedDisk: return GroupFixedDisk;
-        case TestGroup::BiosDos: return GroupBiosDos;
-    }
-    return 0;
-}
-
-void MarkGroupRun(uint16_t group) { GroupsRun |= group; }
 
 bool IsAtClass() {
     uint16_t m = MachineFacts.MachineModel;
@@ -43,11 +20,6 @@ void ReadMachineFacts() {
     MachineFacts.DisketteDriveCount = (eq & 1) ? uint16_t(((eq >> 6) & 3) + 1) : 0;
 }
 
-void ResetRunState() {
-    MachineFacts = {};
-    CurrentScores.fill(0);
-    PreciseScores.fill(NoPrecise);
-    GroupsRun = 0;
-}
+void ResetRunState() { MachineFacts = {}; }
 
 }  // namespace core

@@ -1,8 +1,5 @@
 #include "results/comparison.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/result_chart.h"
@@ -34,11 +31,7 @@ void ShowResultScreen(int screen, const ResultView& view) {
 
 ShownComputer StoredComputer(uint16_t entry) {
     const ResultEntry& e = EntryTable.entries[entry];
-    ShownComputer c;
-    c.name = e.name;
-    std::copy(std::begin(e.scores), std::end(e.scores), c.scores.begin());
-    c.precise = PreciseOf(entry);
-    return c;
+    return {e.name, e.scores, PreciseOf(entry).data()};
 }
 
 void HelpOn(const char* topic) {

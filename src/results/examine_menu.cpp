@@ -31,7 +31,7 @@ void OpenListWindow(const char* title) {
 
 }  // namespace
 
-void ExamineResultsMenu() {
+void ExamineResultsMenu(const core::Run& run) {
     const KeepSelection keep;  // the menu gives the selection back as it found it
     int item = 1;
     for (;;) {
@@ -62,7 +62,7 @@ void ExamineResultsMenu() {
                 OpenListWindow("Select Entry To Delete");
                 if (PickEntry(PickDelete)) DeleteEntry();
                 break;
-            case 5: UndoAllChanges(); break;
+            case 5: UndoAllChanges(run); break;
             case 6: SortEntries(); break;
             case 7: ImportEntries(); break;
         }

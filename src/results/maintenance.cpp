@@ -51,14 +51,14 @@ void DeleteEntry() {
     MarkTableChanged();
 }
 
-void UndoAllChanges() {
+void UndoAllChanges(const core::Run& run) {
     {
         const ui::ScopedHelpTopic topic("UNDO");
         if (ui::ConfirmYesNo("Do You want to UNDO ALL CHANGES to entries? Yes/No? ") == 0) return;
     }
     // What the reload reports has no page of its own.
     const ui::ScopedHelpTopic noTopic("");
-    ReloadResultFile();
+    ReloadResultFile(run);
 }
 
 void SortEntries() {

@@ -182,7 +182,8 @@ struct Computer {
 };
 
 double SpeedOf(const ShownComputer& c, core::TestId t) {
-    return ChartSpeed(t, c.scores[size_t(t)], c.precise[size_t(t)]);
+    const core::TestResult r = ResultOf(c, t);
+    return ChartSpeed(t, r.score, r.precise);
 }
 
 int RowOf(core::TestGroup group, core::TestId t) {
@@ -303,7 +304,8 @@ void Bars(Painter& p, const ChartScale& scale, core::TestId t, double first, dou
 void Figures(Painter& p, core::TestId t, const Computer& first, const Computer& second,
              ResultForm form, int row, const BarColours& c) {
     const auto figure = [&](const ShownComputer& s) {
-        return FigureText(t, s.scores[size_t(t)], s.precise[size_t(t)], form);
+        const core::TestResult r = ResultOf(s, t);
+        return FigureText(t, r.score, r.precise, form);
     };
     int column = ChartFirstColumn;
     if (!second.present) {

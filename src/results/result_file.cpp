@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/cpu_ident.h"
-#include "core/run_state.h"
 #include "platform/bios/bios.h"
 #include "platform/board/machine.h"
 #include "platform/dos/dos_files.h"
@@ -229,52 +228,54 @@ SaveReport UpdateResultFile(const char* fileName, const std::function<bool()>& c
         ReadLimit);
 }
 
-ResultEntry ThisRunRecord(const char* name) {
+ResultEntry ThisRunRecord(const core::Run& run, const char* name) {
     ResultEntry e{};
     std::strncpy(e.name, name, sizeof e.name - 1);
     e.processorType = core::DetectProcessor();
     e.coprocessorType = core::DetectCoprocessor();
     e.modelByte = platform::bios::ReadModelByte();
-    for (int t = 0; t < core::TestCount; ++t) e.scores[t] = core::CurrentScores[size_t(t)];
+    std::copy(run.scores.begin(), run.scores.end(), e.scores);
     return e;
 }
 
-void AddThisRun() {
+void AddThisRun(const core::Run& run) {
     if (EntryTable.count >= EntryCapacity) {
         ui::MessageBox(1, 10, "Resultfile IS FULL. No data was saved!");
         return;
     }
-    const ResultEntry e = ThisRunRecord(PlaceholderName);
+    const ResultEntry e = ThisRunRecord(run, PlaceholderName);
     SelectEntry(EntryTable.count);
-    AppendEntry(e, core::PreciseScores);
+    AppendEntry(e, run.precise);
     MarkThisRun(EntryTable.count - 1);
     if (EntryTable.count == EntryCapacity)
         ui::MessageBox(1, 10, "Resultfile is now FULL. No more entries will be accepted.");
 }
 
-void AddThisRunOnce() {
-    if (core::GroupsRun != core::AllGroups || ThisComputerAdded) return;
-    AddThisRun();
-    ThisComputerAdded = true;
-}
-
-void KeepLateResult(core::TestId test) {
-    if (!ThisComputerAdded) return;
+void KeepThisRun(const core::Run& run) {
+    if (run.groupsRun != core::AllGroups) return;
+    if (!ThisComputerAdded) {
+        AddThisRun(run);
+        ThisComputerAdded = true;
+        return;
+    }
     for (int i = 0; i < EntryTable.count; ++i) {
         if (!IsThisRunEntry(i)) continue;
-        const size_t t = size_t(test);
-        if (EntryTable.entries[i].scores[t] != 0 || core::HasPrecise(PreciseOf(i)[t])) return;
-        if (core::CurrentScores[t] == 0 && !core::HasPrecise(core::PreciseScores[t])) return;
-        SetEntryScore(i, test, core::CurrentScores[t], core::PreciseScores[t]);
-        MarkTableChanged();
+        for (core::TestId t = 0; t < core::TestCount; ++t) {
+            if (core::HasResult(EntryTable.entries[i].scores[t], PreciseOf(i)[size_t(t)]) ||
+                !core::HasResult(run, t))
+                continue;
+            const core::TestResult late = core::ResultOf(run, t);
+            SetEntryScore(i, t, late.score, late.precise);
+            MarkTableChanged();
+        }
         return;
     }
 }
 
-void ReloadResultFile() {
+void ReloadResultFile(const core::Run& run) {
     LoadResultFile(ResultFile, MissingFile::Reported);
     ThisComputerAdded = false;
-    AddThisRunOnce();
+    KeepThisRun(run);
 }
 
 void AskComputerName() {
@@ -293,10 +294,10 @@ void AskComputerName() {
     SetEntryName(found, buffer);
 }
 
-bool SaveOnExit() {
+bool SaveOnExit(const core::Run& run) {
     bool write = TableChanged;
     bool leaveOutThisRun = false;
-    if (core::GroupsRun == core::AllGroups) {
+    if (run.groupsRun == core::AllGroups) {
         static const char* const texts[] = {"Save New Test Scores To Result File?",
                                             "YES, Save New Test Scores",
                                             "NO, Abandon New Test Scores"};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/run.h"
 #include "results/entry_table.h"
 #include "results/result_save.h"
 
@@ -51,32 +52,31 @@ ResultFileKind ExamineResultFile(const char* fileName);
 // returns false nothing is written (SaveResult::NotWritten). Draws nothing.
 SaveReport UpdateResultFile(const char* fileName, const std::function<bool()>& change);
 
-// True when the program may end, false when the user backed out. Ends the program
-// with status 1 when the result file cannot be written; the files on disk then stay
-// as they were.
-bool SaveOnExit();
+// True when the program may end, false when the user backed out; `run` tells whether
+// this run's scores are there to be saved. Ends the program with status 1 when the
+// result file cannot be written; the files on disk then stay as they were.
+bool SaveOnExit(const core::Run& run);
 // Asks for the name of this run's entry while it still bears the placeholder name; an
 // entry of the file that bears it (saved under it by an earlier run) is not this run's.
 void AskComputerName();
 // This run's entry as a record of the result file, under `name` (at most 29
 // characters): the processor and coprocessor identified now, the BIOS model byte and
-// CurrentScores.
-ResultEntry ThisRunRecord(const char* name);
-// Appends CurrentScores under the placeholder name, or says that the table is full.
-void AddThisRun();
+// the run's classic scores.
+ResultEntry ThisRunRecord(const core::Run& run, const char* name);
+// Appends the run's scores under the placeholder name, or says that the table is full.
+void AddThisRun(const core::Run& run);
 
 // 1 once this run's scores have gone to the table (or a full table refused them).
 // Written here only.
 extern bool ThisComputerAdded;
 // Once all three groups have run, this run's scores join the table: once per run, and
-// again after the undo read the table back from the file.
-void AddThisRunOnce();
-// A test that had no result when this run's entry was appended and got one on a later
-// view: the entry takes it, so that what is saved is what the screens show.
-void KeepLateResult(core::TestId test);
+// again after the undo read the table back from the file. A test that had no result
+// when they joined and has one now (a later view measured it) goes to the entry too, so
+// that what is saved is what the screens show.
+void KeepThisRun(const core::Run& run);
 // The undo: the table as TESTRESU.LTS holds it, with this run's scores appended again
 // when all groups have run (the file never holds them).
-void ReloadResultFile();
+void ReloadResultFile(const core::Run& run);
 
 // What TESTRESU.LTS holds behind the records the table has room for: records beyond
 // the 170th and a last record cut short, up to MaxTailBytes. They are kept byte for

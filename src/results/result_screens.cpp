@@ -87,13 +87,11 @@ bool TwoComputerForm() { return Screen.view.mode == ComparisonMode::TwoEntries; 
 // A two-computer form with a second computer to show.
 bool HasSecond() { return Screen.view.second.name != nullptr; }
 
-uint32_t FirstValue(core::TestId t) { return Screen.view.first.scores[size_t(t)]; }
-// The second computer's value in the two-computer form; the other forms have none.
-uint32_t SecondValue(core::TestId t) {
-    return TwoComputerForm() ? Screen.view.second.scores[size_t(t)] : 0;
+core::TestResult First(core::TestId t) { return ResultOf(Screen.view.first, t); }
+// The second computer's figures in the two-computer form; the other forms have none.
+core::TestResult Second(core::TestId t) {
+    return TwoComputerForm() && HasSecond() ? ResultOf(Screen.view.second, t) : core::TestResult{};
 }
-double FirstPrecise(core::TestId t) { return Screen.view.first.precise[size_t(t)]; }
-double SecondPrecise(core::TestId t) { return Screen.view.second.precise[size_t(t)]; }
 
 // The text of a precise value where the precise form can show one, `width` characters;
 // empty where the classic value stands in.
@@ -145,11 +143,12 @@ Shown Reference(uint32_t reference) {
     return Shown{reference, "", core::HasValue(reference) ? double(reference) : 0};
 }
 
-void TwoFormRow(core::TestId t, uint32_t v, uint32_t w, const char* unit, uint8_t attr) {
+void TwoFormRow(const core::TestResult& a, const core::TestResult& b, const char* unit,
+                uint8_t attr) {
     const bool entries = HasSecond();
-    const Shown first = ShownValue(v, FirstPrecise(t), TwoFormNumber);
-    const Shown second =
-        ShownValue(entries ? w : 0, entries ? SecondPrecise(t) : core::NoPrecise, TwoFormNumber);
+    const uint32_t v = a.score, w = b.score;
+    const Shown first = ShownValue(v, a.precise, TwoFormNumber);
+    const Shown second = ShownValue(w, b.precise, TwoFormNumber);
     ui::ToColumn(40);
     PrintValue(first, "%6lu.%02lu%s", "    --", unit, attr);
     ui::ToColumn(54);
@@ -165,9 +164,10 @@ void TwoFormRow(core::TestId t, uint32_t v, uint32_t w, const char* unit, uint8_
         FormatIndex(v, w, attr);  // a wide ratio runs on over the frame, as an index does
 }
 
-void IndexFormRow(core::TestId t, uint32_t v, const char* unit, uint8_t attr) {
+void IndexFormRow(core::TestId t, const core::TestResult& a, const char* unit, uint8_t attr) {
     const core::TestInfo& info = core::TestCatalogue[t];
-    const Shown value = ShownValue(v, FirstPrecise(t), IndexFormNumber);
+    const uint32_t v = a.score;
+    const Shown value = ShownValue(v, a.precise, IndexFormNumber);
     ui::ToColumn(40);
     if (value.amount == 0) {
         ui::PrintAttr(attr, "     --");
@@ -191,13 +191,15 @@ void IndexFormRow(core::TestId t, uint32_t v, const char* unit, uint8_t attr) {
 // A row whose classic form hides what the precise form shows: a test that ran below the
 // scale (no classic value, yet a precise one), or an index or ratio wider than its column
 // that the precise form has a figure for.
-bool BelowClassicScale(core::TestId t, uint32_t v, uint32_t w) {
+bool BelowClassicScale(core::TestId t) {
+    const core::TestResult a = First(t), b = Second(t);
+    const uint32_t v = a.score, w = b.score;
     const int width = TwoComputerForm() ? TwoFormNumber : IndexFormNumber;
-    const Shown first = ShownValue(v, FirstPrecise(t), width, true);
+    const Shown first = ShownValue(v, a.precise, width, true);
     if (!core::HasValue(v) && !first.precise.empty()) return true;
     if (TwoComputerForm()) {
         if (!HasSecond()) return false;
-        const Shown second = ShownValue(w, SecondPrecise(t), width, true);
+        const Shown second = ShownValue(w, b.precise, width, true);
         if (!core::HasValue(w) && !second.precise.empty()) return true;
         return core::HasValue(v) && core::HasValue(w) &&
                FittingIndexText(v, w, RatioWidth).empty() && !ScaledIndexOf(first, second).empty();
@@ -236,7 +238,7 @@ void ShowFormLine() {
     } else if (Screen.keys) {
         const core::GroupInfo& group = core::GroupOf(Screen.group);
         for (core::TestId t = group.first; t <= group.last; ++t)
-            if (BelowClassicScale(t, FirstValue(t), SecondValue(t))) text = ClassicFormHint;
+            if (BelowClassicScale(t)) text = ClassicFormHint;
     }
     ui::PushCursor();
     ui::SetCursorPos(2, FormLineRow);
@@ -354,15 +356,17 @@ void DrawResultScreen(const char* title, const ResultView& view) {
 namespace {
 
 // One row of the screen being drawn, at the cursor's row: the test's name, then the
-// value columns of the screen's form.
-void ShowResultRow(core::TestId test, uint32_t value, uint32_t second, const char* unit) {
+// value columns of the screen's form, from the figures of the first and the second
+// computer (none in the index forms).
+void ShowResultRow(core::TestId test, const core::TestResult& value, const core::TestResult& second,
+                   const char* unit) {
     const int row = ui::GetCursorPos() >> 8;
     const uint8_t attr =
         uint8_t(row % 2 == 0 ? ui::ColourScheme.TableRowBright : ui::ColourScheme.TableRowDim);
     ui::ToColumn(2);
     ui::PrintAttr(attr, "%-36s", core::TestCatalogue[test].name);
     if (TwoComputerForm())
-        TwoFormRow(test, value, second, unit, attr);
+        TwoFormRow(value, second, unit, attr);
     else
         IndexFormRow(test, value, unit, attr);
     // Straight to the next row, also when a wide index ran past the last column.
@@ -399,8 +403,7 @@ void SwitchResultForm() {
     const core::GroupInfo& group = core::GroupOf(Screen.group);
     for (core::TestId t = group.first; t <= group.last; ++t) {
         ui::SetCursorPos(0, RowOf(t));
-        ShowResultRow(t, FirstValue(t), SecondValue(t),
-                      core::UnitText(core::TestCatalogue[t].unit));
+        ShowResultRow(t, First(t), Second(t), core::UnitText(core::TestCatalogue[t].unit));
     }
     ShowFormLine();
     ShowDiskNote();
@@ -415,7 +418,13 @@ void ResetResultScreens() {
     Screen = {core::TestGroup::ProcessorMemory, {}, false};
 }
 
-void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
+namespace {
+
+// A result screen: the rows from the view's figures, those of this computer's run that
+// has no result yet measured for the row that asks (`run` and `measure` given); the group
+// marked as run in it once the rows are filled.
+void Show(core::TestGroup group, const ResultView& view, Pause pause, core::Run* run,
+          const Measure* measure) {
     const core::GroupInfo& tests = core::GroupOf(group);
     DrawResultScreen(tests.title, view);
     ui::SetCursorPos(0, 6);
@@ -423,19 +432,10 @@ void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
     // The comparison view waits for its keys after drawing; this computer's screens only
     // when they pause.
     Screen = {group, view, pause == Pause::ForSpace || !measuring};
-    ShownComputer& first = Screen.view.first;
-    auto measures = [&](core::TestId t) {
-        return view.measure && !core::HasResult(first.scores[size_t(t)], first.precise[size_t(t)]);
-    };
+    auto measures = [&](core::TestId t) { return run && !core::HasResult(*run, t); };
     for (core::TestId t = tests.first; t <= tests.last; ++t) {
-        const size_t i = size_t(t);
-        if (measures(t)) {
-            const core::TestResult r = view.measure(t);
-            first.scores[i] = r.score;
-            first.precise[i] = r.precise;
-        }
-        ShowResultRow(t, FirstValue(t), SecondValue(t),
-                      core::UnitText(core::TestCatalogue[t].unit));
+        const core::TestResult first = measures(t) ? (*measure)(*run, t) : First(t);
+        ShowResultRow(t, first, Second(t), core::UnitText(core::TestCatalogue[t].unit));
         // The row shows at once when the next test is measured, which may take a while.
         if (measuring && t < tests.last && measures(core::TestId(t + 1)))
             platform::ShowScreen(true);
@@ -443,7 +443,7 @@ void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
     }
     ShowFormLine();
     ShowDiskNote();
-    if (view.filled) view.filled(group);
+    if (run) core::MarkGroupRun(*run, group);
     if (ShownLook == ResultLook::Chart) ShowChart();
     if (pause == Pause::ForSpace) {
         const ui::ScopedHelpTopic topic(TopicOf(group));
@@ -451,6 +451,29 @@ void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
         BottomLineOfLook();  // the prompt put back the row it found
         LeaveResultScreen();
     }
+}
+
+}  // namespace
+
+core::TestResult ResultOf(const ShownComputer& c, core::TestId test) {
+    if (!c.scores) return {};
+    return {c.scores[size_t(test)], c.precise ? c.precise[size_t(test)] : core::NoPrecise};
+}
+
+ResultView ThisRunView(const core::Run& run) {
+    ResultView view;
+    view.first.scores = run.scores.data();
+    view.first.precise = run.precise.data();
+    view.whyNoDisk = platform::disk::WhyNoDisk();
+    return view;
+}
+
+void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
+    Show(group, view, pause, nullptr, nullptr);
+}
+
+void ShowThisRun(core::TestGroup group, core::Run& run, const Measure& measure, Pause pause) {
+    Show(group, ThisRunView(run), pause, &run, &measure);
 }
 
 void LeaveResultScreen() {

@@ -1,11 +1,13 @@
 #pragma once
 // The three result screens (processor and memory, fixed disk, BIOS and DOS) in the forms
-// of the three comparison modes. A screen shows the scores it is given; for this computer
-// it is also told how to measure a test that has no result yet.
+// of the three comparison modes. A screen shows the figures it is given; this computer's
+// screen is given the run and how to measure a test that has no result in it yet.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/catalogue.h"
+#include "core/run.h"
 
 namespace results {
 
@@ -16,29 +18,28 @@ enum class ComparisonMode {
     AgainstIndexPcs,  // one stored entry against the index PCs
 };
 
-// One computer's figures on a result screen.
+// One computer's figures on a result screen, read where they are kept (this run, or a
+// stored entry of the table): the screen keeps no copy of them.
 struct ShownComputer {
-    const char* name = nullptr;  // a stored entry's; none for this computer
-    core::ScoreSet scores{};
-    core::PreciseSet precise = core::NoPreciseSet();
+    const char* name = nullptr;        // a stored entry's; none for this computer
+    const uint32_t* scores = nullptr;  // the classic values, TestCount of them
+    const double* precise = nullptr;   // the precise values beside them
 };
+// A test's figures of a computer shown; one without figures has none.
+core::TestResult ResultOf(const ShownComputer& c, core::TestId test);
 
-// Everything a result screen shows, and what its caller does on the way.
+// Everything a result screen shows.
 struct ResultView {
     ComparisonMode mode = ComparisonMode::None;
     ShownComputer first;
     // The second computer of TwoEntries; without a name there is none (an empty table),
     // and its columns show dashes.
     ShownComputer second;
-    // Measures a test the first computer has no result for (mode None): it shows the
-    // blinking measuring line on the cursor's row and returns the result. Without it the
-    // row shows what the first computer has.
-    core::TestResult (*measure)(core::TestId test) = nullptr;
-    // Called once every row of the group's screen is drawn, before it pauses.
-    void (*filled)(core::TestGroup group) = nullptr;
     // This computer without a disk to test: why, for the fixed-disk screen to say.
     std::string whyNoDisk;
 };
+// This computer's figures as its screens show them: the run's.
+ResultView ThisRunView(const core::Run& run);
 
 // The classic form shows the values as they are stored; the precise form shows each
 // test's exact time and the indexes and ratios from it, in the same columns. The form
@@ -70,6 +71,13 @@ void ResetResultScreens();  // the classic form, no screen shown yet
 // line, or return at once.
 enum class Pause { None, ForSpace };
 void ShowResults(core::TestGroup group, const ResultView& view, Pause pause);
+// Measures a test of `run` that has no result there yet, keeps it in the run and gives it
+// back (bench::GetScore, which shows the blinking measuring line on the cursor's row).
+using Measure = std::function<core::TestResult(core::Run& run, core::TestId test)>;
+// This computer's screen of a group: each row from the run's result of its test, which
+// `measure` gives for a test that has none yet; once every row is filled, before the
+// pause, the group is marked as run in `run`.
+void ShowThisRun(core::TestGroup group, core::Run& run, const Measure& measure, Pause pause);
 void ShowProcessorMemoryResults(const ResultView& view, Pause pause);
 void ShowFixedDiskResults(const ResultView& view, Pause pause);
 void ShowBiosDosResults(const ResultView& view, Pause pause);

@@ -163,31 +163,32 @@ void Append(std::vector<uint16_t>& keys, const std::vector<uint16_t>& more) {
 
 // ---- what differs between versions of the program's interfaces ----
 
-app::RunFacts FixedFacts() {
-    app::RunFacts f;
+core::RunFacts FixedFacts() {
+    core::RunFacts f;
     f.date = "2026-01-05T10:00:00Z";
     f.hostName = "golden";
     f.processorModel = "Model Processor";
     f.kernelRelease = "6.1.0";
     f.processorCount = 4;
-    f.groups = core::AllGroups;
     f.whyNoDisk = "the host offers none";
     f.whyNoTerminal = "no terminal in the test machine";
     return f;
 }
 
 void MeasureAll() {
+    tmach::ThisRun().facts = FixedFacts();
     int place = 0;
     for (core::TestGroup g :
          {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk, core::TestGroup::BiosDos}) {
-        app::MeasureGroup(g, false, nullptr, place, 34);
+        app::MeasureGroup(tmach::ThisRun(), g, false, nullptr, place, 34);
         const core::GroupInfo& info = core::GroupOf(g);
         place += info.last - info.first + 1;
     }
 }
 
 std::string Report(app::ReportFormat format) {
-    return app::RunReport(format, FixedFacts(), app::ThisRun("Golden Run", true));
+    return app::RunReport(format, tmach::ThisRun(),
+                          app::ThisRun(tmach::ThisRun(), "Golden Run", true));
 }
 
 // ---- the sessions ----
@@ -258,7 +259,7 @@ TEST(Golden, TheSessionIsAsRecorded) {
     Text("text report", Report(app::ReportFormat::Text));
     Text("CSV report", Report(app::ReportFormat::Csv));
     Text("JSON report", Report(app::ReportFormat::Json));
-    const app::Outcome saved = app::SaveThisRun("TESTRESU.LTS", "Golden Run");
+    const app::Outcome saved = app::SaveThisRun(tmach::ThisRun(), "TESTRESU.LTS", "Golden Run");
     Text("save status " + std::to_string(saved.status), saved.out + saved.err);
     File("TESTRESU.LTS");
     File("TESTRESU.CSV");

@@ -37,31 +37,31 @@ void Note(core::TestId test, int place, int count) {
 TEST(HeadlessRun, AGroupIsMeasuredAsItsScreenMeasuresItAndOutputNeedsATerminal) {
     tmach::BootScreen(tmach::TestConfig(), tmach::MeasureAllWith(Fixed));
     Seen.clear();
-    app::MeasureGroup(core::TestGroup::ProcessorMemory, false, Note, 0, 34);
+    app::MeasureGroup(tmach::ThisRun(), core::TestGroup::ProcessorMemory, false, Note, 0, 34);
     ASSERT_EQ(Seen.size(), 15u);
     for (int t = 0; t < 15; ++t) {
         EXPECT_EQ(Seen[size_t(t)], std::make_pair(t, t + 1));
-        EXPECT_EQ(core::CurrentScores[size_t(t)], uint32_t(t + 1) * 150);
+        EXPECT_EQ(tmach::ThisRun().scores[size_t(t)], uint32_t(t + 1) * 150);
     }
-    EXPECT_EQ(core::GroupsRun, core::GroupProcessorMemory);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::GroupProcessorMemory);
     EXPECT_TRUE(tmach::ScreenContains("Processor And Memory Benchmarks"));
 
     // No terminal: nothing to measure the output on, so nothing is measured; the rows
     // keep their dashes and the group counts as run.
     Seen.clear();
-    app::MeasureGroup(core::TestGroup::BiosDos, false, Note, 27, 34);
+    app::MeasureGroup(tmach::ThisRun(), core::TestGroup::BiosDos, false, Note, 27, 34);
     EXPECT_TRUE(Seen.empty());
     for (int t = 27; t < 34; ++t) {
-        EXPECT_EQ(core::CurrentScores[size_t(t)], 0u);
-        EXPECT_FALSE(core::HasPrecise(core::PreciseScores[size_t(t)]));
+        EXPECT_EQ(tmach::ThisRun().scores[size_t(t)], 0u);
+        EXPECT_FALSE(core::HasPrecise(tmach::ThisRun().precise[size_t(t)]));
     }
-    EXPECT_EQ(core::GroupsRun, core::GroupProcessorMemory | core::GroupBiosDos);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::GroupProcessorMemory | core::GroupBiosDos);
 
-    app::MeasureGroup(core::TestGroup::BiosDos, true, Note, 27, 34);
+    app::MeasureGroup(tmach::ThisRun(), core::TestGroup::BiosDos, true, Note, 27, 34);
     ASSERT_EQ(Seen.size(), 7u);
     EXPECT_EQ(Seen.front(), std::make_pair(27, 28));
-    EXPECT_EQ(core::CurrentScores[33], 34u * 150);
-    EXPECT_EQ(core::PreciseScores[33], 34 * 150.0);
+    EXPECT_EQ(tmach::ThisRun().scores[33], 34u * 150);
+    EXPECT_EQ(tmach::ThisRun().precise[33], 34 * 150.0);
 }
 
 // ---- reports ----
@@ -80,19 +80,21 @@ app::ReportedComputer Computer() {
     return c;
 }
 
-app::RunFacts Facts(uint16_t groups) {
-    app::RunFacts f;
+// A run of `groups` (its figures are the computer's, given beside it) with its facts.
+core::Run Facts(uint16_t groups) {
+    core::Run run;
+    run.groupsRun = groups;
+    core::RunFacts& f = run.facts;
     f.date = "2026-01-05T10:00:00Z";
     f.hostName = "lab7";
     f.processorModel = "Some CPU @ 3.00GHz";
     f.processorCount = 8;
     f.kernelRelease = "6.1.0";
-    f.groups = groups;
     f.disks = {"/home/u/.cache/zemtova/fixed-disk.img"};
     f.testImage = true;
     f.terminalKind = "reference";
     f.terminal = "libvterm 0.1.4 (xterm-256color, UTF-8, 80 x 25)";
-    return f;
+    return run;
 }
 
 TEST(HeadlessReport, PreciseValuesInTheUnitAsTheCompanionWritesThem) {
@@ -158,9 +160,9 @@ TEST(HeadlessReport, JsonHoldsTheFactsAndOneObjectPerTestOfTheGroupsRun) {
     EXPECT_TRUE(processor["name"].is_null());
 
     // Without a terminal, why.
-    app::RunFacts none = Facts(core::GroupBiosDos);
-    none.terminalKind = none.terminal = "";
-    none.whyNoTerminal = "no pseudo-terminal";
+    core::Run none = Facts(core::GroupBiosDos);
+    none.facts.terminalKind = none.facts.terminal = "";
+    none.facts.whyNoTerminal = "no pseudo-terminal";
     const json output = json::parse(app::RunReport(app::ReportFormat::Json, none, Computer()));
     EXPECT_TRUE(output["terminal"]["kind"].is_null());
     EXPECT_EQ(output["terminal"]["whyNone"], "no pseudo-terminal");
@@ -277,9 +279,9 @@ protected:
 
     // This run's figures: every test t at (t + 1) x `base`, precisely a quarter more.
     static void Measured(uint32_t base) {
-        core::ClearCurrentScores();
+        tmach::ThisRun() = core::Run{};
         for (core::TestId t = 0; t < core::TestCount; ++t)
-            core::KeepScore(t, uint32_t(t + 1) * base, (t + 1) * base + 0.25);
+            core::KeepResult(tmach::ThisRun(), t, {uint32_t(t + 1) * base, (t + 1) * base + 0.25});
     }
     static std::vector<std::string> NamesIn(const std::string& file) {
         results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
@@ -298,13 +300,13 @@ protected:
 
 TEST_F(HeadlessFiles, SavesAppendWithTheirPreciseValuesAsTheSaveAtExitWrites) {
     Measured(100);
-    app::Outcome o = app::SaveThisRun("TESTRESU.LTS", "First");
+    app::Outcome o = app::SaveThisRun(tmach::ThisRun(), "TESTRESU.LTS", "First");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     Measured(200);
-    o = app::SaveThisRun("sub/FLEET.LTS", "Second");
+    o = app::SaveThisRun(tmach::ThisRun(), "sub/FLEET.LTS", "Second");
     EXPECT_EQ(o.status, 1) << "no such directory";
-    o = app::SaveThisRun("TESTRESU.LTS", "Second");
+    o = app::SaveThisRun(tmach::ThisRun(), "TESTRESU.LTS", "Second");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(NamesIn("TESTRESU.LTS"), (std::vector<std::string>{"First", "Second"}));
     EXPECT_EQ(PreciseIn("TESTRESU.LTS", 0, 5), 600.25);
@@ -341,7 +343,7 @@ TEST_F(HeadlessFiles, ASaveOrMergeThatCannotBeDoneChangesNoFile) {
     const std::string before = listing();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        app::Outcome o = app::SaveThisRun(c.file, "Lab");
+        app::Outcome o = app::SaveThisRun(tmach::ThisRun(), c.file, "Lab");
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.err, c.message);
         o = app::MergeEntries({"GOOD.LTS"}, c.file);
@@ -361,11 +363,11 @@ TEST_F(HeadlessFiles, ASaveOrMergeThatCannotBeDoneChangesNoFile) {
 
 TEST_F(HeadlessFiles, MergeAppendsInOrderWithPreciseValuesAndNamesWhatAFullTableLeavesOut) {
     Measured(100);
-    ASSERT_EQ(app::SaveThisRun("A.LTS", "A one").status, 0);
+    ASSERT_EQ(app::SaveThisRun(tmach::ThisRun(), "A.LTS", "A one").status, 0);
     Measured(300);
-    ASSERT_EQ(app::SaveThisRun("A.LTS", "A two").status, 0);
+    ASSERT_EQ(app::SaveThisRun(tmach::ThisRun(), "A.LTS", "A two").status, 0);
     Measured(500);
-    ASSERT_EQ(app::SaveThisRun("B.LTS", "B one").status, 0);
+    ASSERT_EQ(app::SaveThisRun(tmach::ThisRun(), "B.LTS", "B one").status, 0);
 
     app::Outcome o = app::MergeEntries({"A.LTS", "B.LTS"}, "ALL.LTS");
     EXPECT_EQ(o.status, 0) << o.err;
@@ -396,7 +398,7 @@ TEST_F(HeadlessFiles, MergeAppendsInOrderWithPreciseValuesAndNamesWhatAFullTable
 
 TEST_F(HeadlessFiles, ListShowsTheStoredEntriesInEachFormat) {
     Measured(100);
-    ASSERT_EQ(app::SaveThisRun("TESTRESU.LTS", "Lab PC").status, 0);
+    ASSERT_EQ(app::SaveThisRun(tmach::ThisRun(), "TESTRESU.LTS", "Lab PC").status, 0);
     tmach::WriteFile(
         "OLD.LTS", fixture::ResultFileBytes({fixture::Entry("Old XT", 0, 0, 0xFE, {{0, 21966}})}));
 

@@ -95,7 +95,7 @@ TEST(MainMenu, EscMovesTheBarToExitAndTheChoiceIsRemembered) {
         tmach::BootScreen();
         bool returned = tmach::Run([&] {
             tmach::Keys(c.keys);
-            app::MainMenuLoop();
+            app::MainMenuLoop(tmach::Session());
         });
         EXPECT_FALSE(returned);
         EXPECT_EQ(tmach::RowText(13, 24, 12), "Exit Program");
@@ -116,10 +116,10 @@ TEST(MainMenu, ExitEntryTextChangesOnceAllGroupsRan) {
     };
     for (const Case& c : cases) {
         tmach::BootScreen();
-        core::GroupsRun = c.groupsRun;
+        tmach::ThisRun().groupsRun = c.groupsRun;
         tmach::Run([] {
             tmach::Keys({key::Esc});
-            app::MainMenuLoop();
+            app::MainMenuLoop(tmach::Session());
         });
         EXPECT_EQ(tmach::RowText(13, 24, int(std::strlen(c.exitText))), c.exitText) << c.groupsRun;
         EXPECT_EQ(tmach::CharAt(c.rightFrame, 8), 0xBB) << c.groupsRun;
@@ -181,7 +181,7 @@ TEST(Program, FixedDiskScreenSaysWhyThereIsNoDisk) {
     tmach::BootScreen(cfg);
     // Run Benchmark Tests, Run Fixed Disk Benchmarks; the screen then waits for Space.
     tmach::Keys({key::Enter, key::Digit(3), key::Enter, key::F2});
-    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
+    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(tmach::Session()); }));
     ASSERT_NE(tmach::RowText(0).find("Fixed Disk Benchmarks"), std::string::npos);
     expectNote("precise");
     results::SwitchResultForm();
@@ -194,7 +194,7 @@ TEST(Program, FixedDiskScreenSaysWhyThereIsNoDisk) {
         "system)";
     tmach::BootScreen(cfg);
     tmach::Keys({key::Enter, key::Digit(3), key::Enter});
-    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
+    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(tmach::Session()); }));
     EXPECT_EQ(tmach::RowText(20, 2, 37), "cannot be made in                    ");
     EXPECT_EQ(tmach::RowText(21, 2, 37), "/srv/benchmarks/machines/second-floor");
     EXPECT_EQ(tmach::RowText(22, 2, 37), "/cache/zemtova (Read-only file...    ");
@@ -203,7 +203,7 @@ TEST(Program, FixedDiskScreenSaysWhyThereIsNoDisk) {
     cfg.disks.fixed.resize(1);
     tmach::BootScreen(cfg);
     tmach::Keys({key::Enter, key::Digit(3), key::Enter});
-    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
+    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(tmach::Session()); }));
     EXPECT_EQ(tmach::RowText(19, 2, 37), std::string(37, ' '));
 }
 

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     ui::PushCursor();
     ui::SaveScreen();
     results::TableChanged = true;
-    if (!tmach::Run([] { results::SaveOnExit(); }))
+    if (!tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }))
         Problem("the next save stopped at: " + tmach::RowText(13));
     const std::set<std::string> after = Rows(tmach::ReadFile("TESTRESU.CSV"));
     for (const std::string& row : before)

@@ -167,7 +167,7 @@ TEST(CompanionKeeping, ASaveCutShortBetweenItsTwoRenamesLosesNoPreciseValue) {
     EXPECT_DOUBLE_EQ(FirstPrecise(0), 0.5);
     EXPECT_DOUBLE_EQ(FirstPrecise(1), 0.25);
     results::TableChanged = true;
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
     const std::string companion = tmach::ReadFile("TESTRESU.CSV");
     for (const std::string& row :
          {Row("One", 1, "0.005"), Row("Two", 2, "0.0025"), Row("Uno", 1, "0.005")})
@@ -177,7 +177,7 @@ TEST(CompanionKeeping, ASaveCutShortBetweenItsTwoRenamesLosesNoPreciseValue) {
     tmach::WriteFile("TESTRESU.CSV", HeaderLine + Row("Gone", 7, "0.07"));
     Restart();
     results::TableChanged = true;
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
     EXPECT_NE(tmach::ReadFile("TESTRESU.CSV").find(Row("Gone", 7, "0.07")), std::string::npos);
 }
 
@@ -196,7 +196,7 @@ TEST(CompanionKeeping, ALinkedCompanionIsUpdatedWhereItLinksTo) {
         precise[0] = 0.75;
         results::SetPrecise(1, precise);
         results::TableChanged = true;
-        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
 
         struct stat st {};
         ASSERT_EQ(lstat(InTemp("TESTRESU.CSV").c_str(), &st), 0);
@@ -256,7 +256,7 @@ TEST(CompanionKeeping, ADamagedCompanionLosesOnlyItsBrokenRowsAndIsKeptAside) {
         // Told once: the companion written now reads whole.
         Restart();
         results::TableChanged = true;
-        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
         EXPECT_FALSE(tmach::FileExists("TESTR002.CSV"));
         EXPECT_FALSE(tmach::FileExists("TESTR001.CSV") && !c.damaged);
     }

@@ -55,7 +55,7 @@ void Restart() {
 
 void Save() {
     results::TableChanged = true;
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -246,7 +246,7 @@ TEST(Companion, ValuesSurviveRenameUndoAndTheNextStart) {
     // Undo: the file's names, and the file's values with them.
     results::SetPrecise(0, Precise({}));
     tmach::Keys({key::Char('y')});
-    ASSERT_TRUE(tmach::Run([] { results::UndoAllChanges(); }));
+    ASSERT_TRUE(tmach::Run([] { results::UndoAllChanges(tmach::ThisRun()); }));
     EXPECT_STREQ(EntryTable.entries[1].name, "Beta");
     EXPECT_DOUBLE_EQ(results::PreciseOf(0)[0], 1.25);
     EXPECT_DOUBLE_EQ(results::PreciseOf(1)[0], 2.5);
@@ -266,15 +266,15 @@ TEST(Companion, ValuesSurviveRenameUndoAndTheNextStart) {
 
 TEST(Companion, ThisRunsValuesAreSavedWithTheNameGivenAtExit) {
     tmach::BootScreen();
-    core::GroupsRun = core::AllGroups;
-    core::KeepScore(0, 0, 0.875);  // below the classic scale
-    results::AddThisRun();
+    tmach::ThisRun().groupsRun = core::AllGroups;
+    core::KeepResult(tmach::ThisRun(), 0, {0, 0.875});  // below the classic scale
+    results::AddThisRun(tmach::ThisRun());
     std::vector<uint16_t> keys = {key::Enter};
     keys.insert(keys.end(), 15, key::Backspace);
     for (uint16_t k : key::Text("Here")) keys.push_back(k);
     keys.push_back(key::Enter);
     tmach::Keys(keys);
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
     Restart();
     ASSERT_EQ(EntryTable.count, 1);
     EXPECT_STREQ(EntryTable.entries[0].name, "Here");

@@ -165,8 +165,8 @@ TEST(Comparison, NothingRunsAndEverythingIsPutBack) {
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
         BootWith(2);
-        core::GroupsRun = 2;
-        core::CurrentScores[3] = 777;
+        tmach::ThisRun().groupsRun = 2;
+        tmach::ThisRun().scores[3] = 777;
         std::vector<uint16_t> keys;
         if (type == 2) keys.push_back(key::Down);
         keys.insert(keys.end(), {key::Enter, key::Up, key::Enter});
@@ -175,9 +175,9 @@ TEST(Comparison, NothingRunsAndEverythingIsPutBack) {
         tmach::Keys(keys);
         EXPECT_TRUE(tmach::Run([] { results::SelectComparison(); }));
         EXPECT_EQ(SelectedEntry, 2);
-        EXPECT_EQ(core::GroupsRun, 2);
-        EXPECT_EQ(core::CurrentScores[3], 777u);
-        EXPECT_EQ(core::CurrentScores[0], 0u);
+        EXPECT_EQ(tmach::ThisRun().groupsRun, 2);
+        EXPECT_EQ(tmach::ThisRun().scores[3], 777u);
+        EXPECT_EQ(tmach::ThisRun().scores[0], 0u);
         EXPECT_EQ(EntryTable.count, 3);
     }
     // ESC in the type menu or in a picker shows nothing.
@@ -215,17 +215,17 @@ TEST(Comparison, ShowsTheStoredScoresAndMeasuresNothing) {
         tmach::BootScreen(tmach::TestConfig(), tmach::MeasureAllWith(Counted));
         fixture::SetTable({fixture::Entry("Desk 286", 2, 0, 0xFC, {{0, 1234}}),
                            fixture::Entry("Tower 386", 3, 3, 0xFC, {{0, 2500}})});
-        core::CurrentScores[0] = 99;
+        tmach::ThisRun().scores[0] = 99;
         Measured = 0;
         results::ShowProcessorMemoryResults(results::ComparedEntries(mode, 0, 1),
                                             results::Pause::None);
         EXPECT_NE(tmach::RowText(6, 39, 41).find("12.34 µs"), std::string::npos);
         EXPECT_NE(tmach::RowText(7, 39, 12).find("--"), std::string::npos);
         EXPECT_EQ(Measured, 0);
-        EXPECT_EQ(core::CurrentScores[0], 99u);
-        EXPECT_EQ(core::CurrentScores[1], 0u);
-        EXPECT_FALSE(core::HasPrecise(core::PreciseScores[1]));
-        EXPECT_EQ(core::GroupsRun, 0);
+        EXPECT_EQ(tmach::ThisRun().scores[0], 99u);
+        EXPECT_EQ(tmach::ThisRun().scores[1], 0u);
+        EXPECT_FALSE(core::HasPrecise(tmach::ThisRun().precise[1]));
+        EXPECT_EQ(tmach::ThisRun().groupsRun, 0);
     }
 }
 

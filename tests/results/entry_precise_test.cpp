@@ -52,8 +52,8 @@ TEST(EntryPrecise, DeleteAndSortMoveThemWithTheirEntries) {
 
 TEST(EntryPrecise, ThisRunsEntryTakesThisRunsValues) {
     BootWith({{"Old", 7}});
-    core::KeepScore(0, 0, 0.875);
-    results::AddThisRun();
+    core::KeepResult(tmach::ThisRun(), 0, {0, 0.875});
+    results::AddThisRun(tmach::ThisRun());
     ASSERT_EQ(EntryTable.count, 2);
     EXPECT_DOUBLE_EQ(results::PreciseOf(1)[0], 0.875);
     EXPECT_FALSE(core::HasPrecise(results::PreciseOf(1)[1]));

@@ -76,7 +76,7 @@ TEST(Rename, BackspaceOnAnEmptyNameChangesNothing) {
 
 TEST(Rename, EscKeepsThisRunsEntryAsSuch) {
     BootWith(Three(), 0, 0);
-    results::AddThisRun();
+    results::AddThisRun(tmach::ThisRun());
     ASSERT_TRUE(results::IsThisRunEntry(3));
     tmach::Keys({key::Char('x'), key::Char('y'), key::Esc});
     EXPECT_TRUE(tmach::Run([] { results::RenameEntry(); }));
@@ -201,10 +201,10 @@ TEST(Undo, ReadsTheFileAgainAndBringsThisRunBack) {
                      << c.fileThere << " " << c.groups << " " << char(c.answer));
         BootWith({fixture::Entry("Renamed"), fixture::Entry("Gamma")}, 1, 1);
         if (c.fileThere) tmach::WriteFile("TESTRESU.LTS", fixture::ResultFileBytes(fileEntries));
-        core::GroupsRun = c.groups;
-        core::CurrentScores[0] = 4242;
+        tmach::ThisRun().groupsRun = c.groups;
+        tmach::ThisRun().scores[0] = 4242;
         tmach::Keys({key::Char(char(c.answer)), key::Space});
-        EXPECT_TRUE(tmach::Run([] { results::UndoAllChanges(); }));
+        EXPECT_TRUE(tmach::Run([] { results::UndoAllChanges(tmach::ThisRun()); }));
         EXPECT_EQ(fixture::Names(), c.names);
         EXPECT_EQ(SelectedEntry, c.selectedAfter);
         EXPECT_EQ(TableChanged, c.changedAfter != 0);
@@ -216,7 +216,7 @@ TEST(Undo, ReadsTheFileAgainAndBringsThisRunBack) {
     // Without a file the user is told.
     BootWith(Three(), 0, 0);
     tmach::Keys({key::Char('y')});
-    EXPECT_FALSE(tmach::Run([] { results::UndoAllChanges(); }));
+    EXPECT_FALSE(tmach::Run([] { results::UndoAllChanges(tmach::ThisRun()); }));
     EXPECT_TRUE(tmach::ScreenContains("Benchmark Results File Not Found!"));
 }
 

@@ -205,7 +205,7 @@ TEST(ExamineMenu, GivesSelectedEntryBackAndRemembersItsItem) {
     BootWith(5, 2);
     // Browse, move to entry 3, Enter; the menu comes back on item 1: browse again.
     tmach::Keys({key::Enter, key::Down, key::Enter, key::Enter});
-    EXPECT_FALSE(tmach::Run([] { results::ExamineResultsMenu(); }));
+    EXPECT_FALSE(tmach::Run([] { results::ExamineResultsMenu(tmach::ThisRun()); }));
     EXPECT_EQ(BarRow(), 5);
     EXPECT_TRUE(tmach::ScreenContains("Computer 03"));
     EXPECT_EQ(tmach::RowText(13, 11, 11), "Computer 03");
@@ -213,24 +213,24 @@ TEST(ExamineMenu, GivesSelectedEntryBackAndRemembersItsItem) {
 
     BootWith(5, 2);
     tmach::Keys({key::Enter, key::Down, key::Enter, key::Esc});
-    EXPECT_TRUE(tmach::Run([] { results::ExamineResultsMenu(); }));
+    EXPECT_TRUE(tmach::Run([] { results::ExamineResultsMenu(tmach::ThisRun()); }));
     EXPECT_EQ(SelectedEntry, 2);
     EXPECT_STREQ(ui::CurrentHelpTopic, "");
 }
 
 TEST(ExamineMenu, EmptyTableShowsTheMessageInsteadOfTheMenu) {
     BootWith(0, 0);
-    EXPECT_FALSE(tmach::Run([] { results::ExamineResultsMenu(); }));
+    EXPECT_FALSE(tmach::Run([] { results::ExamineResultsMenu(tmach::ThisRun()); }));
     EXPECT_TRUE(tmach::ScreenContains("There are no saved entries!"));
     EXPECT_FALSE(tmach::ScreenContains("Examine Results Menu"));
     EXPECT_STREQ(ui::CurrentHelpTopic, "NO SAVED ENTRIES");
     tmach::Keys({key::Space});
-    EXPECT_TRUE(tmach::Run([] { results::ExamineResultsMenu(); }));
+    EXPECT_TRUE(tmach::Run([] { results::ExamineResultsMenu(tmach::ThisRun()); }));
 
     // Deleting the last entry closes the menu the same way.
     BootWith(1, 0);
     tmach::Keys({key::Digit(4), key::Enter, key::Enter, key::Char('y')});
-    EXPECT_FALSE(tmach::Run([] { results::ExamineResultsMenu(); }));
+    EXPECT_FALSE(tmach::Run([] { results::ExamineResultsMenu(tmach::ThisRun()); }));
     EXPECT_EQ(EntryTable.count, 0);
     EXPECT_TRUE(tmach::ScreenContains("There are no saved entries!"));
 }

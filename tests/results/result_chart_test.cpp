@@ -182,8 +182,9 @@ protected:
     // The processor and memory screen of this computer, paused, after the keys.
     static bool Paused(std::initializer_list<uint16_t> keys) {
         tmach::Keys(keys);
-        return tmach::Run(
-            [] { results::ShowProcessorMemoryResults(app::ThisComputer(), Pause::ForSpace); });
+        return tmach::Run([] {
+            app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), Pause::ForSpace);
+        });
     }
 };
 
@@ -231,12 +232,11 @@ TEST_F(ChartScreen, F3OnThisComputersScreenShowsTheChartWithoutMeasuring) {
 TEST_F(ChartScreen, EachGroupsChartHasABarForEveryMeasuredTest) {
     struct Case {
         core::TestGroup group;
-        void (*show)(const results::ResultView&, Pause);
         const char* topic;
     } cases[] = {
-        {core::TestGroup::ProcessorMemory, results::ShowProcessorMemoryResults, "PROC AND MEM"},
-        {core::TestGroup::FixedDisk, results::ShowFixedDiskResults, "FIXED DISK"},
-        {core::TestGroup::BiosDos, results::ShowBiosDosResults, "BIOS AND DOS"},
+        {core::TestGroup::ProcessorMemory, "PROC AND MEM"},
+        {core::TestGroup::FixedDisk, "FIXED DISK"},
+        {core::TestGroup::BiosDos, "BIOS AND DOS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(core::GroupOf(c.group).title);
@@ -251,8 +251,8 @@ TEST_F(ChartScreen, EachGroupsChartHasABarForEveryMeasuredTest) {
         };
         const auto show = [&](std::initializer_list<uint16_t> keys) {
             tmach::Keys(keys);
-            const auto f = c.show;
-            EXPECT_FALSE(tmach::Run([f] { f(app::ThisComputer(), Pause::ForSpace); }));
+            const core::TestGroup g = c.group;
+            EXPECT_FALSE(tmach::Run([g] { app::ShowGroup(g, tmach::ThisRun(), Pause::ForSpace); }));
         };
         setup();
         show({});
@@ -311,7 +311,7 @@ TEST_F(ChartScreen, TheLookChosenStaysAndEachLeavesItsOwnFrameLine) {
     Measured();
     EXPECT_TRUE(Paused({key::F3, key::Space}));
     EXPECT_EQ(tmach::RowText(24), PlainFrameLine());
-    results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
+    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None);
     EXPECT_EQ(tmach::RowText(23, 2, int(std::strlen(results::ChartLine))), results::ChartLine);
     EXPECT_NE(tmach::RowText(0).find("Fixed Disk Benchmarks"), std::string::npos);
 
@@ -461,7 +461,7 @@ TEST_F(ChartScreen, ASpeedBeyondTheScaleIsMarkedAsSuch) {
 TEST_F(ChartScreen, TheTextOfAPageIsWhatTheScreenShows) {
     Measured();
     EXPECT_FALSE(Paused({key::F3}));
-    results::ResultView view = app::ThisComputer();
+    results::ResultView view = results::ThisRunView(tmach::ThisRun());
     const std::string text =
         results::ChartText(results::DrawChart(core::TestGroup::ProcessorMemory, view,
                                               results::ShownForm, ui::ColourScheme),

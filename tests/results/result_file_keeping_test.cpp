@@ -46,7 +46,7 @@ TEST(ResultFileKeeping, WhatIsNotAFileIsNeitherReadNorReplaced) {
         EXPECT_EQ(EntryTable.count, 0);
         results::AppendEntry(fixture::Entry("New"));
         results::TableChanged = true;
-        EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
+        EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
         EXPECT_EQ(tmach::RowText(13, 22, 31), "Error Opening Test Result File.");
         struct stat st {};
         ASSERT_EQ(lstat(InTemp("TESTRESU.LTS").c_str(), &st), 0);
@@ -80,7 +80,7 @@ TEST(ResultFileKeeping, AFileOfAnotherKindIsKeptUnderANameNoSaveTouches) {
         EntryTable.count = 0;
         results::AppendEntry(fixture::Entry("Mine"));
         results::TableChanged = true;
-        EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
+        EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
         EXPECT_EQ(tmach::RowText(13, 22, 40), "Unknown Result File Kept As TESTR001.LTS");
         EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), c.bytes);
         EXPECT_EQ(tmach::ReadFile("TESTR001.CSV"), "its companion");
@@ -95,7 +95,7 @@ TEST(ResultFileKeeping, AFileOfAnotherKindIsKeptUnderANameNoSaveTouches) {
         Load();
         results::TableChanged = true;
         tmach::Keys({key::Space});
-        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
         EXPECT_EQ(tmach::ReadFile("TESTR002.LTS"), c.bytes);
         EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), c.bytes);
     }
@@ -124,7 +124,7 @@ TEST(ResultFileKeeping, ASaveMeanwhileByAnotherCopyIsKept) {
     tmach::WriteFile("TESTRESU.CSV", "their companion");
     results::AppendEntry(fixture::Entry("Mine"));
     results::TableChanged = true;
-    EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
+    EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
     EXPECT_EQ(tmach::RowText(13, 22, 49), "Result File Changed On Disk, Kept As TESTR001.LTS");
     EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), theirs);
     EXPECT_EQ(tmach::ReadFile("TESTR001.CSV"), "their companion");
@@ -140,7 +140,7 @@ TEST(ResultFileKeeping, ASaveMeanwhileByAnotherCopyIsKept) {
     results::AppendEntry(fixture::Entry("Mine"));
     results::TableChanged = true;
     tmach::Keys({key::Space});
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
     EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), theirs);
 
     // Unchanged, or read again by an undo after the other save: nothing is kept.
@@ -150,7 +150,7 @@ TEST(ResultFileKeeping, ASaveMeanwhileByAnotherCopyIsKept) {
     tmach::WriteFile("TESTRESU.LTS", theirs);
     Load();
     results::TableChanged = true;
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
     EXPECT_FALSE(tmach::FileExists("TESTR001.LTS"));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), theirs);
 }
@@ -167,7 +167,7 @@ TEST(ResultFileKeeping, ALinkedResultFileIsUpdatedWhereItLinksTo) {
         EntryTable.count = 0;
         results::AppendEntry(fixture::Entry("Mine"), core::PreciseSet{1.5});
         results::TableChanged = true;
-        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
         struct stat st {};
         ASSERT_EQ(lstat(InTemp("TESTRESU.LTS").c_str(), &st), 0);
         EXPECT_TRUE(S_ISLNK(st.st_mode));

@@ -51,7 +51,7 @@ using tmach::BootScreen;
 // SaveOnExit as the main menu calls it; the program end comes back as its status.
 int SaveExpectingEnd() {
     try {
-        results::SaveOnExit();
+        results::SaveOnExit(tmach::ThisRun());
     } catch (const tmach::ProgramEnded& e) {
         return e.status;
     }
@@ -162,7 +162,7 @@ TEST(SaveOnExit, RoundTripWritesVersion13AndKeepsTheOldFileAsBackup) {
         tmach::WriteFile("TESTRESU.BAK", "older backup");
         results::LoadResultFile(results::ResultFile, MissingFile::Silent);
         results::TableChanged = true;  // something changed, no benchmark run
-        EXPECT_TRUE(results::SaveOnExit());
+        EXPECT_TRUE(results::SaveOnExit(tmach::ThisRun()));
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(3));
         EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), old);
         EXPECT_FALSE(tmach::FileExists(results::SaveTempFile));
@@ -174,8 +174,8 @@ TEST(SaveOnExit, NothingChangedWritesNothing) {
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
     tmach::WriteFile("TESTRESU.BAK", "backup");
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    core::GroupsRun = 3;  // two groups only: no question either
-    EXPECT_TRUE(results::SaveOnExit());
+    tmach::ThisRun().groupsRun = 3;  // two groups only: no question either
+    EXPECT_TRUE(results::SaveOnExit(tmach::ThisRun()));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(2));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "backup");
 }
@@ -197,7 +197,7 @@ TEST(SaveOnExit, UntouchedNamesAreWrittenBackByteForByte) {
     char name[30] = "New name";
     results::SetEntryName(2, name);
     results::TableChanged = true;
-    results::SaveOnExit();
+    results::SaveOnExit(tmach::ThisRun());
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + full + garbage + Record("New name", 3));
 }
 
@@ -222,7 +222,7 @@ TEST(ResultFile, RecordsBeyondTheTableAndAShortLastRecordSurviveASave) {
         results::LoadResultFile(results::ResultFile, MissingFile::Silent);
         EXPECT_EQ(EntryTable.count, c.loaded);
         results::TableChanged = true;
-        EXPECT_TRUE(results::SaveOnExit());
+        EXPECT_TRUE(results::SaveOnExit(tmach::ThisRun()));
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), file);
     }
     // Deleting an entry lets the first record behind the table move into it.
@@ -231,7 +231,7 @@ TEST(ResultFile, RecordsBeyondTheTableAndAShortLastRecordSurviveASave) {
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EntryTable.count = 169;  // the last loaded entry deleted
     results::TableChanged = true;
-    results::SaveOnExit();
+    results::SaveOnExit(tmach::ThisRun());
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_EQ(EntryTable.count, 170);
     EXPECT_STREQ(EntryTable.entries[169].name, "PC 170");
@@ -241,8 +241,8 @@ TEST(AddThisRun, FillsTheNextSlotFromThisMachine) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    for (int t = 0; t < 34; ++t) core::CurrentScores[size_t(t)] = 100u + uint32_t(t);
-    results::AddThisRun();
+    for (int t = 0; t < 34; ++t) tmach::ThisRun().scores[size_t(t)] = 100u + uint32_t(t);
+    results::AddThisRun(tmach::ThisRun());
     ASSERT_EQ(EntryTable.count, 3);
     EXPECT_EQ(results::SelectedEntry, 2);
     const auto& e = EntryTable.entries[2];
@@ -261,7 +261,8 @@ TEST(AddThisRun, FullTableMessages) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(169));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EXPECT_FALSE(tmach::Run([] { results::AddThisRun(); }));  // waits in the message
+    EXPECT_FALSE(
+        tmach::Run([] { results::AddThisRun(tmach::ThisRun()); }));  // waits in the message
     EXPECT_EQ(EntryTable.count, 170);
     EXPECT_EQ(tmach::RowText(11, 3, 57),
               "Resultfile is now FULL. No more entries will be accepted.");
@@ -269,10 +270,10 @@ TEST(AddThisRun, FullTableMessages) {
     // An undo with the file still at 169 adds it again, with the same message.
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     tmach::Keys({key::Space});
-    EXPECT_TRUE(tmach::Run([] { results::AddThisRun(); }));
+    EXPECT_TRUE(tmach::Run([] { results::AddThisRun(tmach::ThisRun()); }));
     EXPECT_EQ(EntryTable.count, 170);
 
-    EXPECT_FALSE(tmach::Run([] { results::AddThisRun(); }));
+    EXPECT_FALSE(tmach::Run([] { results::AddThisRun(tmach::ThisRun()); }));
     EXPECT_EQ(EntryTable.count, 170);
     EXPECT_EQ(tmach::RowText(11, 3, 38), "Resultfile IS FULL. No data was saved!");
     EXPECT_EQ(results::SelectedEntry, 169);
@@ -284,7 +285,7 @@ TEST(AskComputerName, TheNameGoesToThisRunsEntry) {
     tmach::WriteFile("TESTRESU.LTS", Header13 + Record("A", 1) +
                                          Record("\xFEThis Computer\xFE", 2) + Record("B", 3));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    results::AddThisRun();
+    results::AddThisRun(tmach::ThisRun());
     ui::CurrentHelpTopic = "PRINT";
     std::vector<uint16_t> keys(15, key::Backspace);
     for (uint16_t k : key::Text("Lab 3")) keys.push_back(k);
@@ -300,7 +301,7 @@ TEST(AskComputerName, TheNameGoesToThisRunsEntry) {
 
 TEST(AskComputerName, WindowAndHelpTopicWhileAsking) {
     BootScreen();
-    results::AddThisRun();
+    results::AddThisRun(tmach::ThisRun());
     EXPECT_FALSE(tmach::Run([] { results::AskComputerName(); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "GET NAME");
     EXPECT_NE(tmach::RowText(12, 15, 51).find("What Is The Name Of This Computer?"),
@@ -315,7 +316,7 @@ TEST(AskComputerName, NothingToAskWithoutThisRunsEntryUnderThePlaceholder) {
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_TRUE(tmach::Run([] { results::AskComputerName(); }));
     // Named already in the result functions: not asked again.
-    results::AddThisRun();
+    results::AddThisRun(tmach::ThisRun());
     char name[30] = "Named";
     results::SetEntryName(3, name);
     EXPECT_TRUE(tmach::Run([] { results::AskComputerName(); }));
@@ -357,13 +358,13 @@ TEST(SaveOnExit, AfterACompleteRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         BootScreen();
-        core::GroupsRun = core::AllGroups;
-        core::CurrentScores[0] = 7;
-        results::AddThisRun();
+        tmach::ThisRun().groupsRun = core::AllGroups;
+        tmach::ThisRun().scores[0] = 7;
+        results::AddThisRun(tmach::ThisRun());
         results::TableChanged = c.tableChanged;
         tmach::Keys(c.keys);
         int result = -1;
-        ASSERT_TRUE(tmach::Run([&] { result = results::SaveOnExit(); }));
+        ASSERT_TRUE(tmach::Run([&] { result = results::SaveOnExit(tmach::ThisRun()); }));
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(tmach::FileExists("TESTRESU.LTS"), !c.expectedFile.empty());
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), c.expectedFile);
@@ -374,8 +375,8 @@ TEST(SaveOnExit, AfterACompleteRun) {
 
 TEST(SaveOnExit, TheQuestion) {
     BootScreen();
-    core::GroupsRun = core::AllGroups;
-    EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
+    tmach::ThisRun().groupsRun = core::AllGroups;
+    EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "SAVE ENTRIES");
     EXPECT_NE(tmach::RowText(12).find("Save New Test Scores To Result File?"), std::string::npos);
     EXPECT_EQ(tmach::RowText(14, 19, 25), "YES, Save New Test Scores");
@@ -389,11 +390,11 @@ TEST(SaveOnExit, AbandonedScoresKeepEntriesThatCameFromTheFile) {
     tmach::WriteFile("TESTRESU.LTS",
                      Header13 + Record("\xFEThis Computer\xFE", 4) + Record("X", 5));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    core::GroupsRun = core::AllGroups;
-    results::AddThisRun();
+    tmach::ThisRun().groupsRun = core::AllGroups;
+    results::AddThisRun(tmach::ThisRun());
     results::TableChanged = true;
     tmach::Keys({key::Down, key::Enter});
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"),
               Header13 + Record("\xFEThis Computer\xFE", 4) + Record("X", 5));
 }
@@ -402,14 +403,14 @@ TEST(SaveOnExit, AbandonedScoresStayOutEvenAfterTheEntryWasRenamed) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Record("Kept", 1));
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    core::GroupsRun = core::AllGroups;
-    results::AddThisRun();
+    tmach::ThisRun().groupsRun = core::AllGroups;
+    results::AddThisRun(tmach::ThisRun());
     results::SelectEntry(1);
     tmach::Keys({key::Backspace, key::Char('X'), key::Enter});
     ASSERT_TRUE(tmach::Run([] { results::RenameEntry(); }));
     ASSERT_TRUE(results::TableChanged);
     tmach::Keys({key::Down, key::Enter});
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Record("Kept", 1));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.CSV").find("This Computer"), std::string::npos);
 }
@@ -421,8 +422,8 @@ TEST(SaveOnExit, ReadOnlyResultFileIsReadButNeverWrittenOver) {
     MakeReadOnly("TESTRESU.LTS");
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EXPECT_EQ(EntryTable.count, 2);
-    core::GroupsRun = core::AllGroups;
-    results::AddThisRun();
+    tmach::ThisRun().groupsRun = core::AllGroups;
+    results::AddThisRun(tmach::ThisRun());
     tmach::Keys(YesAndName("New"));
     EXPECT_FALSE(tmach::Run([] { SaveExpectingEnd(); }));  // waits in the message box
     EXPECT_EQ(tmach::RowText(13, 22, 31), "Error Opening Test Result File.");
@@ -468,7 +469,7 @@ TEST(SaveOnExit, StaleTemporaryFilesAreReplaced) {
             results::LoadResultFile(results::ResultFile, MissingFile::Silent);
             EntryTable.count = 1;
             results::TableChanged = true;
-            EXPECT_TRUE(results::SaveOnExit());
+            EXPECT_TRUE(results::SaveOnExit(tmach::ThisRun()));
             EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(1));
             EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), Header13 + Records(2));
             EXPECT_FALSE(tmach::FileExists(stale));
@@ -486,7 +487,7 @@ TEST(SaveOnExit, AStaleTemporaryNameThatCannotBeRemovedIsInNoOnesWay) {
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EntryTable.count = 1;
     results::TableChanged = true;
-    EXPECT_TRUE(results::SaveOnExit());
+    EXPECT_TRUE(results::SaveOnExit(tmach::ThisRun()));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(1));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), old);
 }
@@ -499,7 +500,7 @@ TEST(SaveOnExit, ReadOnlyBackupStillGetsTheNewTableSaved) {
     results::LoadResultFile(results::ResultFile, MissingFile::Silent);
     EntryTable.count = 0;
     results::TableChanged = true;
-    EXPECT_TRUE(results::SaveOnExit());
+    EXPECT_TRUE(results::SaveOnExit(tmach::ThisRun()));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13);
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "kept");
 }

@@ -138,14 +138,14 @@ TEST(ResultScreens, ProcessorMemoryRowsInTheCurrentForm) {
     machine.cpu.controlWordFeni = platform::CpuConfig::NoStore;  // no coprocessor answers
     tmach::Boot(machine);
     ui::InitScreen();
-    auto& s = core::CurrentScores;
+    auto& s = tmach::ThisRun().scores;
     s[0] = 1867;  // 18.67 µs
     s[1] = 10;    // PS 70 index 79.50, PC XT 2379.80: wider than its field
     s[2] = 0;     // no coprocessor
     s[6] = 4321;  // expanded memory: a value, never an index
     s[12] = 0xFFFFFFFF;
     s[14] = 1;  // the last index covers the frame
-    results::ShowProcessorMemoryResults(app::ThisComputer(), Pause::None);
+    app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), Pause::None);
     EXPECT_EQ(tmach::RowText(6),
               "║ Processor Loop With CLC-commands     │   18.67 µs │11.76 │ 2.67 │ 1.90 │ 1.00║");
     EXPECT_EQ(tmach::RowText(8),
@@ -162,7 +162,7 @@ TEST(ResultScreens, ProcessorMemoryRowsInTheCurrentForm) {
             EXPECT_EQ(tmach::AttrAt(c, row), want) << row << " " << c;
         EXPECT_EQ(tmach::AttrAt(39, row), ui::ColourScheme.ScreenText);
     }
-    EXPECT_EQ(core::GroupsRun, core::GroupProcessorMemory);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::GroupProcessorMemory);
     EXPECT_EQ(ui::GetCursorPos(), ui::Position(0, 21));
 }
 
@@ -170,10 +170,10 @@ TEST(ResultScreens, FixedDiskLeavesARowBetweenTheDisks) {
     BootScreen();
     ui::ColourScheme.TableRowDim = 0x17;
     ui::ColourScheme.TableRowBright = 0x1E;
-    core::CurrentScores[15] = 1658;
-    core::CurrentScores[18] = 8520;
-    core::CurrentScores[21] = 829;
-    results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
+    tmach::ThisRun().scores[15] = 1658;
+    tmach::ThisRun().scores[18] = 8520;
+    tmach::ThisRun().scores[21] = 829;
+    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 2, 49), Named("HDisk 0 Track To Track Seek") + "│   16.58 ms");
     EXPECT_EQ(tmach::RowText(6, 53, 5), " 1.00");
     EXPECT_EQ(tmach::RowText(9, 2, 70),
@@ -187,7 +187,7 @@ TEST(ResultScreens, FixedDiskLeavesARowBetweenTheDisks) {
     EXPECT_EQ(tmach::AttrAt(2, 13), 0x17);
     EXPECT_EQ(tmach::AttrAt(2, 18), 0x1E);
     EXPECT_EQ(tmach::RowText(19, 2, 20), std::string(20, ' '));
-    EXPECT_EQ(core::GroupsRun, core::GroupFixedDisk);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::GroupFixedDisk);
 }
 
 // This computer's fixed disk is the program's test image: the free rows below the
@@ -197,7 +197,8 @@ TEST(ResultScreens, FixedDiskScreenNamesTheTestImage) {
     image.testImageFolder = "~/.cache/zemtova";
     const auto boot = [&image] {
         tmach::BootWithDisks(tmach::TestConfig(), {{image, 2048}});
-        for (core::TestId t = 15; t <= 20; ++t) core::CurrentScores[t] = 100;  // nothing to measure
+        for (core::TestId t = 15; t <= 20; ++t)
+            tmach::ThisRun().scores[t] = 100;  // nothing to measure
     };
     const std::vector<std::string> note = {"HDisk 0 is a 1 MiB test image in",
                                            "~/.cache/zemtova: see the manual", "", ""};
@@ -209,7 +210,7 @@ TEST(ResultScreens, FixedDiskScreenNamesTheTestImage) {
         EXPECT_EQ(tmach::RowText(19, 39, 1), "│");
     };
     boot();
-    results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
+    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 14), "│    1.00 ms │");
     expectNote(note);
     results::SwitchResultForm();
@@ -220,7 +221,7 @@ TEST(ResultScreens, FixedDiskScreenNamesTheTestImage) {
     // A long folder goes on over the next rows, from a "/" on.
     image.testImageFolder = "/srv/benchmarks/machines/second-floor/cache/zemtova";
     boot();
-    results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
+    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None);
     expectNote({"HDisk 0 is a 1 MiB test image in", "/srv/benchmarks/machines/second-floor",
                 "/cache/zemtova: see the manual", ""});
 
@@ -232,21 +233,22 @@ TEST(ResultScreens, FixedDiskScreenNamesTheTestImage) {
 
 TEST(ResultScreens, BiosDosRowsAndThePause) {
     BootScreen();
-    core::CurrentScores[27] = 485;
+    tmach::ThisRun().scores[27] = 485;
     ui::CurrentHelpTopic = "";
-    EXPECT_FALSE(
-        tmach::Run([] { results::ShowBiosDosResults(app::ThisComputer(), Pause::ForSpace); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::ShowGroup(core::TestGroup::BiosDos, tmach::ThisRun(), Pause::ForSpace); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "BIOS AND DOS");
     EXPECT_EQ(tmach::RowText(6, 2, 49), Named("BIOS Scroll Up 256 Lines") + "│    4.85 s ");
     EXPECT_EQ(tmach::RowText(12, 2, 22), "ANSI Driver Speed Test");
     EXPECT_EQ(tmach::RowText(13, 2, 20), std::string(20, ' '));
     EXPECT_EQ(tmach::RowText(24, 23, 29), "╡Press Space Bar To Continue╞");
-    EXPECT_EQ(core::GroupsRun, core::GroupBiosDos);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::GroupBiosDos);
 
     BootScreen();
     tmach::Keys({key::Enter, key::Space});
-    EXPECT_TRUE(tmach::Run(
-        [] { results::ShowProcessorMemoryResults(app::ThisComputer(), Pause::ForSpace); }));
+    EXPECT_TRUE(tmach::Run([] {
+        app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), Pause::ForSpace);
+    }));
     EXPECT_EQ(tmach::KeysLeft(), 0u);
     EXPECT_STREQ(ui::CurrentHelpTopic, "");
     EXPECT_EQ(tmach::CharAt(52, 24), 0xCF);  // the frame line is back
@@ -267,7 +269,7 @@ TEST(ResultScreens, TwoComputerRows) {
     second[30] = 200;
     first[31] = 12345678;
     second[31] = 0;
-    core::CurrentScores[27] = 1;  // never shown in a comparison
+    tmach::ThisRun().scores[27] = 1;  // never shown in a comparison
     results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 2, 78),
               Named("BIOS Scroll Up 256 Lines") + "│     4.85 s  │     9.70 s  │   2.00    ║");
@@ -275,8 +277,8 @@ TEST(ResultScreens, TwoComputerRows) {
     EXPECT_EQ(tmach::RowText(8, 39, 41), "│     1.00 s  │    --       │    --     ║");
     EXPECT_EQ(tmach::RowText(9, 39, 41), "│    --       │     2.00 s  │      --   ║");
     EXPECT_EQ(tmach::RowText(10, 39, 41), "│123456.78 s  │    --       │      --   ║");
-    EXPECT_EQ(core::GroupsRun, 0);
-    EXPECT_EQ(core::CurrentScores[27], 1u);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, 0);
+    EXPECT_EQ(tmach::ThisRun().scores[27], 1u);
 
     // An empty table shows nothing of a second computer.
     BootScreen();
@@ -326,7 +328,7 @@ TEST(ResultScreens, StoredEntryRowsAgainstTheIndexPcs) {
     results::ShowProcessorMemoryResults(Compared(ComparisonMode::AgainstIndexPcs), Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│   18.67 µs │11.76 │ 2.67 │ 1.90 │ 1.00║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│     --     │  --  │  --  │  --  │  -- ║");
-    EXPECT_EQ(core::GroupsRun, 0);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, 0);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ Outcome Save(bool changedMeanwhile, FileStep step, int nth) {
         dos::FailFileStep(step, nth);
         tmach::Keys(std::vector<uint16_t>(spaces, key::Space));
         try {
-            if (tmach::Run([&] { out.saved = results::SaveOnExit(); })) return out;
+            if (tmach::Run([&] { out.saved = results::SaveOnExit(tmach::ThisRun()); })) return out;
         } catch (const tmach::ProgramEnded& e) {
             out.status = e.status;
             return out;

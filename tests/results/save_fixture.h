@@ -40,7 +40,7 @@ inline SaveOutcome RunSave(const std::function<void()>& prepare) {
         prepare();
         tmach::Keys(std::vector<uint16_t>(spaces, key::Space));
         try {
-            if (tmach::Run([&] { results::SaveOnExit(); })) {
+            if (tmach::Run([&] { results::SaveOnExit(tmach::ThisRun()); })) {
                 out.saved = true;
                 return out;
             }

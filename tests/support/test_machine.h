@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "bench/sequencer.h"
 #include "platform/bios/key_codes.h"
 #include "platform/board/machine.h"
@@ -41,6 +42,11 @@ void Boot(const platform::MachineConfig& config = TestConfig(), const Measures& 
 void BootScreen(const platform::MachineConfig& config = TestConfig(),
                 const Measures& measures = {});
 const std::string& TempDir();
+
+// What the program keeps from start-up to the end (app::RunProgram's session), for the
+// menus and screens a test calls: fresh at each Boot.
+app::Session& Session();
+core::Run& ThisRun();  // Session().run
 void CopyHelpFiles();  // ZEMTOVA.HLP and ZEMTOVA.IND from the build into TempDir()
 void WriteFile(const std::string& name, const std::string& bytes);
 std::string ReadFile(const std::string& name);  // "" when missing
