@@ -183,7 +183,7 @@ std::vector<Step> RunSession(std::vector<uint16_t> keys, Rest rest) {
     term::Redraw();
     Quiet();
     try {
-        app::StartUp();
+        app::StartUp(testmachine::Session());
         rest();
     } catch (const EndOfScript&) {
     }
@@ -209,7 +209,8 @@ enum : int { NextResultScreen = 2 };
 const std::vector<Step>& CompareSession() {
     using namespace platform::keys;
     static const std::vector<Step> steps = RunSession({Space, Space, Down, Down, Esc}, [] {
-        results::CompareView(results::ComparisonMode::TwoEntries, 0, 1);
+        results::CompareView(testmachine::Table(), testmachine::Choices(),
+                             results::ComparisonMode::TwoEntries, 0, 1);
     });
     return steps;
 }

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "bench/sequencer.h"
 #include "core/run_state.h"
@@ -200,13 +201,16 @@ std::string UnfitForWriting(const std::string& file) {
     return "";
 }
 
-// The entries a result file holds now (0 for one that is missing or unreadable).
-int EntriesIn(const std::string& file) {
-    results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
-    const int count = results::EntryTable.count;
-    results::ClearTable();
-    return count;
+// A result file's entries in a table of their own (none for a file that is missing or
+// unreadable).
+std::unique_ptr<results::EntryTable> TableOf(const std::string& file) {
+    auto table = std::make_unique<results::EntryTable>();
+    results::LoadImportSource(*table, file.c_str());
+    return table;
 }
+
+// The entries a result file holds now.
+int EntriesIn(const std::string& file) { return TableOf(file)->count; }
 
 std::string FullMessage(const std::string& file) {
     return file + " is full (170 entries); the entry is not saved";
@@ -262,11 +266,11 @@ Outcome Saved(const results::SaveReport& r, const std::string& file) {
     return o;
 }
 
-// The entries of the table as a report shows them.
-std::vector<ReportedComputer> TableEntries() {
+// The entries of a table as a report shows them.
+std::vector<ReportedComputer> TableEntries(const results::EntryTable& table) {
     std::vector<ReportedComputer> out;
-    for (int i = 0; i < results::EntryTable.count; ++i)
-        out.push_back({results::FileRecordOf(i), results::PreciseOf(i), true});
+    for (int i = 0; i < table.count; ++i)
+        out.push_back({results::FileRecordOf(table, i), results::PreciseOf(table, i), true});
     return out;
 }
 
@@ -279,7 +283,9 @@ void MeasureGroup(core::Run& run, core::TestGroup group, bool withTerminal, Prog
         if (progress) progress(test, ++place, count);
         return bench::GetScore(into, test);
     };
-    results::ShowThisRun(group, run, measure, results::Pause::None);
+    // The screen as the full-screen program's first one: classic, a table.
+    results::ResultChoices shown;
+    results::ShowThisRun(group, run, measure, results::Pause::None, shown);
 }
 
 ReportedComputer ThisRun(const core::Run& run, const std::string& name, bool named) {
@@ -302,13 +308,14 @@ Outcome SaveThisRun(const core::Run& run, const std::string& file, const std::st
     if (Outcome o = CheckResultFileForSave(file); o.status != 0) return o;
     const results::ResultEntry record = results::ThisRunRecord(run, name.c_str());
     std::string refused;
-    const results::SaveReport r = results::UpdateResultFile(file.c_str(), [&] {
-        // What stands there now, under the lock, is what counts.
-        if (!(refused = UnfitForWriting(file)).empty()) return false;
-        if (results::AppendEntry(record, run.precise)) return true;
-        refused = FullMessage(file);
-        return false;
-    });
+    const results::SaveReport r =
+        results::UpdateResultFile(file.c_str(), [&](results::EntryTable& table) {
+            // What stands there now, under the lock, is what counts.
+            if (!(refused = UnfitForWriting(file)).empty()) return false;
+            if (results::AppendEntry(table, record, run.precise)) return true;
+            refused = FullMessage(file);
+            return false;
+        });
     if (!refused.empty()) return Failed(refused);
     return Saved(r, file);
 }
@@ -322,10 +329,8 @@ Outcome ListEntries(const std::string& file, ReportFormat format) {
         case results::ResultFileKind::Readable:
         case results::ResultFileKind::TooLong: break;
     }
-    results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
     Outcome o;
-    o.out = ListReport(format, file, TableEntries());
-    results::ClearTable();
+    o.out = ListReport(format, file, TableEntries(*TableOf(file)));
     return o;
 }
 
@@ -346,22 +351,21 @@ Outcome MergeEntries(const std::vector<std::string>& sources, const std::string&
             case results::ResultFileKind::Readable:
             case results::ResultFileKind::TooLong: break;
         }
-        results::LoadImportSource(source.c_str(), results::MissingFile::Silent);
         int number = 0;
-        for (const ReportedComputer& e : TableEntries()) all.push_back({e, source, ++number});
+        for (const ReportedComputer& e : TableEntries(*TableOf(source)))
+            all.push_back({e, source, ++number});
     }
-    results::ClearTable();
     if (const std::string why = UnfitForWriting(file); !why.empty()) return Failed(why);
 
     int added = 0, total = 0;
     std::string leftOut;
     // The table as it stands takes the entries in the order given, as many as it has
     // room for.
-    const auto append = [&] {
+    const auto append = [&](results::EntryTable& table) {
         added = 0;
         leftOut.clear();
         for (const Source& s : all) {
-            if (results::AppendStoredEntry(s.entry.record, s.entry.precise)) {
+            if (results::AppendStoredEntry(table, s.entry.record, s.entry.precise)) {
                 ++added;
                 continue;
             }
@@ -370,21 +374,20 @@ Outcome MergeEntries(const std::vector<std::string>& sources, const std::string&
             leftOut += std::string(leftOut.empty() ? "" : ", ") + Quote(name) + " (" + s.file +
                        " entry " + std::to_string(s.number) + ")";
         }
-        total = results::EntryTable.count;
+        total = table.count;
     };
     Outcome o;
     if (all.empty() || EntriesIn(file) >= results::EntryCapacity) {
         // Nothing to add, or no room for it: nothing to lock or write.
-        results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
-        append();
-        results::ClearTable();
+        append(*TableOf(file));
     } else {
         std::string refused;
-        const results::SaveReport r = results::UpdateResultFile(file.c_str(), [&] {
-            if (!(refused = UnfitForWriting(file)).empty()) return false;
-            append();
-            return added > 0;
-        });
+        const results::SaveReport r =
+            results::UpdateResultFile(file.c_str(), [&](results::EntryTable& table) {
+                if (!(refused = UnfitForWriting(file)).empty()) return false;
+                append(table);
+                return added > 0;
+            });
         if (!refused.empty()) return Failed(refused);
         o = Saved(r, file);
         // Not in the file after all: nothing was added.

@@ -1,9 +1,12 @@
 #include "app/program.h"
 
+#include <memory>
+
 #include "app/run_menu.h"
 #include "core/run_state.h"
 #include "hwinfo/hardware_menu.h"
 #include "results/examine_menu.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "results/result_screens.h"
 #include "ui/keyboard.h"
@@ -12,8 +15,9 @@
 
 namespace app {
 
-void StartUp() {
-    results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
+void StartUp(Session& session) {
+    // A missing file is no error here: the table starts empty.
+    results::LoadResultFile(session.table, results::ResultFile);
     ui::InitScreen();
     core::ReadMachineFacts();
     ui::PushCursor();
@@ -34,10 +38,10 @@ void MainMenuLoop(Session& session) {
         bool leave = false;
         switch (choice) {
             case 0: selected = 4; break;  // ESC only moves the bar to the exit entry
-            case 1: RunBenchmarksMenu(session.run); break;
+            case 1: RunBenchmarksMenu(session.run, session.table, session.choices); break;
             case 2: hwinfo::HardwareMenu(); break;
-            case 3: results::ExamineResultsMenu(session.run); break;
-            case 4: leave = results::SaveOnExit(session.run); break;
+            case 3: results::ExamineResultsMenu(session.table, session.run, session.choices); break;
+            case 4: leave = results::SaveOnExit(session.table, session.run); break;
         }
         if (choice != 0) selected = choice;
         if (session.run.groupsRun == core::AllGroups) texts[4] = ExitAndSaveText;
@@ -46,12 +50,12 @@ void MainMenuLoop(Session& session) {
 }
 
 void RunProgram(StartForm form) {
+    const auto session = std::make_unique<Session>();
     // No result screen is up yet: only the form its first screen takes is chosen here.
-    if (form == StartForm::Precise) results::StartInForm(results::ResultForm::Precise);
+    if (form == StartForm::Precise) session->choices.shownForm = results::ResultForm::Precise;
     ui::HideCursor();
-    StartUp();
-    Session session;
-    MainMenuLoop(session);
+    StartUp(*session);
+    MainMenuLoop(*session);
     ui::RestoreScreen();
     ui::RestoreCursorShape();
     ui::PopCursor();

@@ -1,20 +1,26 @@
 #pragma once
 // The program run: start-up, title pages, main menu, end.
 #include "core/run.h"
+#include "results/entry_table.h"
+#include "results/result_screens.h"
 
 namespace app {
 
 // What the program keeps from start-up to the end, handed to the menus that show or
 // change it.
 struct Session {
-    core::Run run;  // this run's figures
+    core::Run run;                   // this run's figures
+    results::EntryTable table;       // what TESTRESU.LTS holds, with the changes made
+    results::ResultChoices choices;  // the form, the look and the output device chosen
 };
 
 // The form the result screens start in: classic, or precise (--precise); F2 switches.
 enum class StartForm { Classic, Precise };
 // The whole run, from hiding the cursor to putting the DOS screen back.
 void RunProgram(StartForm form = StartForm::Classic);
-void StartUp();
+// The result file read into the session's table before anything is drawn, the screen
+// set up, the machine's facts read, the title pages.
+void StartUp(Session& session);
 void ShowTitleScreens();
 void MainMenuLoop(Session& session);
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "core/cpu_ident.h"
@@ -177,13 +178,12 @@ std::string Quoted(const std::string& text) {
     return field;
 }
 
-// The companion's text for these computers: its header line, then a row for each.
+// The companion's text for these computers, from a table of their own: its header
+// line, then a row for each.
 std::string CompanionRows(const std::vector<ReportedComputer>& cs) {
-    results::ClearTable();
-    for (const ReportedComputer& c : cs) results::AppendStoredEntry(c.record, c.precise);
-    std::string text = results::CompanionText(false, "");
-    results::ClearTable();
-    return text;
+    const auto table = std::make_unique<results::EntryTable>();
+    for (const ReportedComputer& c : cs) results::AppendStoredEntry(*table, c.record, c.precise);
+    return results::CompanionText(*table, false);
 }
 
 std::string CsvRunReport(const core::RunFacts& f, uint16_t groups, const ReportedComputer& c) {

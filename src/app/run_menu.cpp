@@ -1,7 +1,7 @@
 #include "app/run_menu.h"
 
 #include "bench/sequencer.h"
-#include "results/result_file.h"
+#include "results/result_dialogs.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 
@@ -9,17 +9,19 @@ namespace app {
 
 using results::Pause;
 
-void ShowGroup(core::TestGroup group, core::Run& run, Pause pause) {
-    results::ShowThisRun(group, run, bench::GetScore, pause);
+results::ResultScreen ShowGroup(core::TestGroup group, core::Run& run, Pause pause,
+                                results::ResultChoices& choices) {
+    return results::ShowThisRun(group, run, bench::GetScore, pause, choices);
 }
 
-void RunAllBenchmarks(core::Run& run) {
-    ShowGroup(core::TestGroup::ProcessorMemory, run, Pause::None);
-    ShowGroup(core::TestGroup::FixedDisk, run, Pause::None);
-    ShowGroup(core::TestGroup::BiosDos, run, Pause::None);
+void RunAllBenchmarks(core::Run& run, results::ResultChoices& choices) {
+    ShowGroup(core::TestGroup::ProcessorMemory, run, Pause::None, choices);
+    ShowGroup(core::TestGroup::FixedDisk, run, Pause::None, choices);
+    ShowGroup(core::TestGroup::BiosDos, run, Pause::None, choices);
 }
 
-void RunBenchmarksMenu(core::Run& run) {
+void RunBenchmarksMenu(core::Run& run, results::EntryTable& table,
+                       results::ResultChoices& choices) {
     int selected = 1;
     for (;;) {
         const char* texts[] = {"Run Benchmarks Menu", "Run All Benchmarks",
@@ -34,7 +36,7 @@ void RunBenchmarksMenu(core::Run& run) {
         // Once every group has run, this computer joins the table (and its entry takes
         // what later views measured), and only the three view entries are left.
         const bool allRun = groups == core::AllGroups;
-        results::KeepThisRun(run);
+        results::KeepThisRun(table, run);
         if (allRun && selected == 4) selected = 3;
         const char* viewTexts[] = {texts[0], texts[2], texts[3], texts[4]};
         int choice;
@@ -48,10 +50,12 @@ void RunBenchmarksMenu(core::Run& run) {
 
         switch (entry) {
             case 0: return;
-            case 1: RunAllBenchmarks(run); break;
-            case 2: ShowGroup(core::TestGroup::ProcessorMemory, run, Pause::ForSpace); break;
-            case 3: ShowGroup(core::TestGroup::FixedDisk, run, Pause::ForSpace); break;
-            case 4: ShowGroup(core::TestGroup::BiosDos, run, Pause::ForSpace); break;
+            case 1: RunAllBenchmarks(run, choices); break;
+            case 2:
+                ShowGroup(core::TestGroup::ProcessorMemory, run, Pause::ForSpace, choices);
+                break;
+            case 3: ShowGroup(core::TestGroup::FixedDisk, run, Pause::ForSpace, choices); break;
+            case 4: ShowGroup(core::TestGroup::BiosDos, run, Pause::ForSpace, choices); break;
         }
     }
 }

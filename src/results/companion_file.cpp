@@ -18,7 +18,6 @@ namespace results {
 namespace {
 
 constexpr int Columns = 1 + 2 * core::TestCount;
-constexpr size_t NameBytes = sizeof ResultEntry::name;
 
 // A text field, always quoted: a name may hold commas, quotes and leading blanks.
 void AppendQuoted(std::string& out, const std::string& text) {
@@ -190,15 +189,15 @@ bool Matches(const Row& row, const ResultEntry& record) {
 }
 
 // Entries from `first` on that have no row yet take the first unused row that is theirs.
-void Attach(std::vector<Row>& rows, int first, std::vector<bool>& attached) {
-    for (int i = first; i < EntryTable.count; ++i) {
+void Attach(EntryTable& table, std::vector<Row>& rows, int first, std::vector<bool>& attached) {
+    for (int i = first; i < table.count; ++i) {
         if (attached[size_t(i)]) continue;
-        const ResultEntry record = FileRecordOf(i);
+        const ResultEntry record = FileRecordOf(table, i);
         for (Row& row : rows) {
             if (row.used || !Matches(row, record)) continue;
             row.used = true;
             attached[size_t(i)] = true;
-            SetPrecise(i, row.precise);
+            SetPrecise(table, i, row.precise);
             break;
         }
     }
@@ -222,7 +221,7 @@ std::string CompanionBackupOf(const std::string& companion) {
     return name + ".CBK";
 }
 
-std::string CompanionText(bool leaveOutThisRun, const std::string& keptRows) {
+std::string CompanionText(const EntryTable& table, bool leaveOutThisRun) {
     std::string out;
     AppendQuoted(out, "Computer Name");
     for (const char* kind : {"classic score", "precise time"}) {
@@ -234,26 +233,26 @@ std::string CompanionText(bool leaveOutThisRun, const std::string& keptRows) {
         }
     }
     out += "\r\n";
-    for (int i = 0; i < EntryTable.count; ++i) {
-        if (leaveOutThisRun && IsThisRunEntry(i)) continue;
-        const ResultEntry record = FileRecordOf(i);
-        AppendRow(out, StoredName(record), record.scores, PreciseOf(i));
+    for (int i = 0; i < table.count; ++i) {
+        if (leaveOutThisRun && IsThisRunEntry(table, i)) continue;
+        const ResultEntry record = FileRecordOf(table, i);
+        AppendRow(out, StoredName(record), record.scores, PreciseOf(table, i));
     }
-    return out + keptRows;
+    return out + table.keptCompanionRows;
 }
 
-CompanionRead AttachCompanion(const char* resultFile, int first) {
+CompanionRead AttachCompanion(EntryTable& table, const char* resultFile, int first) {
     CompanionRead read;
     const std::string name = CompanionOf(resultFile);
     read.existed = ReadFileBytes(name.c_str(), CompanionReadLimit, &read.bytes) == 0;
     Rows own = ReadRows(read.bytes);
     read.damaged = own.damaged || read.bytes.size() > MaxCompanionBytes;
-    std::vector<bool> attached(size_t(EntryTable.count > 0 ? EntryTable.count : 0), false);
-    Attach(own.rows, first, attached);
+    std::vector<bool> attached(size_t(table.count), false);
+    Attach(table, own.rows, first, attached);
     std::string backup;
     if (ReadFileBytes(CompanionBackupOf(name).c_str(), MaxCompanionBytes, &backup) == 0) {
         Rows older = ReadRows(backup);
-        Attach(older.rows, first, attached);
+        Attach(table, older.rows, first, attached);
     }
     for (const Row& row : own.rows)
         if (!row.used) AppendRow(read.keptRows, row.name, row.classic.data(), row.precise);

@@ -12,8 +12,6 @@
 
 namespace results {
 
-ResultLook ShownLook = ResultLook::Table;
-
 namespace {
 
 // Code page 437.
@@ -396,7 +394,9 @@ std::string ChartText(const ChartPage& page, int firstRow, int lastRow) {
 namespace {
 
 // What the chart covers of the table: rows 0 to 23. Row 24 keeps its key hint or prompt;
-// only the joins of the table's column rules with the frame line come and go.
+// only the joins of the table's column rules with the frame line come and go. The table's
+// cells wait here while the chart covers them: they are what the screen showed, and F3
+// puts them back as they were.
 constexpr int CoveredRows = 24;
 constexpr uint16_t RowBytes = 160;
 uint8_t TableCells[CoveredRows * RowBytes];
@@ -424,9 +424,9 @@ void TableJoins() {
 
 }  // namespace
 
-void ChartOverTable(core::TestGroup group, const ResultView& view) {
+void ChartOverTable(core::TestGroup group, const ResultView& view, ResultChoices& choices) {
     platform::mem::CopyOut(ui::ScreenSegment, 0, TableCells, sizeof TableCells);
-    const ChartPage page = DrawChart(group, view, ShownForm, ui::ColourScheme);
+    const ChartPage page = DrawChart(group, view, choices.shownForm, ui::ColourScheme);
     // Row 0 is the table's frame and title as they are.
     uint8_t cells[(CoveredRows - 1) * RowBytes];
     for (size_t i = 0; i < sizeof cells / 2; ++i) {
@@ -436,34 +436,31 @@ void ChartOverTable(core::TestGroup group, const ResultView& view) {
     }
     platform::mem::CopyIn(ui::ScreenSegment, RowBytes, cells, sizeof cells);
     ChartJoins();
-    ShownLook = ResultLook::Chart;
+    choices.shownLook = ResultLook::Chart;
 }
 
-void TableBack() {
-    if (ShownLook != ResultLook::Chart) return;
+void TableBack(ResultChoices& choices) {
+    if (choices.shownLook != ResultLook::Chart) return;
     platform::mem::CopyIn(ui::ScreenSegment, 0, TableCells, sizeof TableCells);
     TableJoins();
-    ShownLook = ResultLook::Table;
+    choices.shownLook = ResultLook::Table;
 }
 
-void BottomLineOfLook() {
-    if (ShownLook == ResultLook::Chart)
+void BottomLineOfLook(const ResultChoices& choices) {
+    if (choices.shownLook == ResultLook::Chart)
         ChartJoins();
     else
         TableJoins();
 }
 
-void DropChartKeyHint() {
-    if (ShownLook != ResultLook::Chart) return;
+void DropChartKeyHint(const ResultChoices& choices) {
+    if (choices.shownLook != ResultLook::Chart) return;
     const int length = int(std::strlen(ChartLine));
     const int key = int(std::strstr(ChartLine, " F3") - ChartLine);
     for (int column = NameColumn + key; column < NameColumn + length; ++column)
         ScreenPutChar(column, LineRow, ' ');
 }
 
-void ResetResultChart() {
-    ShownLook = ResultLook::Table;
-    std::fill(std::begin(TableCells), std::end(TableCells), uint8_t(0));
-}
+void ResetResultChart() { std::fill(std::begin(TableCells), std::end(TableCells), uint8_t(0)); }
 
 }  // namespace results

@@ -17,8 +17,6 @@
 
 namespace results {
 
-ResultForm ShownForm = ResultForm::Classic;
-
 namespace {
 
 // The heading and rule texts of the three forms, in code page 437. Row 5 carries the
@@ -70,27 +68,14 @@ constexpr int RatioColumn = 70, RatioWidth = 9;
 constexpr int IndexFormNumber = 8, TwoFormNumber = 9;
 constexpr int FormLineRow = 23;
 
-bool Precise() { return ShownForm == ResultForm::Precise; }
-
-// The screen shown last: its group, the view with the values its rows show (this
-// computer's as they were measured), and whether it waits for keys of its own, so that
-// the form key works there. A change of form draws the same rows again from it without
-// measuring anything.
-struct ShownScreen {
-    core::TestGroup group;
-    ResultView view;
-    bool keys;
-};
-ShownScreen Screen{core::TestGroup::ProcessorMemory, {}, false};
-
-bool TwoComputerForm() { return Screen.view.mode == ComparisonMode::TwoEntries; }
+bool TwoComputerForm(const ResultScreen& s) { return s.view.mode == ComparisonMode::TwoEntries; }
 // A two-computer form with a second computer to show.
-bool HasSecond() { return Screen.view.second.name != nullptr; }
+bool HasSecond(const ResultScreen& s) { return s.view.second.name != nullptr; }
 
-core::TestResult First(core::TestId t) { return ResultOf(Screen.view.first, t); }
+core::TestResult First(const ResultScreen& s, core::TestId t) { return ResultOf(s.view.first, t); }
 // The second computer's figures in the two-computer form; the other forms have none.
-core::TestResult Second(core::TestId t) {
-    return TwoComputerForm() && HasSecond() ? ResultOf(Screen.view.second, t) : core::TestResult{};
+core::TestResult Second(const ResultScreen& s, core::TestId t) {
+    return TwoComputerForm(s) && HasSecond(s) ? ResultOf(s.view.second, t) : core::TestResult{};
 }
 
 // The text of a precise value where the precise form can show one, `width` characters;
@@ -108,7 +93,7 @@ struct Shown {
     double amount;  // in hundredths; 0 for none
 };
 
-Shown ShownValue(uint32_t classic, double precise, int width, bool preciseForm = Precise()) {
+Shown ShownValue(uint32_t classic, double precise, int width, bool preciseForm) {
     Shown s{classic, preciseForm ? PreciseNumber(precise, width) : "", 0};
     if (!s.precise.empty())
         s.amount = precise;
@@ -143,12 +128,11 @@ Shown Reference(uint32_t reference) {
     return Shown{reference, "", core::HasValue(reference) ? double(reference) : 0};
 }
 
-void TwoFormRow(const core::TestResult& a, const core::TestResult& b, const char* unit,
-                uint8_t attr) {
-    const bool entries = HasSecond();
+void TwoFormRow(bool entries, bool precise, const core::TestResult& a, const core::TestResult& b,
+                const char* unit, uint8_t attr) {
     const uint32_t v = a.score, w = b.score;
-    const Shown first = ShownValue(v, a.precise, TwoFormNumber);
-    const Shown second = ShownValue(w, b.precise, TwoFormNumber);
+    const Shown first = ShownValue(v, a.precise, TwoFormNumber, precise);
+    const Shown second = ShownValue(w, b.precise, TwoFormNumber, precise);
     ui::ToColumn(40);
     PrintValue(first, "%6lu.%02lu%s", "    --", unit, attr);
     ui::ToColumn(54);
@@ -158,16 +142,17 @@ void TwoFormRow(const core::TestResult& a, const core::TestResult& b, const char
     const bool noSecond = w == 0 && second.precise.empty();
     if (!entries || noFirst || noSecond)
         ui::PrintAttr(attr, "    --");
-    else if (Precise())
+    else if (precise)
         PrintScaledIndex(first, second, attr);
     else
         FormatIndex(v, w, attr);  // a wide ratio runs on over the frame, as an index does
 }
 
-void IndexFormRow(core::TestId t, const core::TestResult& a, const char* unit, uint8_t attr) {
+void IndexFormRow(core::TestId t, bool precise, const core::TestResult& a, const char* unit,
+                  uint8_t attr) {
     const core::TestInfo& info = core::TestCatalogue[t];
     const uint32_t v = a.score;
-    const Shown value = ShownValue(v, a.precise, IndexFormNumber);
+    const Shown value = ShownValue(v, a.precise, IndexFormNumber, precise);
     ui::ToColumn(40);
     if (value.amount == 0) {
         ui::PrintAttr(attr, "     --");
@@ -181,7 +166,7 @@ void IndexFormRow(core::TestId t, const core::TestResult& a, const char* unit, u
     for (int k = 0; k < core::IndexPcCount; ++k) {
         ui::ToColumn(IndexColumns[k]);
         const uint32_t reference = info.reference[k];
-        if (Precise())
+        if (precise)
             PrintScaledIndex(value, Reference(reference), attr);
         else
             FormatIndex(v, reference, attr);
@@ -191,14 +176,14 @@ void IndexFormRow(core::TestId t, const core::TestResult& a, const char* unit, u
 // A row whose classic form hides what the precise form shows: a test that ran below the
 // scale (no classic value, yet a precise one), or an index or ratio wider than its column
 // that the precise form has a figure for.
-bool BelowClassicScale(core::TestId t) {
-    const core::TestResult a = First(t), b = Second(t);
+bool BelowClassicScale(const ResultScreen& s, core::TestId t) {
+    const core::TestResult a = First(s, t), b = Second(s, t);
     const uint32_t v = a.score, w = b.score;
-    const int width = TwoComputerForm() ? TwoFormNumber : IndexFormNumber;
+    const int width = TwoComputerForm(s) ? TwoFormNumber : IndexFormNumber;
     const Shown first = ShownValue(v, a.precise, width, true);
     if (!core::HasValue(v) && !first.precise.empty()) return true;
-    if (TwoComputerForm()) {
-        if (!HasSecond()) return false;
+    if (TwoComputerForm(s)) {
+        if (!HasSecond(s)) return false;
         const Shown second = ShownValue(w, b.precise, width, true);
         if (!core::HasValue(w) && !second.precise.empty()) return true;
         return core::HasValue(v) && core::HasValue(w) &&
@@ -214,31 +199,31 @@ bool BelowClassicScale(core::TestId t) {
     return false;
 }
 
-int RowOf(core::TestId t) {
-    const core::GroupInfo& group = core::GroupOf(Screen.group);
-    return 6 + (t - group.first) + (Screen.group == core::TestGroup::FixedDisk && t > 20 ? 1 : 0);
+int RowOf(const ResultScreen& s, core::TestId t) {
+    const core::GroupInfo& group = core::GroupOf(s.group);
+    return 6 + (t - group.first) + (s.group == core::TestGroup::FixedDisk && t > 20 ? 1 : 0);
 }
 
 // A row back to what DrawResultScreen left: a wide index may have covered a column rule
 // or the frame, or run on into the next row.
-void ClearRow(int row) {
+void ClearRow(const ResultScreen& s, int row) {
     AtRow(0, row, "\xBA");
     AtRow(1, row, std::string(78, ' ').c_str());
-    AtRow(39, row, TwoComputerForm() ? TwoFormColumnRules : IndexFormColumnRules);
+    AtRow(39, row, TwoComputerForm(s) ? TwoFormColumnRules : IndexFormColumnRules);
     AtRow(79, row, "\xBA");
 }
 
 // Row 23's empty name column: in the precise form a note that says so (and, while the
 // key works, how back); in the classic form, while the key works and shows more, the hint
 // to the precise form.
-void ShowFormLine() {
+void ShowFormLine(const ResultScreen& s, ResultForm form) {
     const char* text = "";
-    if (Precise()) {
-        text = Screen.keys ? PreciseFormNote : PreciseFormLabel;
-    } else if (Screen.keys) {
-        const core::GroupInfo& group = core::GroupOf(Screen.group);
+    if (form == ResultForm::Precise) {
+        text = s.keys ? PreciseFormNote : PreciseFormLabel;
+    } else if (s.keys) {
+        const core::GroupInfo& group = core::GroupOf(s.group);
         for (core::TestId t = group.first; t <= group.last; ++t)
-            if (BelowClassicScale(t)) text = ClassicFormHint;
+            if (BelowClassicScale(s, t)) text = ClassicFormHint;
     }
     ui::PushCursor();
     ui::SetCursorPos(2, FormLineRow);
@@ -250,12 +235,12 @@ void ShowFormLine() {
 // there is none to test (and where the test image would go), or the test image that
 // stood in for one; in the name column of the free rows below the second disk's (rows
 // 19 to 22).
-void ShowDiskNote() {
-    if (Screen.group != core::TestGroup::FixedDisk) return;
+void ShowDiskNote(const ResultScreen& s) {
+    if (s.group != core::TestGroup::FixedDisk) return;
     std::string text;
-    if (!Screen.view.whyNoDisk.empty())
-        text = "No disk to test: " + Screen.view.whyNoDisk + ".";
-    else if (Screen.view.mode == ComparisonMode::None)
+    if (!s.view.whyNoDisk.empty())
+        text = "No disk to test: " + s.view.whyNoDisk + ".";
+    else if (s.view.mode == ComparisonMode::None)
         text = platform::disk::TestImageNote();
     if (text.empty()) return;
     constexpr int FirstRow = 19, Rows = 4, Width = 37;
@@ -291,19 +276,9 @@ void ShowDiskNote() {
     }
 }
 
-const char* TopicOf(core::TestGroup group);
-
-void OnResultKey(ui::KeyCode k) {
-    if (ui::ScanOf(k) == ui::scan::F2) SwitchResultForm();
-    if (ui::ScanOf(k) == ui::scan::F3) {
-        SwitchResultLook();
-        ui::CurrentHelpTopic = TopicOf(Screen.group);  // F1 on what is shown now
-    }
-}
-
 // The help topic of each group's screen while it pauses, and of its chart.
-const char* TopicOf(core::TestGroup group) {
-    if (ShownLook == ResultLook::Chart) return ChartHelpTopic;
+const char* TopicOf(core::TestGroup group, ResultLook look) {
+    if (look == ResultLook::Chart) return ChartHelpTopic;
     switch (group) {
         case core::TestGroup::ProcessorMemory: return "PROC AND MEM";
         case core::TestGroup::FixedDisk: return "FIXED DISK";
@@ -358,17 +333,19 @@ namespace {
 // One row of the screen being drawn, at the cursor's row: the test's name, then the
 // value columns of the screen's form, from the figures of the first and the second
 // computer (none in the index forms).
-void ShowResultRow(core::TestId test, const core::TestResult& value, const core::TestResult& second,
+void ShowResultRow(const ResultScreen& s, ResultForm form, core::TestId test,
+                   const core::TestResult& value, const core::TestResult& second,
                    const char* unit) {
     const int row = ui::GetCursorPos() >> 8;
     const uint8_t attr =
         uint8_t(row % 2 == 0 ? ui::ColourScheme.TableRowBright : ui::ColourScheme.TableRowDim);
     ui::ToColumn(2);
     ui::PrintAttr(attr, "%-36s", core::TestCatalogue[test].name);
-    if (TwoComputerForm())
-        TwoFormRow(value, second, unit, attr);
+    const bool precise = form == ResultForm::Precise;
+    if (TwoComputerForm(s))
+        TwoFormRow(HasSecond(s), precise, value, second, unit, attr);
     else
-        IndexFormRow(test, value, unit, attr);
+        IndexFormRow(test, precise, value, unit, attr);
     // Straight to the next row, also when a wide index ran past the last column.
     ui::SetCursorPos(0, row + 1);
 }
@@ -378,44 +355,39 @@ void ShowResultRow(core::TestId test, const core::TestResult& value, const core:
 namespace {
 
 // The chart over the table just drawn; the note on a missing disk keeps its rows.
-void ShowChart() {
-    ChartOverTable(Screen.group, Screen.view);
-    ShowDiskNote();
+void ShowChart(const ResultScreen& s, ResultChoices& choices) {
+    ChartOverTable(s.group, s.view, choices);
+    ShowDiskNote(s);
 }
 
 }  // namespace
 
-void SwitchResultLook() {
-    if (ShownLook == ResultLook::Chart)
-        TableBack();
+void SwitchResultLook(const ResultScreen& screen, ResultChoices& choices) {
+    if (choices.shownLook == ResultLook::Chart)
+        TableBack(choices);
     else
-        ShowChart();
+        ShowChart(screen, choices);
 }
 
-void SwitchResultForm() {
-    const bool chart = ShownLook == ResultLook::Chart;
-    TableBack();  // the rows change under the chart
-    ShownForm = Precise() ? ResultForm::Classic : ResultForm::Precise;
+void SwitchResultForm(const ResultScreen& screen, ResultChoices& choices) {
+    const bool chart = choices.shownLook == ResultLook::Chart;
+    TableBack(choices);  // the rows change under the chart
+    choices.shownForm =
+        choices.shownForm == ResultForm::Precise ? ResultForm::Classic : ResultForm::Precise;
     ui::PushCursor();
     // All rows first, then the rows in order, as the screen was drawn: a classic index
     // that runs on into the next row does so again.
-    for (int row = 6; row <= FormLineRow; ++row) ClearRow(row);
-    const core::GroupInfo& group = core::GroupOf(Screen.group);
+    for (int row = 6; row <= FormLineRow; ++row) ClearRow(screen, row);
+    const core::GroupInfo& group = core::GroupOf(screen.group);
     for (core::TestId t = group.first; t <= group.last; ++t) {
-        ui::SetCursorPos(0, RowOf(t));
-        ShowResultRow(t, First(t), Second(t), core::UnitText(core::TestCatalogue[t].unit));
+        ui::SetCursorPos(0, RowOf(screen, t));
+        ShowResultRow(screen, choices.shownForm, t, First(screen, t), Second(screen, t),
+                      core::UnitText(core::TestCatalogue[t].unit));
     }
-    ShowFormLine();
-    ShowDiskNote();
+    ShowFormLine(screen, choices.shownForm);
+    ShowDiskNote(screen);
     ui::PopCursor();
-    if (chart) ShowChart();
-}
-
-void StartInForm(ResultForm form) { ShownForm = form; }
-
-void ResetResultScreens() {
-    ShownForm = ResultForm::Classic;
-    Screen = {core::TestGroup::ProcessorMemory, {}, false};
+    if (chart) ShowChart(screen, choices);
 }
 
 namespace {
@@ -423,34 +395,43 @@ namespace {
 // A result screen: the rows from the view's figures, those of this computer's run that
 // has no result yet measured for the row that asks (`run` and `measure` given); the group
 // marked as run in it once the rows are filled.
-void Show(core::TestGroup group, const ResultView& view, Pause pause, core::Run* run,
-          const Measure* measure) {
+ResultScreen Show(core::TestGroup group, const ResultView& view, Pause pause,
+                  ResultChoices& choices, core::Run* run, const Measure* measure) {
     const core::GroupInfo& tests = core::GroupOf(group);
     DrawResultScreen(tests.title, view);
     ui::SetCursorPos(0, 6);
     const bool measuring = view.mode == ComparisonMode::None;
     // The comparison view waits for its keys after drawing; this computer's screens only
     // when they pause.
-    Screen = {group, view, pause == Pause::ForSpace || !measuring};
+    ResultScreen screen{group, view, pause == Pause::ForSpace || !measuring};
     auto measures = [&](core::TestId t) { return run && !core::HasResult(*run, t); };
     for (core::TestId t = tests.first; t <= tests.last; ++t) {
-        const core::TestResult first = measures(t) ? (*measure)(*run, t) : First(t);
-        ShowResultRow(t, first, Second(t), core::UnitText(core::TestCatalogue[t].unit));
+        const core::TestResult first = measures(t) ? (*measure)(*run, t) : First(screen, t);
+        ShowResultRow(screen, choices.shownForm, t, first, Second(screen, t),
+                      core::UnitText(core::TestCatalogue[t].unit));
         // The row shows at once when the next test is measured, which may take a while.
         if (measuring && t < tests.last && measures(core::TestId(t + 1)))
             platform::ShowScreen(true);
         if (t == 20) ui::NextLine(0);  // an empty row between the two fixed disks
     }
-    ShowFormLine();
-    ShowDiskNote();
+    ShowFormLine(screen, choices.shownForm);
+    ShowDiskNote(screen);
     if (run) core::MarkGroupRun(*run, group);
-    if (ShownLook == ResultLook::Chart) ShowChart();
+    if (choices.shownLook == ResultLook::Chart) ShowChart(screen, choices);
     if (pause == Pause::ForSpace) {
-        const ui::ScopedHelpTopic topic(TopicOf(group));
-        ui::StatusLinePause(OnResultKey);
-        BottomLineOfLook();  // the prompt put back the row it found
-        LeaveResultScreen();
+        const ui::ScopedHelpTopic topic(TopicOf(group, choices.shownLook));
+        ui::StatusLinePause([&](ui::KeyCode k) {
+            if (ui::ScanOf(k) == ui::scan::F2) SwitchResultForm(screen, choices);
+            if (ui::ScanOf(k) == ui::scan::F3) {
+                SwitchResultLook(screen, choices);
+                // F1 on what is shown now
+                ui::CurrentHelpTopic = TopicOf(group, choices.shownLook);
+            }
+        });
+        BottomLineOfLook(choices);  // the prompt put back the row it found
+        LeaveResultScreen(screen, choices);
     }
+    return screen;
 }
 
 }  // namespace
@@ -468,32 +449,35 @@ ResultView ThisRunView(const core::Run& run) {
     return view;
 }
 
-void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
-    Show(group, view, pause, nullptr, nullptr);
+ResultScreen ShowResults(core::TestGroup group, const ResultView& view, Pause pause,
+                         ResultChoices& choices) {
+    return Show(group, view, pause, choices, nullptr, nullptr);
 }
 
-void ShowThisRun(core::TestGroup group, core::Run& run, const Measure& measure, Pause pause) {
-    Show(group, ThisRunView(run), pause, &run, &measure);
+ResultScreen ShowThisRun(core::TestGroup group, core::Run& run, const Measure& measure, Pause pause,
+                         ResultChoices& choices) {
+    return Show(group, ThisRunView(run), pause, choices, &run, &measure);
 }
 
-void LeaveResultScreen() {
-    Screen.keys = false;
-    if (ShownLook == ResultLook::Chart)
-        DropChartKeyHint();
+void LeaveResultScreen(ResultScreen& screen, const ResultChoices& choices) {
+    screen.keys = false;
+    if (choices.shownLook == ResultLook::Chart)
+        DropChartKeyHint(choices);
     else
-        ShowFormLine();
+        ShowFormLine(screen, choices.shownForm);
 }
 
-void ShowProcessorMemoryResults(const ResultView& view, Pause pause) {
-    ShowResults(core::TestGroup::ProcessorMemory, view, pause);
+ResultScreen ShowProcessorMemoryResults(const ResultView& view, Pause pause,
+                                        ResultChoices& choices) {
+    return ShowResults(core::TestGroup::ProcessorMemory, view, pause, choices);
 }
 
-void ShowFixedDiskResults(const ResultView& view, Pause pause) {
-    ShowResults(core::TestGroup::FixedDisk, view, pause);
+ResultScreen ShowFixedDiskResults(const ResultView& view, Pause pause, ResultChoices& choices) {
+    return ShowResults(core::TestGroup::FixedDisk, view, pause, choices);
 }
 
-void ShowBiosDosResults(const ResultView& view, Pause pause) {
-    ShowResults(core::TestGroup::BiosDos, view, pause);
+ResultScreen ShowBiosDosResults(const ResultView& view, Pause pause, ResultChoices& choices) {
+    return ShowResults(core::TestGroup::BiosDos, view, pause, choices);
 }
 
 }  // namespace results

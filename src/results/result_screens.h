@@ -42,12 +42,21 @@ struct ResultView {
 ResultView ThisRunView(const core::Run& run);
 
 // The classic form shows the values as they are stored; the precise form shows each
-// test's exact time and the indexes and ratios from it, in the same columns. The form
-// chosen last stays for every result screen for the rest of the run. Written here only.
+// test's exact time and the indexes and ratios from it, in the same columns. The table
+// look shows the rows as figures; the chart look shows the same rows as bars
+// (result_chart.h).
 enum class ResultForm { Classic, Precise };
-extern ResultForm ShownForm;
-// The form the result screens start in (the command line's choice).
-void StartInForm(ResultForm form);
+enum class ResultLook { Table, Chart };
+
+// What the user chose on the result screens and in the print menu: the form and the look
+// chosen last stay for every result screen for the rest of the run, and the output
+// device for every sheet. The program keeps one and hands it to what shows or changes it.
+constexpr int OutputDeviceLength = 50;
+struct ResultChoices {
+    ResultForm shownForm = ResultForm::Classic;         // ShownForm: the command line may choose
+    ResultLook shownLook = ResultLook::Table;           // ShownLook
+    char outputDevice[OutputDeviceLength + 1] = "PRN";  // OutputDevice
+};
 
 // Row 23's name column while the screen waits for keys: the classic form's hint where the
 // precise form shows a row the classic one cannot, and the precise form's note. Once the
@@ -56,31 +65,42 @@ constexpr const char* ClassicFormHint = "Below the scale: F2 shows precise";
 constexpr const char* PreciseFormNote = "Precise form: F2 shows classic";
 constexpr const char* PreciseFormLabel = "Precise form";
 
+// A result screen as it was drawn: its group and the view its rows show, and whether it
+// waits for keys of its own (so that the form key works there). A change of form or look
+// draws the same rows again from it, measuring nothing.
+struct ResultScreen {
+    core::TestGroup group = core::TestGroup::ProcessorMemory;
+    ResultView view;
+    bool keys = false;
+};
+
 // F2 on a result screen that waits for keys: the other form, the rows drawn again from
 // the values they show (nothing is measured).
-void SwitchResultForm();
-// The screen shown last waits for keys no more (the menu comes back over it): row 23
-// takes back what the key did.
-void LeaveResultScreen();
+void SwitchResultForm(const ResultScreen& screen, ResultChoices& choices);
+// The screen waits for keys no more (the menu comes back over it): row 23 takes back
+// what the key did.
+void LeaveResultScreen(ResultScreen& screen, const ResultChoices& choices);
 // F3 there: the chart of the same rows in place of the table, or the table back as it
-// was; the look chosen stays for every result screen (result_chart.h).
-void SwitchResultLook();
-void ResetResultScreens();  // the classic form, no screen shown yet
+// was.
+void SwitchResultLook(const ResultScreen& screen, ResultChoices& choices);
 
 // What a result screen does once its rows are filled: wait for Space on the status
-// line, or return at once.
+// line (F2 and F3 work there), or return at once.
 enum class Pause { None, ForSpace };
-void ShowResults(core::TestGroup group, const ResultView& view, Pause pause);
+ResultScreen ShowResults(core::TestGroup group, const ResultView& view, Pause pause,
+                         ResultChoices& choices);
 // Measures a test of `run` that has no result there yet, keeps it in the run and gives it
 // back (bench::GetScore, which shows the blinking measuring line on the cursor's row).
 using Measure = std::function<core::TestResult(core::Run& run, core::TestId test)>;
 // This computer's screen of a group: each row from the run's result of its test, which
 // `measure` gives for a test that has none yet; once every row is filled, before the
 // pause, the group is marked as run in `run`.
-void ShowThisRun(core::TestGroup group, core::Run& run, const Measure& measure, Pause pause);
-void ShowProcessorMemoryResults(const ResultView& view, Pause pause);
-void ShowFixedDiskResults(const ResultView& view, Pause pause);
-void ShowBiosDosResults(const ResultView& view, Pause pause);
+ResultScreen ShowThisRun(core::TestGroup group, core::Run& run, const Measure& measure, Pause pause,
+                         ResultChoices& choices);
+ResultScreen ShowProcessorMemoryResults(const ResultView& view, Pause pause,
+                                        ResultChoices& choices);
+ResultScreen ShowFixedDiskResults(const ResultView& view, Pause pause, ResultChoices& choices);
+ResultScreen ShowBiosDosResults(const ResultView& view, Pause pause, ResultChoices& choices);
 
 // The frame and headings of the view's form (the names of stored entries); the cursor
 // stays where it was.

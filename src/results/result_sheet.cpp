@@ -9,6 +9,7 @@
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
@@ -19,8 +20,6 @@
 
 namespace results {
 
-char OutputDevice[OutputDeviceLength + 1] = "PRN";
-
 namespace {
 
 using platform::dos::Stream;
@@ -29,9 +28,9 @@ using platform::dos::StreamPrintf;
 // The sheet's units are two characters wide: the screen's unit text without its blank.
 const char* SheetUnit(int t) { return core::UnitText(core::TestCatalogue[t].unit) + 1; }
 
-bool IsPlaceholder(uint16_t entry) {
-    return entry < EntryTable.count && std::strncmp(EntryTable.entries[entry].name, PlaceholderName,
-                                                    sizeof(ResultEntry::name)) == 0;
+bool IsPlaceholder(const EntryTable& table, uint16_t entry) {
+    return entry < table.count &&
+           std::strncmp(table.entries[entry].name, PlaceholderName, NameBytes) == 0;
 }
 
 constexpr const char* DoubleTop =
@@ -263,27 +262,28 @@ void AsciiSheet(Stream* s, const ResultEntry& first) {
 
 }  // namespace
 
-void PrintResultSheet(SheetStyle style, ComparisonMode mode, uint16_t first, uint16_t second) {
-    if (first >= EntryTable.count) return;
-    if (second >= EntryTable.count) second = first;
+void PrintResultSheet(const EntryTable& table, const char* outputDevice, SheetStyle style,
+                      ComparisonMode mode, uint16_t first, uint16_t second) {
+    if (first >= table.count) return;
+    if (second >= table.count) second = first;
     // The sheet never goes over a file the program keeps (the result file, its companion,
     // their backups, the versions kept aside): that would destroy saved entries or their
     // precise values in one keystroke. Nor over the help files the program reads, nor
     // over the terminal the program draws on.
-    const bool ownFile = platform::dos::SameFile(OutputDevice, ResultFile) ||
-                         IsSaveFile(OutputDevice) || ui::IsHelpFile(OutputDevice) ||
-                         platform::dos::IsProgramTerminal(OutputDevice);
-    Stream* s = ownFile ? nullptr : platform::dos::OpenStream(OutputDevice, "wt");
-    if (!s && !ownFile) s = platform::dos::OpenStream(OutputDevice, "w+t");
+    const bool ownFile = platform::dos::SameFile(outputDevice, ResultFile) ||
+                         IsSaveFile(outputDevice) || ui::IsHelpFile(outputDevice) ||
+                         platform::dos::IsProgramTerminal(outputDevice);
+    Stream* s = ownFile ? nullptr : platform::dos::OpenStream(outputDevice, "wt");
+    if (!s && !ownFile) s = platform::dos::OpenStream(outputDevice, "w+t");
     if (!s) {
         ui::MessageBox(15, 12, "Error Opening Output Device!");
         return;
     }
     if (style == SheetAscii) {
-        AsciiSheet(s, EntryTable.entries[first]);
+        AsciiSheet(s, table.entries[first]);
     } else {
-        GraphicsSheet(s, mode == ComparisonMode::TwoEntries, EntryTable.entries[first],
-                      EntryTable.entries[second]);
+        GraphicsSheet(s, mode == ComparisonMode::TwoEntries, table.entries[first],
+                      table.entries[second]);
     }
     StreamPrintf(s, "\f");
     // A full disk or a printer that refused the job must not read as printed.
@@ -296,7 +296,7 @@ void PrintResultSheet(SheetStyle style, ComparisonMode mode, uint16_t first, uin
     }
 }
 
-void AskOutputDevice() {
+void AskOutputDevice(ResultChoices& choices) {
     ui::OpenWindow(15, 10, 73, 15, "Where Should Information Be Printed",
                    uint8_t(ui::ColourScheme.WindowFrame));
     ui::PushCursor();
@@ -308,24 +308,28 @@ void AskOutputDevice() {
     ui::SetCursorPos(17, 13);
     ui::PutString("written over. Choose \"PRN\" for output to printer.", text);
     char edited[OutputDeviceLength + 1];
-    std::memcpy(edited, OutputDevice, sizeof edited);
+    std::memcpy(edited, choices.outputDevice, sizeof edited);
     LineInput(LineInputKind::OutputDevice, edited);
     edited[OutputDeviceLength] = 0;
-    std::memcpy(OutputDevice, edited, sizeof edited);
+    std::memcpy(choices.outputDevice, edited, sizeof edited);
     ui::PopCursor();
 }
 
-void PrintChoices(ComparisonMode mode, uint16_t first, uint16_t second) {
+void PrintChoices(EntryTable& table, ResultChoices& choices, ComparisonMode mode, uint16_t first,
+                  uint16_t second) {
     // The sheet never shows the placeholder of this run's entry: it gets its name first.
     // (An entry of the file saved under the placeholder is printed as it stands.)
-    const auto waitsForName = [](uint16_t e) { return IsPlaceholder(e) && IsThisRunEntry(e); };
-    if (ThisComputerAdded &&
+    const auto waitsForName = [&](uint16_t e) {
+        return IsPlaceholder(table, e) && IsThisRunEntry(table, e);
+    };
+    if (table.thisComputerAdded &&
         (waitsForName(first) || (mode == ComparisonMode::TwoEntries && waitsForName(second))))
-        AskComputerName();
+        AskComputerName(table);
     int item = 1;
     for (;;) {
         char deviceItem[64];
-        std::snprintf(deviceItem, sizeof deviceItem, "Output Device - %-.42s", OutputDevice);
+        std::snprintf(deviceItem, sizeof deviceItem, "Output Device - %-.42s",
+                      choices.outputDevice);
         const char* const texts[] = {"Select Output Menu", "Print Standard With Graphics",
                                      "Print With ASCII Only", deviceItem};
         int choice;
@@ -335,12 +339,12 @@ void PrintChoices(ComparisonMode mode, uint16_t first, uint16_t second) {
         }
         if (choice == 0) break;
         item = choice;
-        if (choice == 1) PrintResultSheet(SheetGraphics, mode, first, second);
-        if (choice == 2) PrintResultSheet(SheetAscii, mode, first, second);
-        if (choice == 3) AskOutputDevice();
+        if (choice == 1)
+            PrintResultSheet(table, choices.outputDevice, SheetGraphics, mode, first, second);
+        if (choice == 2)
+            PrintResultSheet(table, choices.outputDevice, SheetAscii, mode, first, second);
+        if (choice == 3) AskOutputDevice(choices);
     }
 }
-
-void ResetSheetState() { std::strcpy(OutputDevice, "PRN"); }
 
 }  // namespace results

@@ -8,7 +8,7 @@
 
 namespace ui {
 
-void WaitForSpace(void (*otherKey)(KeyCode)) {
+void WaitForSpace(const OtherKey& otherKey) {
     for (;;) {
         const KeyCode k = GetKey();
         if (CharOf(k) == ' ') return;
@@ -40,7 +40,7 @@ void MessageBox(int x, int y, const char* message) {
     PopCursor();
 }
 
-void StatusLinePause(void (*otherKey)(KeyCode)) {
+void StatusLinePause(const OtherKey& otherKey) {
     PushCursor();
     SaveStatusLine();
     SetCursorPos(23, 24);

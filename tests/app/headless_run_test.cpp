@@ -238,7 +238,7 @@ TEST(HeadlessReport, CsvIsTheCompanionRowWithTheRunsFactsBehindIt) {
     tmach::Boot();
     const std::string csv =
         app::RunReport(app::ReportFormat::Csv, Facts(core::AllGroups), Computer());
-    EXPECT_EQ(results::EntryTable.count, 0) << "the table is left as it was";
+    EXPECT_EQ(tmach::Table().count, 0) << "the table is left as it was";
     const size_t first = csv.find("\r\n");
     ASSERT_NE(first, std::string::npos);
     ASSERT_EQ(csv.size() - csv.find("\r\n", first + 2), 2u) << "two lines";
@@ -247,9 +247,9 @@ TEST(HeadlessReport, CsvIsTheCompanionRowWithTheRunsFactsBehindIt) {
     ASSERT_EQ(header.size(), 1 + 68 + 10u);
     ASSERT_EQ(row.size(), header.size());
     // The companion's columns, as TESTRESU.CSV has them.
-    results::ClearTable();
-    results::AppendStoredEntry(Computer().record, Computer().precise);
-    const std::string companion = results::CompanionText(false, "");
+    results::ClearTable(tmach::Table());
+    results::AppendStoredEntry(tmach::Table(), Computer().record, Computer().precise);
+    const std::string companion = results::CompanionText(tmach::Table(), false);
     EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 69),
               Fields(companion.substr(0, companion.find("\r\n"))));
     const size_t rowStart = companion.find("\r\n") + 2;
@@ -284,16 +284,17 @@ protected:
             core::KeepResult(tmach::ThisRun(), t, {uint32_t(t + 1) * base, (t + 1) * base + 0.25});
     }
     static std::vector<std::string> NamesIn(const std::string& file) {
-        results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
+        results::LoadImportSource(tmach::Table(), file.c_str());
         std::vector<std::string> names = fixture::Names();
-        results::ClearTable();
+        results::ClearTable(tmach::Table());
         return names;
     }
     static double PreciseIn(const std::string& file, int entry, core::TestId test) {
-        results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
-        const double v = entry < results::EntryTable.count ? results::PreciseOf(entry)[size_t(test)]
-                                                           : core::NoPrecise;
-        results::ClearTable();
+        results::LoadImportSource(tmach::Table(), file.c_str());
+        const double v = entry < tmach::Table().count
+                             ? results::PreciseOf(tmach::Table(), entry)[size_t(test)]
+                             : core::NoPrecise;
+        results::ClearTable(tmach::Table());
         return v;
     }
 };

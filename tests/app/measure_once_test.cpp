@@ -13,6 +13,7 @@
 #include "core/timing.h"
 #include "platform/chips/pit.h"
 #include "results/entry_table.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "results/result_screens.h"
 #include "tests/support/test_machine.h"
@@ -20,7 +21,6 @@
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
-using results::EntryTable;
 
 namespace {
 
@@ -69,8 +69,9 @@ std::vector<std::string> View(core::TestGroup group, int rows) {
     ShownAtOnce = 0;
     Watching = group != core::TestGroup::BiosDos;
     tmach::Keys({key::Space});
-    EXPECT_TRUE(
-        tmach::Run([group] { app::ShowGroup(group, tmach::ThisRun(), results::Pause::ForSpace); }));
+    EXPECT_TRUE(tmach::Run([group] {
+        app::ShowGroup(group, tmach::ThisRun(), results::Pause::ForSpace, tmach::Choices());
+    }));
     Watching = false;
     std::vector<std::string> shown;
     for (int r = 6; r < 6 + rows; ++r) shown.push_back(tmach::RowText(r));
@@ -79,9 +80,9 @@ std::vector<std::string> View(core::TestGroup group, int rows) {
 
 void ExpectSameScores(int entry) {
     for (int t = 0; t < core::TestCount; ++t) {
-        EXPECT_EQ(EntryTable.entries[entry].scores[t], tmach::ThisRun().scores[size_t(t)]) << t;
+        EXPECT_EQ(tmach::Table().entries[entry].scores[t], tmach::ThisRun().scores[size_t(t)]) << t;
         const double shown = tmach::ThisRun().precise[size_t(t)],
-                     kept = results::PreciseOf(entry)[size_t(t)];
+                     kept = results::PreciseOf(tmach::Table(), entry)[size_t(t)];
         EXPECT_EQ(core::HasPrecise(kept), core::HasPrecise(shown)) << t;
         if (core::HasPrecise(shown)) {
             EXPECT_EQ(kept, shown) << t;
@@ -118,8 +119,8 @@ TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
 
     // All three groups ran: this run's entry joins the table with the figures shown.
     ASSERT_EQ(tmach::ThisRun().groupsRun, core::AllGroups);
-    results::KeepThisRun(tmach::ThisRun());
-    ASSERT_EQ(EntryTable.count, 1);
+    results::KeepThisRun(tmach::Table(), tmach::ThisRun());
+    ASSERT_EQ(tmach::Table().count, 1);
     ExpectSameScores(0);
 
     // A later view gives the ANSI test its result: the entry takes it from the run when
@@ -128,7 +129,7 @@ TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
     View(core::TestGroup::BiosDos, 7);
     EXPECT_EQ(tmach::ThisRun().scores[33], 15u);
     EXPECT_EQ(View(core::TestGroup::ProcessorMemory, 15), first);
-    results::KeepThisRun(tmach::ThisRun());
+    results::KeepThisRun(tmach::Table(), tmach::ThisRun());
     ExpectSameScores(0);
     EXPECT_EQ(Dispatched[33], 3);
 
@@ -138,10 +139,10 @@ TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
     for (uint16_t k : key::Text("Host")) keys.push_back(k);
     keys.push_back(key::Enter);
     tmach::Keys(keys);
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::ThisRun()); }));
-    results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
-    ASSERT_EQ(EntryTable.count, 1);
-    EXPECT_STREQ(EntryTable.entries[0].name, "Host");
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    ASSERT_EQ(tmach::Table().count, 1);
+    EXPECT_STREQ(tmach::Table().entries[0].name, "Host");
     ExpectSameScores(0);
 }
 

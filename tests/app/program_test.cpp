@@ -178,14 +178,17 @@ TEST(Program, FixedDiskScreenSaysWhyThereIsNoDisk) {
         EXPECT_NE(tmach::RowText(6).find("│     --     │  --  │  --  │  --  │  -- ║"),
                   std::string::npos);
     };
-    tmach::BootScreen(cfg);
-    // Run Benchmark Tests, Run Fixed Disk Benchmarks; the screen then waits for Space.
-    tmach::Keys({key::Enter, key::Digit(3), key::Enter, key::F2});
-    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(tmach::Session()); }));
-    ASSERT_NE(tmach::RowText(0).find("Fixed Disk Benchmarks"), std::string::npos);
-    expectNote("precise");
-    results::SwitchResultForm();
-    expectNote("classic");
+    // Run Benchmark Tests, Run Fixed Disk Benchmarks; the screen then waits for Space, and
+    // F2 switches the form (twice: back).
+    for (const int switches : {1, 2}) {
+        tmach::BootScreen(cfg);
+        std::vector<uint16_t> keys{key::Enter, key::Digit(3), key::Enter};
+        keys.insert(keys.end(), size_t(switches), key::F2);
+        tmach::Keys(keys);
+        EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(tmach::Session()); }));
+        ASSERT_NE(tmach::RowText(0).find("Fixed Disk Benchmarks"), std::string::npos);
+        expectNote(switches == 1 ? "precise" : "classic");
+    }
 
     // A long path goes on over the next row; the rows end where the note does.
     cfg.disks.noDiskReason =

@@ -12,7 +12,6 @@
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
-using results::EntryTable;
 
 namespace {
 
@@ -43,8 +42,9 @@ TEST(RunMenu, TextsFollowTheGroupsRun) {
         SCOPED_TRACE(c.groups);
         BootScreen();
         tmach::ThisRun().groupsRun = c.groups;
-        results::ThisComputerAdded = true;
-        EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(tmach::ThisRun()); }));
+        tmach::Table().thisComputerAdded = true;
+        EXPECT_FALSE(tmach::Run(
+            [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
         EXPECT_STREQ(ui::CurrentHelpTopic, "RUN BENCHMARKS");
         EXPECT_NE(tmach::RowText(10).find("Run Benchmarks Menu"), std::string::npos);
         for (int i = 0; i < 4 && c.entries[i]; ++i) {
@@ -52,7 +52,7 @@ TEST(RunMenu, TextsFollowTheGroupsRun) {
             EXPECT_EQ(Entry(i + 1, int(text.size())), text);
         }
         EXPECT_TRUE(Selected(1));
-        EXPECT_EQ(EntryTable.count, 0);  // already added: not again
+        EXPECT_EQ(tmach::Table().count, 0);  // already added: not again
     }
 }
 
@@ -60,12 +60,13 @@ TEST(RunMenu, RunAllThenThreeViewEntriesAndThisComputerAdded) {
     BootScreen();
     tmach::ThisRun().scores[0] = 1867;
     tmach::Keys({key::Enter});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(tmach::ThisRun()); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_EQ(tmach::ThisRun().groupsRun, core::AllGroups);
-    EXPECT_TRUE(results::ThisComputerAdded);
-    ASSERT_EQ(EntryTable.count, 1);
-    EXPECT_STREQ(EntryTable.entries[0].name, results::PlaceholderName);
-    EXPECT_EQ(EntryTable.entries[0].scores[0], 1867u);
+    EXPECT_TRUE(tmach::Table().thisComputerAdded);
+    ASSERT_EQ(tmach::Table().count, 1);
+    EXPECT_STREQ(tmach::Table().entries[0].name, results::PlaceholderName);
+    EXPECT_EQ(tmach::Table().entries[0].scores[0], 1867u);
     EXPECT_EQ(Entry(1, 39), "View Processor/Memory Benchmark Results");
     EXPECT_TRUE(Selected(1));
     EXPECT_EQ(tmach::RowText(16, 22, 10).find("Use"), 0u);  // three entries, then the hint
@@ -78,32 +79,36 @@ TEST(RunMenu, EntriesMapOntoTheScreensOnceAllGroupsRan) {
     BootScreen();
     tmach::ThisRun().groupsRun = core::AllGroups;
     tmach::Keys({key::Digit(3), key::Enter});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(tmach::ThisRun()); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "BIOS AND DOS");  // the screen pauses
     EXPECT_NE(tmach::RowText(0).find("BIOS And DOS Benchmarks"), std::string::npos);
-    EXPECT_EQ(EntryTable.count, 1);
+    EXPECT_EQ(tmach::Table().count, 1);
 
     tmach::Keys({key::Space});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(tmach::ThisRun()); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_TRUE(Selected(1));  // a fresh start of the menu: entry 1
 
     // The bar stays on the last entry from pass to pass, and a 4 from before the
     // last group ran becomes the third of three.
     BootScreen();
     tmach::ThisRun().groupsRun = 3;
-    results::ThisComputerAdded = false;
+    tmach::Table().thisComputerAdded = false;
     tmach::Keys({key::Digit(4), key::Enter, key::Space});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(tmach::ThisRun()); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_EQ(tmach::ThisRun().groupsRun, core::AllGroups);
     EXPECT_TRUE(Selected(3));
     EXPECT_EQ(Entry(3, 31), "View BIOS/DOS Benchmark Results");
-    EXPECT_EQ(EntryTable.count, 1);
+    EXPECT_EQ(tmach::Table().count, 1);
 
     // Enter on the third of three, twice: the bar stays there.
     BootScreen();
     tmach::ThisRun().groupsRun = core::AllGroups;
     tmach::Keys({key::Digit(3), key::Enter, key::Space, key::Enter, key::Space});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(tmach::ThisRun()); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_EQ(tmach::KeysLeft(), 0u);
     EXPECT_TRUE(Selected(3));
     EXPECT_NE(tmach::RowText(0).find("BIOS And DOS Benchmarks"), std::string::npos);
@@ -112,28 +117,32 @@ TEST(RunMenu, EntriesMapOntoTheScreensOnceAllGroupsRan) {
 TEST(RunMenu, SingleGroupPausesAndEscLeaves) {
     BootScreen();
     tmach::Keys({key::Digit(2), key::Enter});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(tmach::ThisRun()); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_EQ(tmach::RowText(24, 23, 29), "╡Press Space Bar To Continue╞");
     EXPECT_NE(tmach::RowText(0).find("Processor And Memory Benchmarks"), std::string::npos);
 
     BootScreen();
     tmach::Keys({key::Digit(2), key::Enter, key::Space, key::Esc});
-    EXPECT_TRUE(tmach::Run([] { app::RunBenchmarksMenu(tmach::ThisRun()); }));
+    EXPECT_TRUE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_EQ(tmach::ThisRun().groupsRun, core::GroupProcessorMemory);
     EXPECT_STREQ(ui::CurrentHelpTopic, "");
-    EXPECT_EQ(EntryTable.count, 0);
+    EXPECT_EQ(tmach::Table().count, 0);
 }
 
 TEST(RunMenu, FullTableRefusesThisRunButCountsItAsAdded) {
     BootScreen();
-    EntryTable.count = results::EntryCapacity;
+    tmach::Table().count = results::EntryCapacity;
     tmach::ThisRun().groupsRun = core::AllGroups;
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(tmach::ThisRun()); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_EQ(tmach::RowText(11, 3, 38), "Resultfile IS FULL. No data was saved!");
     tmach::Keys({key::Space});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(tmach::ThisRun()); }));
-    EXPECT_TRUE(results::ThisComputerAdded);
-    EXPECT_EQ(EntryTable.count, results::EntryCapacity);
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
+    EXPECT_TRUE(tmach::Table().thisComputerAdded);
+    EXPECT_EQ(tmach::Table().count, results::EntryCapacity);
     EXPECT_EQ(Entry(1, 39), "View Processor/Memory Benchmark Results");
 }
 
@@ -151,7 +160,7 @@ TEST(MainMenu, ExitEntryOffersToSaveOnceAllGroupsRan) {
     EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(tmach::Session()); }));
     EXPECT_EQ(tmach::ThisRun().groupsRun, core::AllGroups);
     EXPECT_EQ(tmach::RowText(13, 24, 29), "Exit Program And Save Results");
-    EXPECT_EQ(EntryTable.count, 1);
+    EXPECT_EQ(tmach::Table().count, 1);
 }
 
 TEST(MainMenu, ExitAfterACompleteRunSavesTheNamedEntry) {

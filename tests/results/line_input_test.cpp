@@ -245,7 +245,7 @@ TEST(LineInput, FirstCharacterReplacesTheUntouchedPlaceholder) {
 }
 
 // The rename counts any accepted character or Backspace as a change of the table; the
-// input only reports it, and never touches TableChanged itself.
+// input only reports it, and never touches the table's tableChanged itself.
 TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
     const struct {
         const char* what;
@@ -273,7 +273,7 @@ TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
             tmach::Boot();
             ui::InitScreen();
             ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
-            results::TableChanged = changed;
+            tmach::Table().tableChanged = changed;
             char name[30] = {};
             std::strcpy(name, c.initial);
             tmach::Keys(c.keys);
@@ -283,12 +283,12 @@ TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
             EXPECT_EQ(edited, c.edited);
             EXPECT_EQ(entered, c.entered);
             EXPECT_STREQ(name, c.text);
-            EXPECT_EQ(results::TableChanged, changed);
+            EXPECT_EQ(tmach::Table().tableChanged, changed);
         }
     }
     // Other kinds never touch it either.
     Outcome o = Edit(LineInputKind::ComputerName, "", Typed("x"));
-    EXPECT_FALSE(results::TableChanged);
+    EXPECT_FALSE(tmach::Table().tableChanged);
 }
 
 }  // namespace

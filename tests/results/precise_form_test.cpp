@@ -22,7 +22,6 @@
 
 namespace tmach = testmachine;
 using results::ComparisonMode;
-using results::EntryTable;
 using results::Pause;
 
 namespace {
@@ -36,9 +35,10 @@ using scripted::Runs;
 ComparisonMode Mode = ComparisonMode::None;
 void Show(core::TestGroup group, Pause pause) {
     if (Mode == ComparisonMode::None)
-        app::ShowGroup(group, tmach::ThisRun(), pause);
+        app::ShowGroup(group, tmach::ThisRun(), pause, tmach::Choices());
     else
-        results::ShowResults(group, results::ComparedEntries(Mode, 0, 1), pause);
+        results::ShowResults(group, results::ComparedEntries(tmach::Table(), Mode, 0, 1), pause,
+                             tmach::Choices());
 }
 
 std::string Padded(const char* text) { return text + std::string(36 - std::strlen(text), ' '); }
@@ -75,7 +75,7 @@ TEST_F(PreciseForm, F2OnThisComputersScreenShowsThePreciseRowsWithoutMeasuring) 
     tmach::Keys({key::F2});
     EXPECT_FALSE(tmach::Run([] { Show(core::TestGroup::ProcessorMemory, Pause::ForSpace); }));
     EXPECT_EQ(Runs, 15);  // each test once: F2 measures nothing, not even the rows without a value
-    EXPECT_EQ(results::ShownForm, results::ResultForm::Precise);
+    EXPECT_EQ(tmach::Choices().shownForm, results::ResultForm::Precise);
     EXPECT_EQ(tmach::RowText(6),
               "║ Processor Loop With CLC-commands     │ 0.02122 µs │10.4k │2.35k │1.67k │  880║");
     // Classic only: its value, and its indexes so that they fit (the classic form ran over
@@ -132,24 +132,24 @@ TEST_F(PreciseForm, TheChosenFormStaysForTheNextScreens) {
     // Back to classic on the next screen that waits; the one after opens classic.
     tmach::Keys({key::F2, key::Space});
     EXPECT_TRUE(tmach::Run([] { Show(core::TestGroup::BiosDos, Pause::ForSpace); }));
-    EXPECT_EQ(results::ShownForm, results::ResultForm::Classic);
+    EXPECT_EQ(tmach::Choices().shownForm, results::ResultForm::Classic);
     Show(core::TestGroup::FixedDisk, Pause::None);
     EXPECT_EQ(tmach::RowText(6, 40, 11), "   16.58 ms");
     EXPECT_EQ(FormLine(), std::string(36, ' '));
 }
 
 void TwoEntries(uint16_t twoForm) {
-    EntryTable.count = 2;
-    std::strcpy(EntryTable.entries[0].name, "First");
-    std::strcpy(EntryTable.entries[1].name, "Second");
+    tmach::Table().count = 2;
+    std::strcpy(tmach::Table().entries[0].name, "First");
+    std::strcpy(tmach::Table().entries[1].name, "Second");
     Mode = twoForm ? ComparisonMode::TwoEntries : ComparisonMode::AgainstIndexPcs;
 }
 
 void Stored(int entry, core::TestId t, uint32_t classic, double precise = core::NoPrecise) {
-    EntryTable.entries[entry].scores[t] = classic;
-    core::PreciseSet p = results::PreciseOf(entry);
+    tmach::Table().entries[entry].scores[t] = classic;
+    core::PreciseSet p = results::PreciseOf(tmach::Table(), entry);
     p[size_t(t)] = precise;
-    results::SetPrecise(entry, p);
+    results::SetPrecise(tmach::Table(), entry, p);
 }
 
 // The hint only where F2 shows what the classic form cannot: not where it would change
@@ -254,7 +254,8 @@ TEST_F(PreciseForm, TheFormLineLeavesWithItsScreen) {
         Fresh();
         ModernHost();
         tmach::Keys(c.keys);
-        EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(tmach::ThisRun()); }));
+        EXPECT_FALSE(tmach::Run(
+            [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
         ASSERT_NE(tmach::RowText(0).find("Processor And Memory Benchmarks"), std::string::npos);
         EXPECT_EQ(FormLine(), c.line) << c.keys.size();
     }
@@ -265,7 +266,8 @@ TEST_F(PreciseForm, TheChartLineLeavesItsKeyWithItsScreen) {
     Fresh();
     ModernHost();
     tmach::Keys({key::Digit(2), key::Enter, key::F3, key::Space});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(tmach::ThisRun()); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     const std::string row = tmach::RowText(23);
     EXPECT_NE(row.find("Chart: longer bars are faster, ten times per step."), std::string::npos)
         << row;
@@ -319,7 +321,7 @@ TEST_F(PreciseForm, PreciseValuesLineUpWithTheClassicOnes) {
                 Stored(0, t, classic(magnitudes[i], most), magnitudes[i]);
                 Stored(1, t, classic(magnitudes[13 - i], most), magnitudes[13 - i]);
             }
-            results::ShownForm =
+            tmach::Choices().shownForm =
                 precise ? results::ResultForm::Precise : results::ResultForm::Classic;
             Show(core::TestGroup::ProcessorMemory, Pause::None);
             const std::string what = form + (twoForm ? ", two entries" : ", stored entry");
@@ -335,7 +337,7 @@ TEST_F(PreciseForm, PreciseValuesLineUpWithTheClassicOnes) {
 
 TEST_F(PreciseForm, ComparisonRowsInThePreciseForm) {
     TwoEntries(1);
-    results::ShownForm = results::ResultForm::Precise;
+    tmach::Choices().shownForm = results::ResultForm::Precise;
     Stored(0, 0, 5000, 4987.6);
     Stored(1, 0, 2500, 2512.3);
     Stored(0, 1, 1, 1.004);  // a ratio of 498M
@@ -357,7 +359,7 @@ TEST_F(PreciseForm, ComparisonRowsInThePreciseForm) {
     // One entry against the index PCs.
     Fresh();
     TwoEntries(0);
-    results::ShownForm = results::ResultForm::Precise;
+    tmach::Choices().shownForm = results::ResultForm::Precise;
     Stored(0, 0, 5000, 4987.6);
     Stored(0, 3, 0, 0.15);
     Show(core::TestGroup::ProcessorMemory, Pause::None);

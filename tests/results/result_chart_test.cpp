@@ -183,7 +183,8 @@ protected:
     static bool Paused(std::initializer_list<uint16_t> keys) {
         tmach::Keys(keys);
         return tmach::Run([] {
-            app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), Pause::ForSpace);
+            app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), Pause::ForSpace,
+                           tmach::Choices());
         });
     }
 };
@@ -192,7 +193,7 @@ TEST_F(ChartScreen, F3OnThisComputersScreenShowsTheChartWithoutMeasuring) {
     Measured();
     EXPECT_FALSE(Paused({key::F3}));
     EXPECT_EQ(Runs, 15);
-    EXPECT_EQ(results::ShownLook, results::ResultLook::Chart);
+    EXPECT_EQ(tmach::Choices().shownLook, results::ResultLook::Chart);
     EXPECT_NE(tmach::RowText(0).find("╡Processor And Memory Benchmarks╞"), std::string::npos);
     EXPECT_EQ(tmach::RowText(2, 1, 78), " █ This Computer" + std::string(23, ' ') +
                                             "Speed relative to IBM PS 80, log scale ");
@@ -252,7 +253,8 @@ TEST_F(ChartScreen, EachGroupsChartHasABarForEveryMeasuredTest) {
         const auto show = [&](std::initializer_list<uint16_t> keys) {
             tmach::Keys(keys);
             const core::TestGroup g = c.group;
-            EXPECT_FALSE(tmach::Run([g] { app::ShowGroup(g, tmach::ThisRun(), Pause::ForSpace); }));
+            EXPECT_FALSE(tmach::Run(
+                [g] { app::ShowGroup(g, tmach::ThisRun(), Pause::ForSpace, tmach::Choices()); }));
         };
         setup();
         show({});
@@ -296,7 +298,7 @@ TEST_F(ChartScreen, F2InTheChartThenF3GivesTheTableInTheOtherForm) {
     Fresh();
     Measured();
     EXPECT_FALSE(Paused({key::F3, key::F2}));
-    EXPECT_EQ(results::ShownForm, results::ResultForm::Precise);
+    EXPECT_EQ(tmach::Choices().shownForm, results::ResultForm::Precise);
     EXPECT_EQ(tmach::RowText(12, 39, 8), "43.22 µs");  // the chart's figures in that form
     EXPECT_EQ(tmach::RowText(23, 2, int(std::strlen(results::ChartLine))), results::ChartLine);
 
@@ -311,7 +313,7 @@ TEST_F(ChartScreen, TheLookChosenStaysAndEachLeavesItsOwnFrameLine) {
     Measured();
     EXPECT_TRUE(Paused({key::F3, key::Space}));
     EXPECT_EQ(tmach::RowText(24), PlainFrameLine());
-    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None);
+    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None, tmach::Choices());
     EXPECT_EQ(tmach::RowText(23, 2, int(std::strlen(results::ChartLine))), results::ChartLine);
     EXPECT_NE(tmach::RowText(0).find("Fixed Disk Benchmarks"), std::string::npos);
 
@@ -324,7 +326,7 @@ TEST_F(ChartScreen, TheLookChosenStaysAndEachLeavesItsOwnFrameLine) {
     Measured();
     EXPECT_TRUE(Paused({key::F3, key::F3, key::Space}));
     EXPECT_EQ(tmach::ScreenCells(), table);
-    EXPECT_EQ(results::ShownLook, results::ResultLook::Table);
+    EXPECT_EQ(tmach::Choices().shownLook, results::ResultLook::Table);
 }
 
 TEST_F(ChartScreen, F1OnTheChartOpensItsHelpPage) {
@@ -341,14 +343,15 @@ void StoredPair() {
         fixture::Entry("Fast", 3, 3, 0xFC, {{0, 36}, {1, 1233}, {3, 1091}, {15, 12}}),
         fixture::Entry("Slow", 3, 3, 0xFC, {{0, 3554}, {1, 12}, {15, 1250}}),
     });
-    core::PreciseSet p = results::PreciseOf(0);
+    core::PreciseSet p = results::PreciseOf(tmach::Table(), 0);
     p[0] = 35.54;
-    results::SetPrecise(0, p);
+    results::SetPrecise(tmach::Table(), 0, p);
 }
 
 bool Compared(ComparisonMode mode, const std::vector<uint16_t>& keys) {
     tmach::Keys(keys);
-    return tmach::Run([mode] { results::CompareView(mode, 0, 1); });
+    return tmach::Run(
+        [mode] { results::CompareView(tmach::Table(), tmach::Choices(), mode, 0, 1); });
 }
 
 TEST_F(ChartScreen, TwoEntriesShareARowUpperAndLowerHalf) {
@@ -449,9 +452,9 @@ TEST_F(ChartScreen, MonochromeTellsTheBarsApartByShape) {
 TEST_F(ChartScreen, ASpeedBeyondTheScaleIsMarkedAsSuch) {
     // 1/1000 and ten million times the PS 80: more than eight steps apart.
     fixture::SetTable({fixture::Entry("Wide", 3, 3, 0xFC, {{0, 3554000}, {1, 1}})});
-    core::PreciseSet p = results::PreciseOf(0);
+    core::PreciseSet p = results::PreciseOf(tmach::Table(), 0);
     p[1] = 0.0001233;
-    results::SetPrecise(0, p);
+    results::SetPrecise(tmach::Table(), 0, p);
     EXPECT_FALSE(Compared(ComparisonMode::AgainstIndexPcs, {key::F3}));
     EXPECT_EQ(tmach::RowText(4, 38, 4), "0.1 ");
     EXPECT_EQ(tmach::RowText(6, 39, 1), "◄");
@@ -464,7 +467,7 @@ TEST_F(ChartScreen, TheTextOfAPageIsWhatTheScreenShows) {
     results::ResultView view = results::ThisRunView(tmach::ThisRun());
     const std::string text =
         results::ChartText(results::DrawChart(core::TestGroup::ProcessorMemory, view,
-                                              results::ShownForm, ui::ColourScheme),
+                                              tmach::Choices().shownForm, ui::ColourScheme),
                            0, 23);
     std::string screen;
     for (int row = 0; row <= 23; ++row) screen += tmach::RowText(row) + "\n";

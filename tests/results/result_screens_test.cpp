@@ -16,7 +16,6 @@
 
 namespace tmach = testmachine;
 using results::ComparisonMode;
-using results::EntryTable;
 using results::Pause;
 
 namespace {
@@ -88,13 +87,15 @@ TEST(DrawResultScreen, CurrentComputerForm) {
 }
 
 void TwoStoredEntries() {
-    EntryTable.count = 2;
-    std::strcpy(EntryTable.entries[0].name, "Office AT");
-    std::strcpy(EntryTable.entries[1].name, "Lab 386");
+    tmach::Table().count = 2;
+    std::strcpy(tmach::Table().entries[0].name, "Office AT");
+    std::strcpy(tmach::Table().entries[1].name, "Lab 386");
 }
 
 // Entry 0 against entry 1, or against the index PCs.
-results::ResultView Compared(ComparisonMode mode) { return results::ComparedEntries(mode, 0, 1); }
+results::ResultView Compared(ComparisonMode mode) {
+    return results::ComparedEntries(tmach::Table(), mode, 0, 1);
+}
 
 TEST(DrawResultScreen, TwoComputerForm) {
     BootScreen();
@@ -112,7 +113,7 @@ TEST(DrawResultScreen, TwoComputerForm) {
     // Without entries there is no second name.
     BootScreen();
     TwoStoredEntries();
-    EntryTable.count = 0;
+    tmach::Table().count = 0;
     results::DrawResultScreen("BIOS And DOS Benchmarks", Compared(ComparisonMode::TwoEntries));
     EXPECT_EQ(tmach::RowText(2, 1, 78), std::string(78, ' '));
     EXPECT_EQ(tmach::RowText(3, 60, 1), "║");
@@ -145,7 +146,8 @@ TEST(ResultScreens, ProcessorMemoryRowsInTheCurrentForm) {
     s[6] = 4321;  // expanded memory: a value, never an index
     s[12] = 0xFFFFFFFF;
     s[14] = 1;  // the last index covers the frame
-    app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), Pause::None);
+    app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), Pause::None,
+                   tmach::Choices());
     EXPECT_EQ(tmach::RowText(6),
               "║ Processor Loop With CLC-commands     │   18.67 µs │11.76 │ 2.67 │ 1.90 │ 1.00║");
     EXPECT_EQ(tmach::RowText(8),
@@ -173,7 +175,7 @@ TEST(ResultScreens, FixedDiskLeavesARowBetweenTheDisks) {
     tmach::ThisRun().scores[15] = 1658;
     tmach::ThisRun().scores[18] = 8520;
     tmach::ThisRun().scores[21] = 829;
-    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None);
+    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None, tmach::Choices());
     EXPECT_EQ(tmach::RowText(6, 2, 49), Named("HDisk 0 Track To Track Seek") + "│   16.58 ms");
     EXPECT_EQ(tmach::RowText(6, 53, 5), " 1.00");
     EXPECT_EQ(tmach::RowText(9, 2, 70),
@@ -210,24 +212,26 @@ TEST(ResultScreens, FixedDiskScreenNamesTheTestImage) {
         EXPECT_EQ(tmach::RowText(19, 39, 1), "│");
     };
     boot();
-    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None);
+    const results::ResultScreen shown =
+        app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None, tmach::Choices());
     EXPECT_EQ(tmach::RowText(6, 39, 14), "│    1.00 ms │");
     expectNote(note);
-    results::SwitchResultForm();
+    results::SwitchResultForm(shown, tmach::Choices());
     expectNote(note);
-    results::SwitchResultForm();
+    results::SwitchResultForm(shown, tmach::Choices());
     expectNote(note);
 
     // A long folder goes on over the next rows, from a "/" on.
     image.testImageFolder = "/srv/benchmarks/machines/second-floor/cache/zemtova";
     boot();
-    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None);
+    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None, tmach::Choices());
     expectNote({"HDisk 0 is a 1 MiB test image in", "/srv/benchmarks/machines/second-floor",
                 "/cache/zemtova: see the manual", ""});
 
     boot();
     TwoStoredEntries();
-    results::ShowFixedDiskResults(Compared(ComparisonMode::AgainstIndexPcs), Pause::None);
+    results::ShowFixedDiskResults(Compared(ComparisonMode::AgainstIndexPcs), Pause::None,
+                                  tmach::Choices());
     expectNote({"", ""});
 }
 
@@ -235,8 +239,10 @@ TEST(ResultScreens, BiosDosRowsAndThePause) {
     BootScreen();
     tmach::ThisRun().scores[27] = 485;
     ui::CurrentHelpTopic = "";
-    EXPECT_FALSE(tmach::Run(
-        [] { app::ShowGroup(core::TestGroup::BiosDos, tmach::ThisRun(), Pause::ForSpace); }));
+    EXPECT_FALSE(tmach::Run([] {
+        app::ShowGroup(core::TestGroup::BiosDos, tmach::ThisRun(), Pause::ForSpace,
+                       tmach::Choices());
+    }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "BIOS AND DOS");
     EXPECT_EQ(tmach::RowText(6, 2, 49), Named("BIOS Scroll Up 256 Lines") + "│    4.85 s ");
     EXPECT_EQ(tmach::RowText(12, 2, 22), "ANSI Driver Speed Test");
@@ -247,7 +253,8 @@ TEST(ResultScreens, BiosDosRowsAndThePause) {
     BootScreen();
     tmach::Keys({key::Enter, key::Space});
     EXPECT_TRUE(tmach::Run([] {
-        app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), Pause::ForSpace);
+        app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), Pause::ForSpace,
+                       tmach::Choices());
     }));
     EXPECT_EQ(tmach::KeysLeft(), 0u);
     EXPECT_STREQ(ui::CurrentHelpTopic, "");
@@ -257,8 +264,8 @@ TEST(ResultScreens, BiosDosRowsAndThePause) {
 TEST(ResultScreens, TwoComputerRows) {
     BootScreen();
     TwoStoredEntries();
-    auto& first = EntryTable.entries[0].scores;
-    auto& second = EntryTable.entries[1].scores;
+    auto& first = tmach::Table().entries[0].scores;
+    auto& second = tmach::Table().entries[1].scores;
     first[27] = 485;
     second[27] = 970;  // 4.85 s against 9.70 s: ratio 2.00
     first[28] = 0xFFFFFFFF;
@@ -270,7 +277,8 @@ TEST(ResultScreens, TwoComputerRows) {
     first[31] = 12345678;
     second[31] = 0;
     tmach::ThisRun().scores[27] = 1;  // never shown in a comparison
-    results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None);
+    results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None,
+                                tmach::Choices());
     EXPECT_EQ(tmach::RowText(6, 2, 78),
               Named("BIOS Scroll Up 256 Lines") + "│     4.85 s  │     9.70 s  │   2.00    ║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│    --       │     1.00 s  │    --     ║");
@@ -283,10 +291,11 @@ TEST(ResultScreens, TwoComputerRows) {
     // An empty table shows nothing of a second computer.
     BootScreen();
     TwoStoredEntries();
-    EntryTable.entries[0].scores[27] = 485;
-    EntryTable.entries[1].scores[27] = 970;
-    EntryTable.count = 0;
-    results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None);
+    tmach::Table().entries[0].scores[27] = 485;
+    tmach::Table().entries[1].scores[27] = 970;
+    tmach::Table().count = 0;
+    results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None,
+                                tmach::Choices());
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│     4.85 s  │    --       │      --   ║");
 }
 
@@ -311,9 +320,10 @@ TEST(ResultScreens, TwoComputerRatiosNeverWrapAroundAndRunOverTheFrame) {
         SCOPED_TRACE(c.second);
         BootScreen();
         TwoStoredEntries();
-        EntryTable.entries[0].scores[27] = c.first;
-        EntryTable.entries[1].scores[27] = c.second;
-        results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None);
+        tmach::Table().entries[0].scores[27] = c.first;
+        tmach::Table().entries[1].scores[27] = c.second;
+        results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None,
+                                    tmach::Choices());
         EXPECT_EQ(tmach::RowText(6, 68, 12), c.ratio);
         EXPECT_EQ(tmach::RowText(7, 0, 2), c.next);
         EXPECT_EQ(tmach::RowText(7, 2, 26), "BIOS Scroll Down 256 Lines");
@@ -323,9 +333,10 @@ TEST(ResultScreens, TwoComputerRatiosNeverWrapAroundAndRunOverTheFrame) {
 TEST(ResultScreens, StoredEntryRowsAgainstTheIndexPcs) {
     BootScreen();
     TwoStoredEntries();
-    EntryTable.entries[0].scores[0] = 1867;
-    EntryTable.entries[1].scores[0] = 5;
-    results::ShowProcessorMemoryResults(Compared(ComparisonMode::AgainstIndexPcs), Pause::None);
+    tmach::Table().entries[0].scores[0] = 1867;
+    tmach::Table().entries[1].scores[0] = 5;
+    results::ShowProcessorMemoryResults(Compared(ComparisonMode::AgainstIndexPcs), Pause::None,
+                                        tmach::Choices());
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│   18.67 µs │11.76 │ 2.67 │ 1.90 │ 1.00║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│     --     │  --  │  --  │  --  │  -- ║");
     EXPECT_EQ(tmach::ThisRun().groupsRun, 0);

@@ -16,7 +16,6 @@
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
-using results::EntryTable;
 
 namespace {
 
@@ -52,7 +51,7 @@ void BootForSheet(platform::MachineConfig cfg = tmach::TestConfig()) {
     tmach::Boot(cfg);
     ui::InitScreen();
     SheetTable();
-    std::strcpy(results::OutputDevice, "SHEET.TXT");
+    std::strcpy(tmach::Choices().outputDevice, "SHEET.TXT");
 }
 
 TEST(ResultSheet, EachLayoutMatchesTheExpectedBytes) {
@@ -71,7 +70,10 @@ TEST(ResultSheet, EachLayoutMatchesTheExpectedBytes) {
         SCOPED_TRACE(c.expected);
         BootForSheet();
         tmach::Keys({key::Space});
-        EXPECT_TRUE(tmach::Run([&] { results::PrintResultSheet(c.style, c.mode, 0, 1); }));
+        EXPECT_TRUE(tmach::Run([&] {
+            results::PrintResultSheet(tmach::Table(), tmach::Choices().outputDevice, c.style,
+                                      c.mode, 0, 1);
+        }));
         const std::string expected = Fixture(c.expected);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(tmach::ReadFile("SHEET.TXT"), expected);
@@ -81,7 +83,8 @@ TEST(ResultSheet, EachLayoutMatchesTheExpectedBytes) {
 // Runs a print until its message box waits, and returns the box's text row.
 std::string MessageAfterPrint() {
     EXPECT_FALSE(tmach::Run([] {
-        results::PrintResultSheet(results::SheetGraphics, results::ComparisonMode::TwoEntries, 0,
+        results::PrintResultSheet(tmach::Table(), tmach::Choices().outputDevice,
+                                  results::SheetGraphics, results::ComparisonMode::TwoEntries, 0,
                                   1);
     }));
     return tmach::ScreenDump();
@@ -93,7 +96,7 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
 
     // A full disk must not read as printed.
     BootForSheet();
-    std::strcpy(results::OutputDevice, "/dev/full");
+    std::strcpy(tmach::Choices().outputDevice, "/dev/full");
     std::string screen = MessageAfterPrint();
     EXPECT_EQ(screen.find("Results Are Printed."), std::string::npos);
     EXPECT_NE(screen.find("Error Writing To Output Device!"), std::string::npos);
@@ -101,7 +104,7 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
     // Nothing to open: an empty name, a directory that is not there.
     for (const char* device : {"", "NOSUCHDIR/SHEET.TXT"}) {
         BootForSheet();
-        std::strcpy(results::OutputDevice, device);
+        std::strcpy(tmach::Choices().outputDevice, device);
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
             << device;
     }
@@ -118,7 +121,7 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
         for (const auto& [name, bytes] : own) tmach::WriteFile(name, bytes);
         mkdir((tmach::TempDir() + "/SUB").c_str(), 0755);
         symlink("ZEMTOVA.HLP", (tmach::TempDir() + "/HELP.LNK").c_str());
-        std::strcpy(results::OutputDevice, device);
+        std::strcpy(tmach::Choices().outputDevice, device);
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
             << device;
         for (const auto& [name, bytes] : own) EXPECT_EQ(tmach::ReadFile(name), bytes) << device;
@@ -134,7 +137,7 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
         mkdir((tmach::TempDir() + "/data").c_str(), 0755);
         tmach::WriteFile("data/ZEMTOVA.HLP", "help text");
         tmach::WriteFile("data/ZEMTOVA.IND", "help index");
-        std::strcpy(results::OutputDevice, device);
+        std::strcpy(tmach::Choices().outputDevice, device);
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
             << device;
         EXPECT_EQ(tmach::ReadFile("data/ZEMTOVA.HLP"), "help text") << device;
@@ -146,14 +149,14 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
     // A FIFO nobody reads would make the open wait for ever (the alarm ends the test).
     BootForSheet();
     mkfifo((tmach::TempDir() + "/SHEET.PIP").c_str(), 0644);
-    std::strcpy(results::OutputDevice, "SHEET.PIP");
+    std::strcpy(tmach::Choices().outputDevice, "SHEET.PIP");
     alarm(20);
     EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos);
     alarm(0);
 
     // NUL swallows the sheet.
     BootForSheet();
-    std::strcpy(results::OutputDevice, "NUL");
+    std::strcpy(tmach::Choices().outputDevice, "NUL");
     EXPECT_NE(MessageAfterPrint().find("Results Are Printed."), std::string::npos);
 }
 
@@ -162,7 +165,7 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
 // where the result file or the companion is a link, the files beside what it links to.
 TEST(ResultSheet, RefusesEveryFileTheSaveKeeps) {
     const auto refused = [](const char* device) {
-        std::strcpy(results::OutputDevice, device);
+        std::strcpy(tmach::Choices().outputDevice, device);
         return MessageAfterPrint().find("Error Opening Output Device!") != std::string::npos;
     };
     const char* const own[] = {"TESTRESU.CSV", "TESTRESU.CBK", "TESTR001.LTS",
@@ -214,7 +217,7 @@ TEST(ResultSheet, NeverWritesOverTheProgramsOwnScreen) {
     for (const std::string& device : {pts, std::string("/dev/stdin"), std::string("/dev/fd/0"),
                                       std::string("/proc/self/fd/0"), std::string("/dev/tty")}) {
         BootForSheet();
-        std::strcpy(results::OutputDevice, device.c_str());
+        std::strcpy(tmach::Choices().outputDevice, device.c_str());
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
             << device;
         pollfd p{master, POLLIN, 0};
@@ -235,10 +238,11 @@ TEST(ResultSheet, PrinterDevice) {
     cfg.printer.captureFile = "PRINTER.OUT";
     for (const char* device : {"PRN", "lpt1"}) {
         BootForSheet(cfg);
-        std::strcpy(results::OutputDevice, device);
+        std::strcpy(tmach::Choices().outputDevice, device);
         tmach::Keys({key::Space});
         EXPECT_TRUE(tmach::Run([] {
-            results::PrintResultSheet(results::SheetGraphics, results::ComparisonMode::TwoEntries,
+            results::PrintResultSheet(tmach::Table(), tmach::Choices().outputDevice,
+                                      results::SheetGraphics, results::ComparisonMode::TwoEntries,
                                       0, 1);
         }));
         EXPECT_EQ(tmach::ReadFile("PRINTER.OUT"), Fixture("sheet_two.txt")) << device;
@@ -250,7 +254,7 @@ TEST(ResultSheet, PrinterDevice) {
         cfg.printer.spooler = "no-such-spooler-here";
         cfg.printer.absent = absent;
         BootForSheet(cfg);
-        std::strcpy(results::OutputDevice, "PRN");
+        std::strcpy(tmach::Choices().outputDevice, "PRN");
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos);
     }
 }
@@ -267,10 +271,11 @@ TEST(ResultSheet, PrinterSpoolerGetsTheJobAndItsVerdictCounts) {
     BootForSheet(cfg);
     // What the spooler says must not reach the screen.
     WriteSpooler("cat > JOB.OUT; echo 'request id is x'; echo warning >&2");
-    std::strcpy(results::OutputDevice, "PRN");
+    std::strcpy(tmach::Choices().outputDevice, "PRN");
     tmach::Keys({key::Space});
     EXPECT_TRUE(tmach::Run([] {
-        results::PrintResultSheet(results::SheetGraphics, results::ComparisonMode::AgainstIndexPcs,
+        results::PrintResultSheet(tmach::Table(), tmach::Choices().outputDevice,
+                                  results::SheetGraphics, results::ComparisonMode::AgainstIndexPcs,
                                   0, 1);
     }));
     EXPECT_EQ(tmach::ReadFile("JOB.OUT"), Fixture("sheet_index.txt"));
@@ -279,7 +284,7 @@ TEST(ResultSheet, PrinterSpoolerGetsTheJobAndItsVerdictCounts) {
     for (const char* body : {"cat > /dev/null; exit 1", "kill -9 $$"}) {
         BootForSheet(cfg);
         WriteSpooler(body);
-        std::strcpy(results::OutputDevice, "PRN");
+        std::strcpy(tmach::Choices().outputDevice, "PRN");
         std::string screen = MessageAfterPrint();
         EXPECT_NE(screen.find("Error Writing To Output Device!"), std::string::npos) << body;
         EXPECT_EQ(screen.find("Results Are Printed."), std::string::npos) << body;

@@ -163,6 +163,8 @@ app::Session& Session() {
     return *Program;
 }
 core::Run& ThisRun() { return Session().run; }
+results::EntryTable& Table() { return Session().table; }
+results::ResultChoices& Choices() { return Session().choices; }
 
 const std::vector<MachineEvent>& Events() { return Log; }
 

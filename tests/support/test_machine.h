@@ -46,8 +46,10 @@ const std::string& TempDir();
 // What the program keeps from start-up to the end (app::RunProgram's session), for the
 // menus and screens a test calls: fresh at each Boot.
 app::Session& Session();
-core::Run& ThisRun();  // Session().run
-void CopyHelpFiles();  // ZEMTOVA.HLP and ZEMTOVA.IND from the build into TempDir()
+core::Run& ThisRun();               // Session().run
+results::EntryTable& Table();       // Session().table
+results::ResultChoices& Choices();  // Session().choices
+void CopyHelpFiles();               // ZEMTOVA.HLP and ZEMTOVA.IND from the build into TempDir()
 void WriteFile(const std::string& name, const std::string& bytes);
 std::string ReadFile(const std::string& name);  // "" when missing
 bool FileExists(const std::string& name);

@@ -1,0 +1,172 @@
+#include "results/result_dialogs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/board/machine.h"
+#include "results/line_input.h"
+#include "results/result_file.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/prompts.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace results {
+
+namespace {
+
+[[noreturn]] void EndWithFileError(const char* message) {
+    ui::MessageBox(20, 12, message);
+    ui::RestoreScreen();
+    ui::PopCursor();
+    platform::ExitProgram(1);
+}
+
+void Tell(const char* format, const std::string& a, const std::string& b = "") {
+    char message[80];
+    std::snprintf(message, sizeof message, format, a.c_str(), b.c_str());
+    ui::MessageBox(20, 12, message);
+}
+
+void TellWhatWasKept(const SaveReport& report) {
+    if (!report.keptAs.empty())
+        Tell(report.keptBecauseChanged ? "Result File Changed On Disk, Kept As %.12s"
+                                       : "Unknown Result File Kept As %.12s",
+             report.keptAs);
+    if (!report.companionKeptAs.empty())
+        Tell(report.companionKeptBecauseChanged ? "%.12s Changed On Disk, Kept As %.12s"
+                                                : "Damaged %.12s Kept As %.12s",
+             report.companionName, report.companionKeptAs);
+    const char* why = nullptr;
+    switch (report.companion) {
+        case CompanionFault::None: break;
+        case CompanionFault::ReadOnly: why = "Precise Values Not Saved: %.12s Is Read-Only"; break;
+        case CompanionFault::NotAFile: why = "Precise Values Not Saved: %.12s Is Not A File"; break;
+        case CompanionFault::CannotCreate:
+            why = "Precise Values Not Saved: %.12s Cannot Be Created";
+            break;
+        case CompanionFault::NoRoom: why = "Precise Values Not Saved: No Room For %.12s"; break;
+        case CompanionFault::CannotWrite:
+            why = "Precise Values Not Saved: %.12s Cannot Be Written";
+            break;
+    }
+    if (why) Tell(why, report.companionName);
+}
+
+// While another copy of the program saves, this one says why it waits. Set by the save's
+// call of ShowWaiting, which takes no arguments, and read as it returns.
+constexpr int WaitLeft = 20, WaitTop = 12, WaitRight = 63, WaitBottom = 14;
+bool WaitShown = false;
+
+void ShowWaiting() {
+    ui::OpenWindow(WaitLeft, WaitTop, WaitRight, WaitBottom, "",
+                   uint8_t(ui::ColourScheme.WindowFrame));
+    ui::SetCursorPos(WaitLeft + 2, WaitTop + 1);
+    ui::PutString("Another Copy Is Saving, Please Wait...", uint8_t(ui::ColourScheme.WindowText));
+    platform::ShowScreen(true);
+    WaitShown = true;
+}
+
+void SaveTable(const EntryTable& table, bool leaveOutThisRun) {
+    WaitShown = false;
+    const SaveReport report = WriteResultFiles(table, leaveOutThisRun, ShowWaiting);
+    if (WaitShown) ui::CloseWindow(WaitLeft, WaitTop, WaitRight, WaitBottom);
+    WaitShown = false;
+    TellWhatWasKept(report);
+    switch (report.result) {
+        case SaveResult::Saved:
+        case SaveResult::NotWritten: return;  // the table here always has its contents
+        case SaveResult::CannotOpen: EndWithFileError("Error Opening Test Result File.");
+        case SaveResult::WriteFailed: EndWithFileError("Error Writing Test Result File.");
+        case SaveResult::InUse:
+            Tell("Result File In Use, Table Saved As %.12s", report.savedAs);
+            break;
+        case SaveResult::NoLock:
+            Tell("No Lock On Result File, Table Saved As %.12s", report.savedAs);
+            break;
+    }
+    // The table is saved, but not in the result file.
+    ui::RestoreScreen();
+    ui::PopCursor();
+    platform::ExitProgram(1);
+}
+
+}  // namespace
+
+void TellResultFileNotFound() {
+    const ui::ScopedHelpTopic topic("NO BENCHMARK FILE");
+    ui::MessageBox(5, 12, "Benchmark Results File Not Found!");
+}
+
+void AddThisRun(EntryTable& table, const core::Run& run) {
+    if (!AppendThisRun(table, run)) {
+        ui::MessageBox(1, 10, "Resultfile IS FULL. No data was saved!");
+        return;
+    }
+    if (table.count == EntryCapacity)
+        ui::MessageBox(1, 10, "Resultfile is now FULL. No more entries will be accepted.");
+}
+
+void KeepThisRun(EntryTable& table, const core::Run& run) {
+    if (run.groupsRun != core::AllGroups) return;
+    if (table.thisComputerAdded) {
+        TakeLateResults(table, run);
+        return;
+    }
+    AddThisRun(table, run);
+    table.thisComputerAdded = true;
+}
+
+void ReloadResultFile(EntryTable& table, const core::Run& run) {
+    if (!LoadResultFile(table, ResultFile)) TellResultFileNotFound();
+    table.thisComputerAdded = false;
+    KeepThisRun(table, run);
+}
+
+void AskComputerName(EntryTable& table) {
+    int found = -1;
+    for (int i = 0; i < table.count && found < 0; ++i)
+        if (IsThisRunEntry(table, i) && std::strcmp(table.entries[i].name, PlaceholderName) == 0)
+            found = i;
+    if (found < 0) return;
+
+    char buffer[NameBytes] = {};
+    std::strcpy(buffer, PlaceholderName);
+    const ui::ScopedHelpTopic topic("GET NAME");
+    ui::OpenWindow(15, 12, 65, 15, "What Is The Name Of This Computer?",
+                   uint8_t(ui::ColourScheme.WindowFrame));
+    LineInput(LineInputKind::ComputerName, buffer);
+    SetEntryName(table, found, buffer);
+}
+
+void ResetResultDialogs() { WaitShown = false; }
+
+bool SaveOnExit(EntryTable& table, const core::Run& run) {
+    bool write = table.tableChanged;
+    bool leaveOutThisRun = false;
+    if (run.groupsRun == core::AllGroups) {
+        static const char* const texts[] = {"Save New Test Scores To Result File?",
+                                            "YES, Save New Test Scores",
+                                            "NO, Abandon New Test Scores"};
+        int choice;
+        {
+            const ui::ScopedHelpTopic topic("SAVE ENTRIES");
+            choice = ui::MenuSelect(texts, 2, 1, 15, 12);
+        }
+        if (choice == 0) return false;
+        if (choice == 1) {
+            AskComputerName(table);
+            write = true;
+        } else {
+            // Abandoned scores stay out of the file even when other changes are written,
+            // also when this run's entry was renamed meanwhile: "NO" is the last word.
+            leaveOutThisRun = true;
+        }
+    }
+    if (write) SaveTable(table, leaveOutThisRun);
+    return true;
+}
+
+}  // namespace results
