@@ -6,7 +6,7 @@
 
 namespace app {
 
-const char* const HelpText =
+const char HelpText[] =
     "Usage: zemtova [--precise]\n"
     "       zemtova --run GROUPS [--format FORMAT] [--save NAME [--file PATH]]\n"
     "               [--terminal reference|tty]\n"

@@ -34,6 +34,6 @@ constexpr size_t MaxNameLength = 29;
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::string* error);
 
 // The text of --help.
-extern const char* const HelpText;
+extern const char HelpText[];
 
 }  // namespace app

@@ -103,7 +103,7 @@ Outcome Failed(const std::string& message, int status = 1) {
 }
 
 uint16_t NoKeyboard() {
-    EndRun(1, core::TimerErrorShown
+    EndRun(1, core::TimerErrorShown()
                   ? "the interval timer does not count, so nothing can be measured"
                   : "a test asked for a key, and a run without the full-screen interface "
                     "has none");

@@ -8,9 +8,11 @@
 
 namespace bench {
 
-uint16_t TestCylinders[2] = {0, 0};
-
 namespace {
+
+// Kept from the drive's track-to-track test for the tests measured after it, which the
+// sequencer runs one at a time.
+uint16_t TestCylinders[2] = {0, 0};
 
 constexpr uint16_t TransferParagraphs = 4096;  // 64 KB
 constexpr uint32_t NoMeasurableTime = 0xFFFFFFFFu;
@@ -70,8 +72,10 @@ core::TestResult ReadsOfCylinderZero(int n, int reads, uint8_t sectors, bool byS
 
 }  // namespace
 
+uint16_t TestCylinder(int n) { return TestCylinders[n]; }
+
 bool FixedDiskPresent(int n) {
-    const uint16_t count = core::MachineFacts.FixedDiskCount;
+    const uint16_t count = core::MachineFacts().FixedDiskCount;
     return count != 0 && n >= 0 && n < count ? 1 : 0;
 }
 

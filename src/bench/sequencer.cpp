@@ -13,8 +13,6 @@
 namespace bench {
 namespace {
 
-bool RetryPending = false;
-
 core::TestResult ClcLoop(int) { return CpuLoopTest(1); }
 core::TestResult ImulLoop(int) { return CpuLoopTest(2); }
 core::TestResult Coprocessor(int) { return CoprocessorTest(); }
@@ -24,9 +22,8 @@ core::TestResult DosOutputScroll(int) { return DosOutputScrollTest(); }
 core::TestResult DosOutputNoScroll(int) { return DosOutputNoScrollTest(); }
 core::TestResult AnsiDriver(int) { return AnsiDriverTest(); }
 
-}  // namespace
-
-const OperationTable DispatchTable = {
+// One row per TestId.
+const OperationTable Dispatch = {
     {ClcLoop, 0},
     {ImulLoop, 0},
     {Coprocessor, 0},
@@ -67,19 +64,20 @@ const OperationTable DispatchTable = {
     {AnsiDriver, 0},
 };
 
-namespace {
-const TestOperation* Operations = DispatchTable;
+// The table GetScore measures with: the program's, or one a test gave (MeasureWith).
+const TestOperation* Operations = Dispatch;
+
 }  // namespace
+
+const OperationTable& DispatchTable() { return Dispatch; }
 
 void MeasureWith(const OperationTable& table) { Operations = table; }
 
-void ResetSequencer() {
-    Operations = DispatchTable;
-    RetryPending = false;
-}
+void ResetSequencer() { Operations = Dispatch; }
 
 core::TestResult GetScore(core::Run& run, core::TestId test) {
-    RetryPending = false;
+    // Set while the test is run the second time.
+    bool RetryPending = false;
     // Measured once is measured: a view shows the same figures, also where the classic
     // scale has no value for them (0) but the exact time has.
     if (core::HasResult(run, test)) return core::ResultOf(run, test);

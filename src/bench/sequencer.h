@@ -21,10 +21,11 @@ struct TestOperation {
     int argument;
 };
 using OperationTable = TestOperation[core::TestCount];
-extern const OperationTable DispatchTable;
+const OperationTable& DispatchTable();
 
-// The table GetScore measures with: DispatchTable, until another is given. The table
-// given must stay until ResetSequencer, which gives DispatchTable back.
+// The table GetScore measures with: DispatchTable, until another is given (a test's own
+// operations). The table given must stay until ResetSequencer, which gives DispatchTable
+// back.
 void MeasureWith(const OperationTable& table);
 void ResetSequencer();
 

@@ -43,14 +43,15 @@ enum class TestGroup { ProcessorMemory, FixedDisk, BiosDos };
 enum class TestUnit { Seconds, Milliseconds, Microseconds };
 
 constexpr int IndexPcCount = 4;
+// The texts are held in the tables themselves, so that the tables are read-only data.
 struct IndexPcInfo {
-    const char* heading;    // "PC XT"
-    const char* processor;  // "8088"
+    char heading[6];    // "PC XT"
+    char processor[6];  // "8088"
 };
 extern const IndexPcInfo IndexPc[IndexPcCount];
 
 struct TestInfo {
-    const char* name;
+    char name[34];
     TestGroup group;
     TestUnit unit;
     uint32_t reference[IndexPcCount];  // 0: no reference result on that machine

@@ -4,22 +4,28 @@
 
 namespace core {
 
-MachineFactsData MachineFacts{};
+namespace {
+// Read from the BIOS once, at start-up, and kept here for every part that asks: the
+// machine does not change during the run, and its BIOS is asked no more.
+MachineFactsData Facts{};
+}  // namespace
+
+const MachineFactsData& MachineFacts() { return Facts; }
 
 bool IsAtClass() {
-    uint16_t m = MachineFacts.MachineModel;
+    uint16_t m = Facts.MachineModel;
     return m == 0xFC || m == 0xFA || m == 0xF8;
 }
 
 void ReadMachineFacts() {
-    MachineFacts.EquipmentWord = platform::bios::EquipmentList();
+    Facts.EquipmentWord = platform::bios::EquipmentList();
     // The carry flag is not looked at: DL holds the count either way.
-    MachineFacts.FixedDiskCount = platform::bios::GetDriveParameters(0x80).drives;
-    MachineFacts.MachineModel = platform::bios::ReadModelByte();
-    uint16_t eq = MachineFacts.EquipmentWord;
-    MachineFacts.DisketteDriveCount = (eq & 1) ? uint16_t(((eq >> 6) & 3) + 1) : 0;
+    Facts.FixedDiskCount = platform::bios::GetDriveParameters(0x80).drives;
+    Facts.MachineModel = platform::bios::ReadModelByte();
+    uint16_t eq = Facts.EquipmentWord;
+    Facts.DisketteDriveCount = (eq & 1) ? uint16_t(((eq >> 6) & 3) + 1) : 0;
 }
 
-void ResetRunState() { MachineFacts = {}; }
+void ResetRunState() { Facts = {}; }
 
 }  // namespace core

@@ -10,7 +10,8 @@ struct MachineFactsData {
     uint16_t MachineModel;
     uint16_t DisketteDriveCount;
 };
-extern MachineFactsData MachineFacts;
+// The facts as ReadMachineFacts read them (all 0 before).
+const MachineFactsData& MachineFacts();
 
 // AT-class machines: model bytes FCh, FAh and F8h.
 bool IsAtClass();

@@ -14,13 +14,15 @@ namespace ports = platform::ports;
 namespace pit = platform::pit;
 namespace port61 = platform::port61;
 
-bool TimerErrorShown = false;
-
 namespace {
-// Channel 2 has been seen to move with its gate open in this run: it works, and a zero
-// burst after that is only a short one.
+// What this run knows of the timer, kept from one burst to the next: whether the timer
+// error dialog has been shown (once per run), and whether channel 2 has been seen to
+// move with its gate open (it works, and a zero burst after that is only a short one).
+bool ErrorShown = false;
 bool TimerSeenCounting = false;
 }  // namespace
+
+bool TimerErrorShown() { return ErrorShown; }
 
 void StartBurstTimer() {
     // Gate closed and speaker off, then channel 2 loaded with 0 (65,536). The control
@@ -60,7 +62,7 @@ bool TimerCounts() {
 
 BurstCount ReadBurstTimer() {
     BurstCount counts = uint16_t(0 - ReadChannel2());
-    if (counts == 0 && !TimerErrorShown && !TimerSeenCounting) {
+    if (counts == 0 && !ErrorShown && !TimerSeenCounting) {
         TimerSeenCounting = TimerCounts();
         if (!TimerSeenCounting) TimerErrorDialog();
     }
@@ -95,8 +97,8 @@ void TimerErrorDialog() {
         "the program, but some of the results are probably      ",
         "corrupted.  DO YOU WANT TO CONTINUE? (Yes/No) >>       ",
     };
-    if (TimerErrorShown) return;
-    TimerErrorShown = true;
+    if (ErrorShown) return;
+    ErrorShown = true;
     ui::RestoreCursorShape();
     ui::PushCursor();
     ui::OpenWindow(10, 10, 60, 18, "TIMER ERROR", uint8_t(ui::ColourScheme.WindowFrame));
@@ -138,7 +140,7 @@ TestResult BurstScore(const BurstSeries& series) {
 }
 
 void ResetTimerState() {
-    TimerErrorShown = false;
+    ErrorShown = false;
     TimerSeenCounting = false;
 }
 

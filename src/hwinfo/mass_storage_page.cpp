@@ -102,8 +102,8 @@ void NextFullRow(const char* row) {
 }
 
 void Configuration() {
-    const uint16_t disks = core::MachineFacts.FixedDiskCount;
-    const uint16_t diskettes = core::MachineFacts.DisketteDriveCount;
+    const uint16_t disks = core::MachineFacts().FixedDiskCount;
+    const uint16_t diskettes = core::MachineFacts().DisketteDriveCount;
     ui::Print("Configuration: ");
     if (disks == 0)
         ui::Print("No fixed disk ");
@@ -119,8 +119,10 @@ void Configuration() {
         ui::Print("and %i diskette drives.", int(diskettes));
 }
 
-bool DisketteTableShown() { return core::IsAtClass() && core::MachineFacts.DisketteDriveCount > 0; }
-int DisketteRows() { return std::min<int>(core::MachineFacts.DisketteDriveCount, 2); }
+bool DisketteTableShown() {
+    return core::IsAtClass() && core::MachineFacts().DisketteDriveCount > 0;
+}
+int DisketteRows() { return std::min<int>(core::MachineFacts().DisketteDriveCount, 2); }
 
 // Where the program's test image stands in for a disk, the row below the tables says so,
 // from column 2 to the frame.
@@ -128,7 +130,7 @@ std::string TestImageNote() { return platform::disk::TestImageNote(77); }
 
 // How many logical drives fit above the status line with the tables that follow them.
 int LogicalRowsThatFit() {
-    int after = int(core::MachineFacts.FixedDiskCount) + 3;  // heading, header, rows, closing row
+    int after = int(core::MachineFacts().FixedDiskCount) + 3;  // heading, header, rows, closing row
     if (DisketteTableShown()) after += DisketteRows() + 3;
     if (!TestImageNote().empty()) ++after;
     const int closingRow = (ui::GetCursorPos() >> 8) + 2;  // heading, header, then the drives
@@ -160,7 +162,7 @@ void LogicalDrives() {
     const int fit = LogicalRowsThatFit();
     NextFullRow(LogicalHeader);
     // Drive C: first, unless the equipment word counts four diskette drives.
-    const uint16_t bits = (core::MachineFacts.EquipmentWord >> 6) & 3;
+    const uint16_t bits = (core::MachineFacts().EquipmentWord >> 6) & 3;
     uint8_t drive = bits <= 2 ? 3 : uint8_t(bits + 3);
     for (int shown = 0; drive <= 26; ++shown, ++drive) {
         if (shown == fit) {
@@ -215,7 +217,7 @@ void PhysicalRowFields(int drive) {
 }
 
 void PhysicalDisks() {
-    const int disks = core::MachineFacts.FixedDiskCount;
+    const int disks = core::MachineFacts().FixedDiskCount;
     ui::ToColumn(2);
     ui::Print("TECHNICAL INFORMATION ON PHYSICAL FIXED DISK DRIVES");
     NextFullRow(PhysicalHeader);
@@ -253,7 +255,7 @@ void ShowMassStorage() {
     const ui::ScopedHelpTopic topic("MASSMEMORY");
     Configuration();
     ui::SetCursorPos(2, 4);
-    if (core::MachineFacts.FixedDiskCount != 0) {
+    if (core::MachineFacts().FixedDiskCount != 0) {
         LogicalDrives();
         PhysicalDisks();
     }

@@ -35,7 +35,7 @@ int ShownAtOnce = 0;  // showings of the screen at once, the key waits' included
 core::TestResult Counted(int t) {
     ++Dispatched[t];
     if (t == 33 && AnsiAnswersNow) return {15, 12.5};
-    return bench::DispatchTable[t].run(bench::DispatchTable[t].argument);
+    return bench::DispatchTable()[t].run(bench::DispatchTable()[t].argument);
 }
 
 // The bursts of the first group: 99 each for tests 0-2, 200 each for 3-14. One count

@@ -141,7 +141,7 @@ TEST(Program, RunsToTheEndAndPutsTheDosScreenBack) {
     platform::bios::GetCursorPos(0, &pos, &after);
     EXPECT_EQ(pos, ui::Position(4, 6));
     EXPECT_EQ(after, shape);
-    EXPECT_EQ(core::MachineFacts.MachineModel, 0xFC);
+    EXPECT_EQ(core::MachineFacts().MachineModel, 0xFC);
     EXPECT_TRUE(core::IsAtClass());
 }
 
@@ -152,10 +152,10 @@ TEST(Program, MachineFactsFromTheBios) {
     cfg.modelByte = 0xFE;
     tmach::Boot(cfg);
     core::ReadMachineFacts();
-    EXPECT_EQ(core::MachineFacts.EquipmentWord, 0x0063);
-    EXPECT_EQ(core::MachineFacts.FixedDiskCount, 2);
-    EXPECT_EQ(core::MachineFacts.MachineModel, 0xFE);
-    EXPECT_EQ(core::MachineFacts.DisketteDriveCount, 2);
+    EXPECT_EQ(core::MachineFacts().EquipmentWord, 0x0063);
+    EXPECT_EQ(core::MachineFacts().FixedDiskCount, 2);
+    EXPECT_EQ(core::MachineFacts().MachineModel, 0xFE);
+    EXPECT_EQ(core::MachineFacts().DisketteDriveCount, 2);
     EXPECT_FALSE(core::IsAtClass());
 }
 

@@ -63,7 +63,7 @@ TEST(DiskTests, EachTestsSeeksReadsAndFormula) {
         EXPECT_EQ(bench::GetScore(tmach::ThisRun(), k.test).score, k.classic) << k.test;
         EXPECT_EQ(Precise(k.test), k.precise) << k.test;
     }
-    EXPECT_EQ(bench::TestCylinders[0], 30);
+    EXPECT_EQ(bench::TestCylinder(0), 30);
     EXPECT_EQ(platform::pit::Channel0Reload(), 0xFFFF);  // the normal tick again
 }
 
@@ -93,8 +93,8 @@ TEST(DiskTests, SecondDriveKeepsItsOwnCylinders) {
     BootDisks({{Timed(), 2048}, {big, 4096}});  // the second: 65 cylinders, L = 63
     bench::GetScore(tmach::ThisRun(), 21).score;
     bench::GetScore(tmach::ThisRun(), 15).score;
-    EXPECT_EQ(bench::TestCylinders[0], 30);
-    EXPECT_EQ(bench::TestCylinders[1], 63);
+    EXPECT_EQ(bench::TestCylinder(0), 30);
+    EXPECT_EQ(bench::TestCylinder(1), 63);
     // 20 pairs of 3 + 31.5 ms: 1380 ms, 27 ticks, twice.
     EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 23).score, 54u * 125);
     EXPECT_NEAR(Precise(23), 2 * 27.6 * 125, 1e-9);
@@ -115,7 +115,7 @@ TEST(DiskTests, DriveWithFewerThanThreeCylinders) {
             EXPECT_EQ(bench::GetScore(tmach::ThisRun(), t).score, 0u) << t << " with " << cylinders;
             EXPECT_FALSE(core::HasPrecise(Precise(t))) << t;
         }
-        EXPECT_EQ(bench::TestCylinders[0], uint16_t(cylinders - 2));
+        EXPECT_EQ(bench::TestCylinder(0), uint16_t(cylinders - 2));
         EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 18).score, 16u * 5);
         EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 19).score, 9u * 5);
         // 20 x 24 ms, and for two cylinders the move from 0 to 1 (3.5 ms): 9 ticks.
@@ -129,7 +129,7 @@ TEST(DiskTests, DriveWithFewerThanThreeCylinders) {
     d.sectorsPerTrack = 63;
     BootDisks({{d, 12 * 16 * 63}});
     bench::GetScore(tmach::ThisRun(), 15).score;
-    EXPECT_EQ(bench::TestCylinders[0], 10);
+    EXPECT_EQ(bench::TestCylinder(0), 10);
     EXPECT_GT(bench::GetScore(tmach::ThisRun(), 20).score, 0u);
     EXPECT_NEAR(Precise(20), (480.0 + 3 + 5.5) / 50 * 5, 1e-9);
 }

@@ -109,7 +109,7 @@ TEST(HostTiming, PreciseValuesAgreeWithAPlainTimingOfTheSameWork) {
         EXPECT_LT(best, plain * 2);
     }
     platform::clock::UseVirtual(true);
-    EXPECT_FALSE(core::TimerErrorShown);  // zero bursts on a working timer ask nothing
+    EXPECT_FALSE(core::TimerErrorShown());  // zero bursts on a working timer ask nothing
 }
 
 }  // namespace

@@ -273,7 +273,7 @@ TEST(OutputTests, ScreenAndCursorAreAsBeforeEveryTest) {
             const uint16_t cursor = platform::bda::GetWord(platform::bda::CursorPos0);
             const uint16_t shape = platform::bda::GetWord(platform::bda::CursorShape);
             const int depth = ui::CursorDepth();
-            bench::DispatchTable[test].run(bench::DispatchTable[test].argument);
+            bench::DispatchTable()[test].run(bench::DispatchTable()[test].argument);
             EXPECT_EQ(tmach::ScreenCells(), cells) << test;
             EXPECT_EQ(platform::bda::GetWord(platform::bda::CursorPos0), cursor) << test;
             EXPECT_EQ(platform::bda::GetWord(platform::bda::CursorShape), shape) << test;

@@ -118,7 +118,7 @@ TEST(Precise, ZeroBurstKeepsItsOwnSpanThroughTheTimerCheck) {
         core::TimedBurst(series, [] {});
         core::TimedBurst(series, [] {});
     }));
-    EXPECT_TRUE(core::TimerErrorShown);
+    EXPECT_TRUE(core::TimerErrorShown());
     EXPECT_EQ(series.counts, 3u);
     EXPECT_DOUBLE_EQ(series.exactCounts, 3.0);
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 2);

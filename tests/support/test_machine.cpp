@@ -145,7 +145,7 @@ void Boot(const platform::MachineConfig& config, const Measures& measures) {
     ResetProgramState();
     Program = std::make_unique<app::Session>();
     if (!measures.empty()) {
-        std::copy(std::begin(bench::DispatchTable), std::end(bench::DispatchTable), Operations);
+        std::copy(std::begin(bench::DispatchTable()), std::end(bench::DispatchTable()), Operations);
         for (const Measure& m : measures) Operations[m.test] = m.operation;
         bench::MeasureWith(Operations);
     }

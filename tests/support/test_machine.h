@@ -25,7 +25,7 @@ struct ProgramEnded {
 platform::MachineConfig TestConfig();
 
 // Tests that the machine measures with an operation of the test's own instead of the
-// program's (bench::DispatchTable), from its Boot to the next.
+// program's (bench::DispatchTable()), from its Boot to the next.
 struct Measure {
     core::TestId test;
     bench::TestOperation operation;
