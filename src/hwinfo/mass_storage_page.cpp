@@ -9,59 +9,53 @@
 #include "platform/board/machine.h"
 #include "platform/chips/fixed_disk.h"
 #include "platform/dos/dos_disk.h"
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 
 namespace hwinfo {
+
+namespace box = ui::box;
 namespace {
 
-const char LogicalHeader[] =
-    "\xC7\xC4"
-    "Drive\xC4\xC2\xC4\xC4Sector size\xC4\xC4\xC2\xC4\xC4"
-    "Cluster size\xC4\xC4\xC2\xC4\xC4"
-    "Total capacity\xC4\xC4\xC2\xC4\xC4"
-    "Free capacity\xC4\xC4\xC4\xB6";
-const char LogicalRow[] =
-    "\xBA  %c:   \xB3 %7u bytes \xB3  %4u sectors  \xB3 %10lu bytes \xB3 %10lu bytes";
-const char LogicalClose[] =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC1"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
-const char PhysicalHeader[] =
-    "\xC7\xC4"
-    "Drive\xC4\xC2\xC4Sectors/Track\xC4\xC2\xC4Tracks\xC4\xC2\xC4Heads\xC4\xC2\xC4"
-    "Rev Speed\xC4\xC2\xC4Interleave\xC4\xC2\xC4"
-    "Disk Type#\xC4\xB6";
-const char PhysicalRow[] =
-    "\xBA       \xB3               \xB3        \xB3       \xB3           \xB3            \xB3      "
-    "      \xBA";
-const char PhysicalClose[] =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC1"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
-const char DisketteHeader[] =
-    "\xC7\xC4"
-    "Drive\xC4\xC2\xC4"
-    "Description\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4Size\xC4\xC4\xC4\xC4\xC4\xC4\xC2Tracks\xC2\xC4"
-    "Capacity\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
-const char DisketteClose[] =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
+constexpr auto LogicalHeader = box::Text(
+    box::RuleLeft, box::RuleLine, "Drive", box::RuleLine, box::Tick, box::RuleLine, box::RuleLine,
+    "Sector size", box::RuleLine, box::RuleLine, box::Tick, box::RuleLine, box::RuleLine,
+    "Cluster size", box::RuleLine, box::RuleLine, box::Tick, box::RuleLine, box::RuleLine,
+    "Total capacity", box::RuleLine, box::RuleLine, box::Tick, box::RuleLine, box::RuleLine,
+    "Free capacity", box::Repeat<3>(box::RuleLine), box::RuleRight);
+constexpr auto LogicalRow =
+    box::Text(box::Vertical, "  %c:   ", box::ColumnLine, " %7u bytes ", box::ColumnLine,
+              "  %4u sectors  ", box::ColumnLine, " %10lu bytes ", box::ColumnLine, " %10lu bytes");
+constexpr auto LogicalClose = box::Text(
+    box::RuleLeft, box::Repeat<7>(box::RuleLine), box::TickUp, box::Repeat<15>(box::RuleLine),
+    box::TickUp, box::Repeat<16>(box::RuleLine), box::TickUp, box::Repeat<18>(box::RuleLine),
+    box::TickUp, box::Repeat<18>(box::RuleLine), box::RuleRight);
+constexpr auto PhysicalHeader =
+    box::Text(box::RuleLeft, box::RuleLine, "Drive", box::RuleLine, box::Tick, box::RuleLine,
+              "Sectors/Track", box::RuleLine, box::Tick, box::RuleLine, "Tracks", box::RuleLine,
+              box::Tick, box::RuleLine, "Heads", box::RuleLine, box::Tick, box::RuleLine,
+              "Rev Speed", box::RuleLine, box::Tick, box::RuleLine, "Interleave", box::RuleLine,
+              box::Tick, box::RuleLine, "Disk Type#", box::RuleLine, box::RuleRight);
+constexpr auto PhysicalRow =
+    box::Text(box::Vertical, "       ", box::ColumnLine, "               ", box::ColumnLine,
+              "        ", box::ColumnLine, "       ", box::ColumnLine, "           ",
+              box::ColumnLine, "            ", box::ColumnLine, "            ", box::Vertical);
+constexpr auto PhysicalClose = box::Text(
+    box::RuleLeft, box::Repeat<7>(box::RuleLine), box::TickUp, box::Repeat<15>(box::RuleLine),
+    box::TickUp, box::Repeat<8>(box::RuleLine), box::TickUp, box::Repeat<7>(box::RuleLine),
+    box::TickUp, box::Repeat<11>(box::RuleLine), box::TickUp, box::Repeat<12>(box::RuleLine),
+    box::TickUp, box::Repeat<12>(box::RuleLine), box::RuleRight);
+constexpr auto DisketteHeader =
+    box::Text(box::RuleLeft, box::RuleLine, "Drive", box::RuleLine, box::Tick, box::RuleLine,
+              "Description", box::Repeat<22>(box::RuleLine), box::Tick, box::RuleLine, "Size",
+              box::Repeat<6>(box::RuleLine), box::Tick, "Tracks", box::Tick, box::RuleLine,
+              "Capacity", box::Repeat<7>(box::RuleLine), box::RuleRight);
+constexpr auto DisketteClose = box::Text(
+    box::RuleLeft, box::Repeat<7>(box::RuleLine), box::TickUp, box::Repeat<34>(box::RuleLine),
+    box::TickUp, box::Repeat<11>(box::RuleLine), box::TickUp, box::Repeat<6>(box::RuleLine),
+    box::TickUp, box::Repeat<16>(box::RuleLine), box::RuleRight);
 
 struct DisketteType {
     const char* description;
@@ -239,11 +233,11 @@ void Diskettes() {
     for (int d = 0; d < DisketteRows(); ++d) {
         const DisketteType& t = DisketteTypes[d == 0 ? types >> 4 : types & 0x0F];
         ui::NextLine(0);
-        ui::Print("\xBA %3u   \xB3 ", unsigned(d));
-        ui::Print("%-32s \xB3 ", t.description);
-        ui::Print("%9s \xB3 ", t.size);
-        ui::Print("%4u \xB3 ", unsigned(t.tracks));
-        ui::Print("%7lu kbytes \xBA", (unsigned long)t.capacityKb);
+        ui::Print(box::Text(box::Vertical, " %3u   ", box::ColumnLine, " "), unsigned(d));
+        ui::Print(box::Text("%-32s ", box::ColumnLine, " "), t.description);
+        ui::Print(box::Text("%9s ", box::ColumnLine, " "), t.size);
+        ui::Print(box::Text("%4u ", box::ColumnLine, " "), unsigned(t.tracks));
+        ui::Print(box::Text("%7lu kbytes ", box::Vertical), (unsigned long)t.capacityKb);
     }
     NextFullRow(DisketteClose);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/cpu_ident.h"
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
@@ -13,28 +14,34 @@ namespace results {
 
 namespace {
 
+namespace box = ui::box;
+
 constexpr int ListColumn = 9;
 constexpr int FirstListRow = 8;
 constexpr int ListRows = 11;
 constexpr int MiddleRow = 5;
 constexpr int BarWidth = 57;  // PaintMenuRow covers columns 10..65
 
-constexpr const char* TopBorder =
-    "\xDA\xC4"
-    "Computer Name\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC2\xC4"
-    "CPU\xC4\xC4\xC4\xC2\xC4"
-    "CoCPU\xC4\xC2\xC4ID\xC4\xC4\xC4\xC4\xBF";
-constexpr const char* TopBorderImport =
-    "\xDA\xC4"
-    "Computer Name\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC2\xC4"
-    "CPU\xC4\xC4\xC4\xC2\xC4"
-    "CoCPU\xC4\xC2\xC4IMPORT\xBF";
-constexpr const char* BottomBorder =
-    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9";
+constexpr auto TopBorder =
+    box::Text(box::SingleTopLeft, box::RuleLine, "Computer Name", box::Repeat<18>(box::RuleLine),
+              box::Tick, box::RuleLine, "CPU", box::Repeat<3>(box::RuleLine), box::Tick,
+              box::RuleLine, "CoCPU", box::RuleLine, box::Tick, box::RuleLine, "ID",
+              box::Repeat<4>(box::RuleLine), box::SingleTopRight);
+constexpr auto TopBorderImport = box::Text(
+    box::SingleTopLeft, box::RuleLine, "Computer Name", box::Repeat<18>(box::RuleLine), box::Tick,
+    box::RuleLine, "CPU", box::Repeat<3>(box::RuleLine), box::Tick, box::RuleLine, "CoCPU",
+    box::RuleLine, box::Tick, box::RuleLine, "IMPORT", box::SingleTopRight);
+constexpr auto BottomBorder =
+    box::Text(box::SingleBottomLeft, box::Repeat<32>(box::RuleLine), box::TickUp,
+              box::Repeat<7>(box::RuleLine), box::TickUp, box::Repeat<7>(box::RuleLine),
+              box::TickUp, box::Repeat<7>(box::RuleLine), box::SingleBottomRight);
+// A row of the list: an entry's name, CPU, CoCPU and ID (or IMPORT), or no entry.
+constexpr auto ListRow =
+    box::Text(box::ColumnLine, " %-30s ", box::ColumnLine, " %5s ", box::ColumnLine, " %5s ",
+              box::ColumnLine, " %5s ", box::ColumnLine);
+constexpr auto EmptyListRow =
+    box::Text(box::ColumnLine, " %30s ", box::ColumnLine, "       ", box::ColumnLine, "       ",
+              box::ColumnLine, "       ", box::ColumnLine);
 constexpr const char* KeyHint = "Use \x18 \x19 \x1A \x1B ESC ENTER";
 constexpr const char* KeyHintImport = "Use \x18 \x19 \x1A \x1B ESC ENTER SPACE";
 
@@ -91,15 +98,15 @@ void DrawEntryList(const EntryTable& table, int centre, PickerMode mode, const I
     for (int i = centre - MiddleRow; i <= centre + MiddleRow; ++i) {
         char line[96];
         if (i < 0 || i >= table.count) {
-            std::snprintf(line, sizeof line, "\xB3 %30s \xB3       \xB3       \xB3       \xB3", "");
+            std::snprintf(line, sizeof line, EmptyListRow, "");
         } else {
             const ResultEntry& e = table.entries[i];
             char name[31];
             const char* last = mode == PickImport ? (marks && (*marks)[i] ? " YES " : "  NO ")
                                                   : ModelLabel(e.modelByte);
-            std::snprintf(line, sizeof line, "\xB3 %-30s \xB3 %5s \xB3 %5s \xB3 %5s \xB3",
-                          EntryName(e, name), ProcessorLabel(e.processorType),
-                          CoprocessorLabel(e.coprocessorType), last);
+            std::snprintf(line, sizeof line, ListRow, EntryName(e, name),
+                          ProcessorLabel(e.processorType), CoprocessorLabel(e.coprocessorType),
+                          last);
         }
         ui::ToColumn(ListColumn);
         ui::PutString(line, TextColour());

@@ -9,16 +9,17 @@
 #include "platform/board/cp437.h"
 #include "platform/board/memory.h"
 #include "results/result_texts.h"
+#include "ui/box_chars.h"
 
 namespace results {
 
 namespace {
 
-// Code page 437.
-constexpr uint8_t FullBlock = 0xDB, LowerHalf = 0xDC, LeftHalf = 0xDD, UpperHalf = 0xDF;
-constexpr uint8_t Slower = 0x11, Faster = 0x10;  // ◄ ►: a speed off the scale
-constexpr uint8_t Vertical = 0xBA, Horizontal = 0xCD, RuleLine = 0xC4, Tick = 0xC2;
-constexpr uint8_t RuleLeft = 0xC7, RuleRight = 0xB6, Join = 0xCF;  // ╟ ╢ ╧
+using ui::box::BottomLeft, ui::box::BottomRight, ui::box::FullBlock, ui::box::Horizontal,
+    ui::box::Join, ui::box::LeftHalf, ui::box::LowerHalf, ui::box::RuleLeft, ui::box::RuleLine,
+    ui::box::RuleRight, ui::box::Tick, ui::box::TitleClose, ui::box::TitleOpen, ui::box::TopLeft,
+    ui::box::TopRight, ui::box::UpperHalf, ui::box::Vertical;
+constexpr uint8_t Slower = 0x11, Faster = 0x10;  // ◄ ►: a speed off the scale (code page 437)
 
 // How each reference machine is marked on a row, in the order they are drawn: the
 // others over the PS 80, whose mark stands at 1 on every row anyway.
@@ -200,16 +201,16 @@ void Frame(Painter& p, const char* title, uint8_t attr) {
         p.Put(0, row, Vertical, attr);
         p.Put(79, row, Vertical, attr);
     }
-    p.Put(0, 0, 0xC9, attr);
-    p.Put(79, 0, 0xBB, attr);
-    p.Put(0, 24, 0xC8, attr);
-    p.Put(79, 24, 0xBC, attr);
+    p.Put(0, 0, TopLeft, attr);
+    p.Put(79, 0, TopRight, attr);
+    p.Put(0, 24, BottomLeft, attr);
+    p.Put(79, 24, BottomRight, attr);
     // As the result screens' frame puts it.
     const std::string text = title;
     const int start = 39 - int(text.size()) / 2 - 1;
-    p.Put(start, 0, 0xB5, attr);
+    p.Put(start, 0, TitleOpen, attr);
     p.Text(start + 1, 0, text, ui::Intensified(attr));
-    p.Put(start + 1 + int(text.size()), 0, 0xC6, attr);
+    p.Put(start + 1 + int(text.size()), 0, TitleClose, attr);
 }
 
 // Row 4 the labels and row 5 the scale line with a tick at each power of ten.

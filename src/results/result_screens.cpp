@@ -10,6 +10,7 @@
 #include "platform/chips/fixed_disk.h"
 #include "results/result_chart.h"
 #include "results/result_texts.h"
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -19,34 +20,40 @@ namespace results {
 
 namespace {
 
+namespace box = ui::box;
+
 // The heading and rule texts of the three forms, in code page 437. Row 5 carries the
 // tops of the column rules; rows 6 to 23 get the rules from column 39, and row 24 joins
 // them to the frame.
 // Two-computer form: behind the second name on row 2 and the first name on row 4.
-constexpr const char* SecondNameBracket =
-    "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
-constexpr const char* FirstNameBracket = "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB             \xBA";
-constexpr const char* TwoFormHeadingRule =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xD0\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xD0\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4"
-    "\xC4\xC4Ratio\xC4\xC4\xC4\xB6";
-constexpr const char* TwoFormColumnRules = "\xB3             \xB3             \xB3";
+constexpr auto SecondNameBracket =
+    box::Text(box::TitleClose, box::Repeat<14>(box::Horizontal), box::TopRight);
+constexpr auto FirstNameBracket = box::Text(box::TitleClose, box::Repeat<7>(box::Horizontal),
+                                            box::TopRight, "             ", box::Vertical);
+constexpr auto TwoFormHeadingRule = box::Text(
+    box::RuleLeft, box::Repeat<38>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine),
+    box::TickUpDouble, box::Repeat<6>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine),
+    box::TickUpDouble, box::Repeat<6>(box::RuleLine), box::Tick, box::Repeat<3>(box::RuleLine),
+    "Ratio", box::Repeat<3>(box::RuleLine), box::RuleRight);
+constexpr auto TwoFormColumnRules =
+    box::Text(box::ColumnLine, "             ", box::ColumnLine, "             ", box::ColumnLine);
 // Index forms: behind a stored entry's name on row 4; row 5 for a stored entry and for
 // this computer.
-constexpr const char* StoredNameBracket = "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
-constexpr const char* StoredFormHeadingRule =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xD0\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xB6";
-constexpr const char* CurrentFormHeadingRule =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xB6";
-constexpr const char* IndexFormColumnRules = "\xB3            \xB3      \xB3      \xB3      \xB3";
-constexpr const char* RuleJoin = "\xCF";
+constexpr auto StoredNameBracket =
+    box::Text(box::TitleClose, box::Repeat<7>(box::Horizontal), box::TopRight);
+constexpr auto StoredFormHeadingRule = box::Text(
+    box::RuleLeft, box::Repeat<38>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine),
+    box::TickUpDouble, box::Repeat<5>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine),
+    box::Tick, box::Repeat<6>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine), box::Tick,
+    box::Repeat<5>(box::RuleLine), box::RuleRight);
+constexpr auto CurrentFormHeadingRule = box::Text(
+    box::RuleLeft, box::Repeat<38>(box::RuleLine), box::Tick, box::Repeat<12>(box::RuleLine),
+    box::Tick, box::Repeat<6>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine), box::Tick,
+    box::Repeat<6>(box::RuleLine), box::Tick, box::Repeat<5>(box::RuleLine), box::RuleRight);
+constexpr auto IndexFormColumnRules =
+    box::Text(box::ColumnLine, "            ", box::ColumnLine, "      ", box::ColumnLine, "      ",
+              box::ColumnLine, "      ", box::ColumnLine);
+constexpr auto RuleJoin = box::Text(box::Join);
 
 void AtRow(int column, int row, const char* text) {
     ui::SetCursorPos(column, row);
@@ -207,10 +214,10 @@ int RowOf(const ResultScreen& s, core::TestId t) {
 // A row back to what DrawResultScreen left: a wide index may have covered a column rule
 // or the frame, or run on into the next row.
 void ClearRow(const ResultScreen& s, int row) {
-    AtRow(0, row, "\xBA");
+    AtRow(0, row, box::Text(box::Vertical));
     AtRow(1, row, std::string(78, ' ').c_str());
-    AtRow(39, row, TwoComputerForm(s) ? TwoFormColumnRules : IndexFormColumnRules);
-    AtRow(79, row, "\xBA");
+    AtRow(39, row, TwoComputerForm(s) ? TwoFormColumnRules.c_str() : IndexFormColumnRules.c_str());
+    AtRow(79, row, box::Text(box::Vertical));
 }
 
 // Row 23's empty name column: in the precise form a note that says so (and, while the
@@ -302,17 +309,17 @@ void DrawResultScreen(const char* title, const ResultView& view) {
     if (view.mode == ComparisonMode::TwoEntries) {
         if (view.second.name) {
             ui::SetCursorPos(8, 2);
-            ui::PrintAttr(text, "%37s%s", view.second.name, SecondNameBracket);
+            ui::PrintAttr(text, "%37s%s", view.second.name, SecondNameBracket.c_str());
         }
-        AtRow(60, 3, "\xBA");
+        AtRow(60, 3, box::Text(box::Vertical));
         ui::SetCursorPos(8, 4);
-        ui::PrintAttr(text, "%30s%s", view.first.name, FirstNameBracket);
+        ui::PrintAttr(text, "%30s%s", view.first.name, FirstNameBracket.c_str());
         AtRow(0, 5, TwoFormHeadingRule);
         ColumnRules(TwoFormColumnRules, {39, 53, 67});
     } else {
         if (view.mode == ComparisonMode::AgainstIndexPcs) {
             ui::SetCursorPos(8, 4);
-            ui::PrintAttr(text, "%30s%s", view.first.name, StoredNameBracket);
+            ui::PrintAttr(text, "%30s%s", view.first.name, StoredNameBracket.c_str());
             AtRow(53, 2, "Index relative to IBM");
             AtRow(53, 3, "PC XT  PS 30  PS 80  PS 70");
             AtRow(53, 4, "8088   80286  80386  80486");

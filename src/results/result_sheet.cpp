@@ -11,6 +11,7 @@
 #include "results/line_input.h"
 #include "results/result_dialogs.h"
 #include "results/result_file.h"
+#include "ui/box_chars.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
@@ -22,6 +23,7 @@ namespace results {
 
 namespace {
 
+namespace box = ui::box;
 using platform::dos::Stream;
 using platform::dos::StreamPrintf;
 
@@ -33,33 +35,17 @@ bool IsPlaceholder(const EntryTable& table, uint16_t entry) {
            std::strncmp(table.entries[entry].name, PlaceholderName, NameBytes) == 0;
 }
 
-constexpr const char* DoubleTop =
-    " \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD"
-    "\xBB\n";
-constexpr const char* DoubleEmpty = " \xBA%75s\xBA\n";
-constexpr const char* TitleLine =
-    " \xBA              ZEMTOVA V 1.3 BENCHMARK RESULT SHEET                         \xBA\n";
-constexpr const char* DoubleBottom =
-    " \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD"
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xCD\xCD"
-    "\xBC\n";
-constexpr const char* TableTop =
-    " \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4"
-    "\xBF\n";
+constexpr auto DoubleTop =
+    box::Text(" ", box::TopLeft, box::Repeat<75>(box::Horizontal), box::TopRight, "\n");
+constexpr auto DoubleEmpty = box::Text(" ", box::Vertical, "%75s", box::Vertical, "\n");
+constexpr auto TitleLine =
+    box::Text(" ", box::Vertical,
+              "              ZEMTOVA V 1.3 BENCHMARK RESULT SHEET                         ",
+              box::Vertical, "\n");
+constexpr auto DoubleBottom =
+    box::Text(" ", box::BottomLeft, box::Repeat<75>(box::Horizontal), box::BottomRight, "\n");
+constexpr auto TableTop =
+    box::Text(" ", box::SingleTopLeft, box::Repeat<75>(box::RuleLine), box::SingleTopRight, "\n");
 
 // The layout of two computers side by side, and of one against the index PCs.
 struct Layout {
@@ -70,96 +56,136 @@ struct Layout {
     const char* bottom;
 };
 
+// Two computers side by side: the second name on the first line, the first on the third,
+// with the stems of their brackets down to the rule above the values.
+constexpr auto SecondNameLine =
+    box::Text(" ", box::ColumnLine, " %30s", box::TitleClose, box::Repeat<27>(box::Horizontal),
+              box::TopRight, "               ", box::ColumnLine, "\n");
+constexpr auto SecondNameStem =
+    box::Text(" ", box::ColumnLine, "                                                           ",
+              box::Vertical, "               ", box::ColumnLine, "\n");
+constexpr auto FirstNameLine = box::Text(
+    " ", box::ColumnLine, " %30s", box::TitleClose, box::Repeat<12>(box::Horizontal), box::TopRight,
+    "              ", box::Vertical, "               ", box::ColumnLine, "\n");
+constexpr auto NameStems =
+    box::Text(" ", box::ColumnLine, "                                            ", box::Vertical,
+              "              ", box::Vertical, "               ", box::ColumnLine, "\n");
+constexpr auto TwoHeadingRule = box::Text(
+    " ", box::SingleRuleLeft, box::Repeat<36>(box::RuleLine), box::Tick,
+    box::Repeat<7>(box::RuleLine), box::TickUpDouble, box::Repeat<6>(box::RuleLine), box::Tick,
+    box::Repeat<7>(box::RuleLine), box::TickUpDouble, box::Repeat<6>(box::RuleLine), box::Tick,
+    box::SingleRuleRight, "Ratio", box::SingleRuleLeft, box::RuleLine, box::SingleRuleRight, "\n");
+constexpr auto TwoProcessorHeading =
+    box::Text(" ", box::ColumnLine, " PROCESSOR AND MEMORY BENCHMARKS    ", box::ColumnLine, "%14s",
+              box::ColumnLine, "%14s", box::ColumnLine, "%8s", box::ColumnLine, "\n");
+constexpr auto TwoSeparator =
+    box::Text(" ", box::SingleRuleLeft, box::Repeat<36>(box::RuleLine), box::Crossing,
+              box::Repeat<14>(box::RuleLine), box::Crossing, box::Repeat<14>(box::RuleLine),
+              box::Crossing, box::Repeat<8>(box::RuleLine), box::SingleRuleRight, "\n");
+constexpr auto TwoDiskHeading =
+    box::Text(" ", box::ColumnLine, " FIXED DISK BENCHMARKS%14s", box::ColumnLine, "%14s",
+              box::ColumnLine, "%14s", box::ColumnLine, "%8s", box::ColumnLine, "\n");
+constexpr auto TwoBiosHeading =
+    box::Text(" ", box::ColumnLine, " BIOS AND DOS BENCHMARKS%12s", box::ColumnLine, "%14s",
+              box::ColumnLine, "%14s", box::ColumnLine, "%8s", box::ColumnLine, "\n");
+constexpr auto TwoBottom =
+    box::Text(" ", box::SingleBottomLeft, box::Repeat<36>(box::RuleLine), box::TickUp,
+              box::Repeat<14>(box::RuleLine), box::TickUp, box::Repeat<14>(box::RuleLine),
+              box::TickUp, box::Repeat<8>(box::RuleLine), box::SingleBottomRight, "\n");
+// One computer against the index PCs.
+constexpr auto IndexTitleLine =
+    box::Text(" ", box::ColumnLine,
+              "                                                 Index relative to IBM     ",
+              box::ColumnLine, "\n");
+constexpr auto IndexBlankLine =
+    box::Text(" ", box::ColumnLine,
+              "                                                                           ",
+              box::ColumnLine, "\n");
+constexpr auto StoredNameLine =
+    box::Text(" ", box::ColumnLine, " %30s", box::TitleClose, box::Repeat<9>(box::Horizontal),
+              box::TopRight, "       PC XT  PS 30  PS 80  PS 70", box::ColumnLine, "\n");
+constexpr auto StoredNameStem =
+    box::Text(" ", box::ColumnLine, "                                         ", box::Vertical,
+              "       8088   80286  80386  80486", box::ColumnLine, "\n");
+constexpr auto IndexHeadingRule =
+    box::Text(" ", box::SingleRuleLeft, box::Repeat<35>(box::RuleLine), box::Tick,
+              box::Repeat<5>(box::RuleLine), box::TickUpDouble, box::Repeat<6>(box::RuleLine),
+              box::Tick, box::Repeat<6>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine),
+              box::Tick, box::Repeat<6>(box::RuleLine), box::Tick, box::Repeat<5>(box::RuleLine),
+              box::SingleRuleRight, "\n");
+constexpr auto IndexProcessorHeading =
+    box::Text(" ", box::ColumnLine, " PROCESSOR AND MEMORY BENCHMARKS   ", box::ColumnLine, "%12s",
+              box::ColumnLine, "      ", box::ColumnLine, "      ", box::ColumnLine, "      ",
+              box::ColumnLine, "     ", box::ColumnLine, "\n");
+constexpr auto IndexSeparator = box::Text(
+    " ", box::SingleRuleLeft, box::Repeat<35>(box::RuleLine), box::Crossing,
+    box::Repeat<12>(box::RuleLine), box::Crossing, box::Repeat<6>(box::RuleLine), box::Crossing,
+    box::Repeat<6>(box::RuleLine), box::Crossing, box::Repeat<6>(box::RuleLine), box::Crossing,
+    box::Repeat<5>(box::RuleLine), box::SingleRuleRight, "\n");
+constexpr auto IndexDiskHeading =
+    box::Text(" ", box::ColumnLine, " FIXED DISK BENCHMARKS%13s", box::ColumnLine, "%12s",
+              box::ColumnLine, "      ", box::ColumnLine, "      ", box::ColumnLine, "      ",
+              box::ColumnLine, "     ", box::ColumnLine, "\n");
+constexpr auto IndexBiosHeading =
+    box::Text(" ", box::ColumnLine, " BIOS AND DOS BENCHMARKS%11s", box::ColumnLine, "%12s",
+              box::ColumnLine, "      ", box::ColumnLine, "      ", box::ColumnLine, "      ",
+              box::ColumnLine, "     ", box::ColumnLine, "\n");
+constexpr auto IndexBottom = box::Text(
+    " ", box::SingleBottomLeft, box::Repeat<35>(box::RuleLine), box::TickUp,
+    box::Repeat<12>(box::RuleLine), box::TickUp, box::Repeat<6>(box::RuleLine), box::TickUp,
+    box::Repeat<6>(box::RuleLine), box::TickUp, box::Repeat<6>(box::RuleLine), box::TickUp,
+    box::Repeat<5>(box::RuleLine), box::SingleBottomRight, "\n");
+
 const Layout TwoComputers = {
-    {
-        " \xB3 %30s\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-        "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB               \xB3\n",
-        " \xB3                                                           \xBA               \xB3\n",
-        " \xB3 %30s\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB              \xBA"
-        "               \xB3\n",
-        " \xB3                                            \xBA              \xBA               "
-        "\xB3\n",
-        " \xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-        "\xC4"
-        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-        "\xD0"
-        "\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD0\xC4\xC4\xC4\xC4\xC4\xC4\xC2"
-        "\xB4"
-        "Ratio\xC3\xC4\xB4\n",
-        " \xB3 PROCESSOR AND MEMORY BENCHMARKS    \xB3%14s\xB3%14s\xB3%8s\xB3\n",
-    },
-    " \xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xB4\n",
-    " \xB3 FIXED DISK BENCHMARKS%14s\xB3%14s\xB3%14s\xB3%8s\xB3\n",
-    " \xB3 BIOS AND DOS BENCHMARKS%12s\xB3%14s\xB3%14s\xB3%8s\xB3\n",
-    " \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xD9\n",
+    {SecondNameLine, SecondNameStem, FirstNameLine, NameStems, TwoHeadingRule, TwoProcessorHeading},
+    TwoSeparator,
+    TwoDiskHeading,
+    TwoBiosHeading,
+    TwoBottom,
 };
 
 const Layout AgainstIndexPcs = {
-    {
-        " \xB3                                                 Index relative to IBM     \xB3\n",
-        " \xB3                                                                           \xB3\n",
-        " \xB3 %30s\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB       PC XT  PS 30  PS 80  PS "
-        "70\xB3\n",
-        " \xB3                                         \xBA       8088   80286  80386  80486\xB3\n",
-        " \xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-        "\xC4"
-        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xD0\xC4\xC4"
-        "\xC4"
-        "\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4"
-        "\xC4"
-        "\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xB4\n",
-        " \xB3 PROCESSOR AND MEMORY BENCHMARKS   \xB3%12s\xB3      \xB3      \xB3      \xB3     "
-        "\xB3\n",
-    },
-    " \xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC5"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xB4\n",
-    " \xB3 FIXED DISK BENCHMARKS%13s\xB3%12s\xB3      \xB3      \xB3      \xB3     \xB3\n",
-    " \xB3 BIOS AND DOS BENCHMARKS%11s\xB3%12s\xB3      \xB3      \xB3      \xB3     \xB3\n",
-    " \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xD9\n",
+    {IndexTitleLine, IndexBlankLine, StoredNameLine, StoredNameStem, IndexHeadingRule,
+     IndexProcessorHeading},
+    IndexSeparator,
+    IndexDiskHeading,
+    IndexBiosHeading,
+    IndexBottom,
 };
+
+// A row's cells.
+constexpr auto NoValueCell = box::Text("    --       ", box::ColumnLine, " ");
+constexpr auto ValueCellFormat = box::Text("%6lu.%02lu %2s ", box::ColumnLine, " ");
+constexpr auto TwoNameCell = box::Text(" ", box::ColumnLine, " %-34s ", box::ColumnLine, " ");
+constexpr auto RatioCell = box::Text("%5lu  ", box::ColumnLine, "\n");
+constexpr auto NoRatioCell = box::Text("   --  ", box::ColumnLine, "\n");
+constexpr auto IndexNameCell = box::Text(" ", box::ColumnLine, " %-33s ", box::ColumnLine);
+constexpr auto NoIndexCells =
+    box::Text("     --     ", box::ColumnLine, "   -- ", box::ColumnLine, "   -- ", box::ColumnLine,
+              "   -- ", box::ColumnLine, "   --", box::ColumnLine, "\n");
+constexpr auto IndexValueCell = box::Text("%5lu.%02lu %s ", box::ColumnLine, " ");
+constexpr auto IndexCellEnd = box::Text(box::ColumnLine, " ");
+constexpr auto NarrowIndexCellEnd = box::Text(box::ColumnLine);
+constexpr auto LastIndexCellEnd = box::Text(box::ColumnLine, "\n");
 
 void ValueCell(Stream* s, uint32_t v, const char* unit) {
     if (!core::HasValue(v)) {
-        StreamPrintf(s, "    --       \xB3 ");
+        StreamPrintf(s, "%s", NoValueCell.c_str());
     } else {
-        StreamPrintf(s, "%6lu.%02lu %2s \xB3 ", (unsigned long)(v / 100), (unsigned long)(v % 100),
-                     unit);
+        StreamPrintf(s, ValueCellFormat, (unsigned long)(v / 100), (unsigned long)(v % 100), unit);
     }
 }
 
 void TwoComputerRow(Stream* s, int t, uint32_t a, uint32_t b) {
-    StreamPrintf(s, " \xB3 %-34s \xB3 ", core::TestCatalogue[t].name);
+    StreamPrintf(s, TwoNameCell, core::TestCatalogue[t].name);
     ValueCell(s, a, SheetUnit(t));
     ValueCell(s, b, SheetUnit(t));
     // The ratio, second x 100 / first, is the index with the second computer as reference.
     uint32_t ratio = 0;
     if (core::IndexOf(a, b, &ratio)) {
-        StreamPrintf(s, "%5lu  \xB3\n", (unsigned long)ratio);
+        StreamPrintf(s, RatioCell, (unsigned long)ratio);
     } else {
-        StreamPrintf(s, "   --  \xB3\n");
+        StreamPrintf(s, "%s", NoRatioCell.c_str());
     }
 }
 
@@ -171,14 +197,15 @@ void IndexCell(Stream* s, uint32_t v, uint32_t r) {
 
 void IndexPcRow(Stream* s, int t, uint32_t v) {
     const core::TestInfo& test = core::TestCatalogue[t];
-    StreamPrintf(s, " \xB3 %-33s \xB3", test.name);
+    StreamPrintf(s, IndexNameCell, test.name);
     if (!core::HasValue(v)) {
-        StreamPrintf(s, "     --     \xB3   -- \xB3   -- \xB3   -- \xB3   --\xB3\n");
+        StreamPrintf(s, "%s", NoIndexCells.c_str());
         return;
     }
-    StreamPrintf(s, "%5lu.%02lu %s \xB3 ", (unsigned long)(v / 100), (unsigned long)(v % 100),
+    StreamPrintf(s, IndexValueCell, (unsigned long)(v / 100), (unsigned long)(v % 100),
                  SheetUnit(t));
-    static const char* const After[core::IndexPcCount] = {"\xB3 ", "\xB3 ", "\xB3", "\xB3\n"};
+    static const char* const After[core::IndexPcCount] = {IndexCellEnd, IndexCellEnd,
+                                                          NarrowIndexCellEnd, LastIndexCellEnd};
     for (int pc = 0; pc < core::IndexPcCount; ++pc) {
         IndexCell(s, v, test.reference[pc]);
         StreamPrintf(s, "%s", After[pc]);
@@ -191,12 +218,12 @@ void GraphicsSheet(Stream* s, bool two, const ResultEntry& first, const ResultEn
     EntryName(first, firstName);
     EntryName(second, secondName);
 
-    StreamPrintf(s, "%s", DoubleTop);
+    StreamPrintf(s, "%s", DoubleTop.c_str());
     StreamPrintf(s, DoubleEmpty, "");
-    StreamPrintf(s, "%s", TitleLine);
+    StreamPrintf(s, "%s", TitleLine.c_str());
     StreamPrintf(s, DoubleEmpty, "");
-    StreamPrintf(s, "%s", DoubleBottom);
-    StreamPrintf(s, "%s", TableTop);
+    StreamPrintf(s, "%s", DoubleBottom.c_str());
+    StreamPrintf(s, "%s", TableTop.c_str());
     if (two) {
         StreamPrintf(s, l.heading[0], secondName);
         StreamPrintf(s, "%s", l.heading[1]);

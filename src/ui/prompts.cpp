@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "ui/window.h"
@@ -45,9 +46,9 @@ void StatusLinePause(const OtherKey& otherKey) {
     SaveStatusLine();
     SetCursorPos(23, 24);
     PushCursor();
-    PutChar(0xB5, uint8_t(ColourScheme.ScreenText));
+    PutChar(box::TitleOpen, uint8_t(ColourScheme.ScreenText));
     PutString(PressSpaceText, Blinking(ColourScheme.ScreenText));
-    PutChar(0xC6, uint8_t(ColourScheme.ScreenText));
+    PutChar(box::TitleClose, uint8_t(ColourScheme.ScreenText));
     WaitForSpace(otherKey);
     PopCursor();
     RestoreStatusLine();

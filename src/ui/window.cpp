@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/board/memory.h"
+#include "ui/box_chars.h"
 #include "ui/screen.h"
 
 namespace ui {
@@ -12,8 +13,8 @@ uint8_t RegionStore[RegionStoreBytes];
 void ResetRegionStore() { std::memset(RegionStore, 0, sizeof RegionStore); }
 
 namespace {
-constexpr uint8_t TopLeft = 0xC9, TopRight = 0xBB, BottomLeft = 0xC8, BottomRight = 0xBC;
-constexpr uint8_t Horizontal = 0xCD, Vertical = 0xBA, TitleOpen = 0xB5, TitleClose = 0xC6;
+using box::BottomLeft, box::BottomRight, box::Horizontal, box::TitleClose, box::TitleOpen,
+    box::TopLeft, box::TopRight, box::Vertical;
 
 uint16_t CellOffset(int column, int row) { return uint16_t((row * ScreenColumns + column) * 2); }
 
