@@ -40,7 +40,7 @@ void Line(const std::string& text) {
 
 void PageFrame() {
     ui::ClearScreen(uint8_t(ui::ColourScheme.ScreenText));
-    ui::DrawFrame(0, 0, 79, 24, "ZEMTOVA V 1.3", uint8_t(ui::ColourScheme.ScreenText));
+    ui::DrawFrame(ui::WholeScreen, "ZEMTOVA V 1.3", uint8_t(ui::ColourScheme.ScreenText));
 }
 
 std::string BoxLine(const char* text) {

@@ -101,7 +101,8 @@ void TimerErrorDialog() {
     ErrorShown = true;
     ui::RestoreCursorShape();
     ui::PushCursor();
-    ui::OpenWindow(10, 10, 60, 18, "TIMER ERROR", uint8_t(ui::ColourScheme.WindowFrame));
+    constexpr ui::Rect Window{10, 10, 60, 18};
+    ui::OpenWindow(Window, "TIMER ERROR", uint8_t(ui::ColourScheme.WindowFrame));
     for (int i = 0; i < 7; ++i) {
         ui::SetCursorPos(12, 11 + i);
         ui::PutString(Text[i], uint8_t(ui::ColourScheme.WindowText));
@@ -115,7 +116,7 @@ void TimerErrorDialog() {
         }
         if (c == 'Y' || c == 'y') break;
     }
-    ui::CloseWindow(10, 10, 60, 18);
+    ui::CloseWindow(Window);
     ui::PopCursor();
 }
 

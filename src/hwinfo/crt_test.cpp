@@ -52,7 +52,8 @@ void EndScreen() {
 void RunCrtTest() {
     const ui::ScopedHelpTopic topic("CRT");
     ReportScreen("CRT Performance", ui::Position(2, 2));
-    ui::OpenWindow(6, 7, 57, 12, "", uint8_t(ui::ColourScheme.WindowFrame));
+    constexpr ui::Rect Question{6, 7, 57, 12};
+    ui::OpenWindow(Question, "", uint8_t(ui::ColourScheme.WindowFrame));
     const uint8_t text = uint8_t(ui::ColourScheme.WindowText);
     ui::SetCursorPos(8, 8);
     ui::PutString("The following screens will test the performance", text);
@@ -63,7 +64,7 @@ void RunCrtTest() {
     ui::SetCursorPos(8, 11);
     ui::PutString("Press Space Bar To Continue", ui::Blinking(text));
     WaitForChar(' ', 0);
-    ui::CloseWindow(6, 7, 57, 12);
+    ui::CloseWindow(Question);
     ui::PushCursor();
 
     const uint8_t steady = uint8_t(ui::ColourScheme.TestPatternText & 0x7F);

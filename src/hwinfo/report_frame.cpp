@@ -8,7 +8,7 @@ namespace hwinfo {
 void ReportScreen(const char* title, uint16_t cursor) {
     const uint8_t attr = uint8_t(ui::ColourScheme.ScreenText);
     ui::ClearScreen(attr);
-    ui::DrawFrame(0, 0, 79, 24, title, attr);
+    ui::DrawFrame(ui::WholeScreen, title, attr);
     ui::SetCursorPos(cursor);
 }
 

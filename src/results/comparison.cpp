@@ -64,14 +64,14 @@ void SelectComparison(EntryTable& table, ResultChoices& choices) {
         type == 1 ? ComparisonMode::TwoEntries : ComparisonMode::AgainstIndexPcs;
 
     const KeepSelection keep(table);  // the pickers move it; the comparison gives it back
-    ui::OpenWindow(6, 5, 69, 21, "Select FIRST Computer For Comparison",
+    ui::OpenWindow(ListWindow, "Select FIRST Computer For Comparison",
                    uint8_t(ui::ColourScheme.WindowFrame));
     bool chosen = PickEntry(table, PickFirst);
     const uint16_t first = table.selectedEntry;
     uint16_t second = first;
     if (chosen && mode == ComparisonMode::TwoEntries) {
         // The second picker starts on the first computer; choosing it again is allowed.
-        ui::OpenWindow(6, 5, 69, 21, "Select SECOND Computer For Comparison",
+        ui::OpenWindow(ListWindow, "Select SECOND Computer For Comparison",
                        uint8_t(ui::ColourScheme.WindowFrame));
         chosen = PickEntry(table, PickSecond);
         second = table.selectedEntry;

@@ -192,7 +192,7 @@ bool PickEntry(EntryTable& table, PickerMode mode, ImportMarks* marks) {
         }
     }
     if (chosen && count > 0) SelectEntry(table, centre + bar - MiddleRow);
-    ui::CloseWindow(6, 5, 69, 21);
+    ui::CloseWindow(ListWindow);
     ui::PopCursor();
     return chosen;
 }

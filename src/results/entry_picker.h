@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "results/entry_table.h"
+#include "ui/window.h"
 
 namespace results {
 
@@ -19,7 +20,10 @@ enum PickerMode : int {
 // import picker toggles them; the import keeps them (ImportMarks).
 using ImportMarks = bool[EntryCapacity];
 
-// The caller has opened the list window (6,5)-(69,21); it is closed here. True when an
+// The window every entry list is shown in; its caller opens it with its title.
+constexpr ui::Rect ListWindow{6, 5, 69, 21};
+
+// The caller has opened the list window; it is closed here. True when an
 // entry was chosen with Enter (the table's selectedEntry is then that entry), false for
 // ESC (the selection unchanged). The import picker is given the marks it toggles.
 bool PickEntry(EntryTable& table, PickerMode mode, ImportMarks* marks = nullptr);

@@ -26,7 +26,7 @@ const char* const MenuTexts[] = {
 };
 
 void OpenListWindow(const char* title) {
-    ui::OpenWindow(6, 5, 69, 21, title, uint8_t(ui::ColourScheme.WindowFrame));
+    ui::OpenWindow(ListWindow, title, uint8_t(ui::ColourScheme.WindowFrame));
 }
 
 }  // namespace

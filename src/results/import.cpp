@@ -62,8 +62,8 @@ void ImportEntries(EntryTable& table) {
     LentTable lent(table, block.segment);
 
     char path[PathLength + 1] = "";
-    ui::OpenWindow(10, 12, 70, 15, "Enter Import Data File Path And Name",
-                   uint8_t(ui::ColourScheme.WindowFrame));
+    ui::OpenWindow(LineInputWindow(LineInputKind::ImportPath),
+                   "Enter Import Data File Path And Name", uint8_t(ui::ColourScheme.WindowFrame));
     LineInput(LineInputKind::ImportPath, path);
 
     if (!LoadImportSource(table, path)) TellResultFileNotFound();
@@ -80,7 +80,7 @@ void ImportEntries(EntryTable& table) {
     ImportMarks marks = {};
     // The listing's topic stays for what the import reports after it.
     const ui::ScopedHelpTopic listing("IMPORT DATA");
-    ui::OpenWindow(6, 5, 69, 21, "Select Entries To Import", uint8_t(ui::ColourScheme.WindowFrame));
+    ui::OpenWindow(ListWindow, "Select Entries To Import", uint8_t(ui::ColourScheme.WindowFrame));
     if (!PickEntry(table, PickImport, &marks)) return;
     lent.GiveBack();
 

@@ -28,7 +28,8 @@ void RenameEntry(EntryTable& table) {
     // and a name that reads as before keeps the bytes it was stored with.
     char name[NameBytes];
     std::memcpy(name, table.entries[table.selectedEntry].name, NameBytes);
-    ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
+    ui::OpenWindow(LineInputWindow(LineInputKind::Rename), "Update Name",
+                   uint8_t(ui::ColourScheme.WindowFrame));
     bool edited = false;
     if (!LineInput(LineInputKind::Rename, name, &edited)) return;
     SetEntryName(table, table.selectedEntry, name);

@@ -57,13 +57,12 @@ void TellWhatWasKept(const SaveReport& report) {
 
 // While another copy of the program saves, this one says why it waits. Set by the save's
 // call of ShowWaiting, which takes no arguments, and read as it returns.
-constexpr int WaitLeft = 20, WaitTop = 12, WaitRight = 63, WaitBottom = 14;
+constexpr ui::Rect WaitWindow{20, 12, 63, 14};
 bool WaitShown = false;
 
 void ShowWaiting() {
-    ui::OpenWindow(WaitLeft, WaitTop, WaitRight, WaitBottom, "",
-                   uint8_t(ui::ColourScheme.WindowFrame));
-    ui::SetCursorPos(WaitLeft + 2, WaitTop + 1);
+    ui::OpenWindow(WaitWindow, "", uint8_t(ui::ColourScheme.WindowFrame));
+    ui::SetCursorPos(WaitWindow.left + 2, WaitWindow.top + 1);
     ui::PutString("Another Copy Is Saving, Please Wait...", uint8_t(ui::ColourScheme.WindowText));
     platform::ShowScreen(true);
     WaitShown = true;
@@ -72,7 +71,7 @@ void ShowWaiting() {
 void SaveTable(const EntryTable& table, bool leaveOutThisRun) {
     WaitShown = false;
     const SaveReport report = WriteResultFiles(table, leaveOutThisRun, ShowWaiting);
-    if (WaitShown) ui::CloseWindow(WaitLeft, WaitTop, WaitRight, WaitBottom);
+    if (WaitShown) ui::CloseWindow(WaitWindow);
     WaitShown = false;
     TellWhatWasKept(report);
     switch (report.result) {
@@ -135,8 +134,8 @@ void AskComputerName(EntryTable& table) {
     char buffer[NameBytes] = {};
     std::strcpy(buffer, PlaceholderName);
     const ui::ScopedHelpTopic topic("GET NAME");
-    ui::OpenWindow(15, 12, 65, 15, "What Is The Name Of This Computer?",
-                   uint8_t(ui::ColourScheme.WindowFrame));
+    ui::OpenWindow(LineInputWindow(LineInputKind::ComputerName),
+                   "What Is The Name Of This Computer?", uint8_t(ui::ColourScheme.WindowFrame));
     LineInput(LineInputKind::ComputerName, buffer);
     SetEntryName(table, found, buffer);
 }

@@ -305,7 +305,7 @@ void DrawResultScreen(const char* title, const ResultView& view) {
     const uint8_t text = uint8_t(ui::ColourScheme.ScreenText);
     ui::PushCursor();
     ui::ClearScreen(text);
-    ui::DrawFrame(0, 0, 79, 24, title, text);
+    ui::DrawFrame(ui::WholeScreen, title, text);
     if (view.mode == ComparisonMode::TwoEntries) {
         if (view.second.name) {
             ui::SetCursorPos(8, 2);

@@ -324,8 +324,8 @@ void PrintResultSheet(const EntryTable& table, const char* outputDevice, SheetSt
 }
 
 void AskOutputDevice(ResultChoices& choices) {
-    ui::OpenWindow(15, 10, 73, 15, "Where Should Information Be Printed",
-                   uint8_t(ui::ColourScheme.WindowFrame));
+    ui::OpenWindow(LineInputWindow(LineInputKind::OutputDevice),
+                   "Where Should Information Be Printed", uint8_t(ui::ColourScheme.WindowFrame));
     ui::PushCursor();
     const uint8_t text = uint8_t(ui::ColourScheme.WindowText);
     ui::SetCursorPos(17, 11);

@@ -19,11 +19,12 @@ void WaitForSpace(const OtherKey& otherKey) {
 
 void PressSpaceBox(int x, int y) {
     PushCursor();
-    OpenWindow(x, y, x + 30, y + 2, "", uint8_t(ColourScheme.WindowFrame));
+    const Rect window{x, y, x + 30, y + 2};
+    OpenWindow(window, "", uint8_t(ColourScheme.WindowFrame));
     SetCursorPos(x + 2, y + 1);
     PutString(PressSpaceText, Blinking(ColourScheme.WindowText));
     WaitForSpace();
-    CloseWindow(x, y, x + 30, y + 2);
+    CloseWindow(window);
     PopCursor();
 }
 
@@ -31,13 +32,14 @@ void MessageBox(int x, int y, const char* message) {
     const int len = int(std::strlen(message));
     const int w = len < 28 ? 30 : len + 3;
     PushCursor();
-    OpenWindow(x, y, x + w, y + 3, "", uint8_t(ColourScheme.WindowFrame));
+    const Rect window{x, y, x + w, y + 3};
+    OpenWindow(window, "", uint8_t(ColourScheme.WindowFrame));
     SetCursorPos(x + 2, y + 1);
     PutString(message, uint8_t(ColourScheme.WindowText));
     SetCursorPos(x + 2, y + 2);
     PutString(PressSpaceText, Blinking(ColourScheme.WindowText));
     WaitForSpace();
-    CloseWindow(x, y, x + w, y + 3);
+    CloseWindow(window);
     PopCursor();
 }
 
@@ -56,7 +58,8 @@ void StatusLinePause(const OtherKey& otherKey) {
 }
 
 int ConfirmYesNo(const char* question) {
-    OpenWindow(15, 12, 70, 15, "Are You Sure", uint8_t(ColourScheme.WindowFrame));
+    constexpr Rect Question{15, 12, 70, 15};
+    OpenWindow(Question, "Are You Sure", uint8_t(ColourScheme.WindowFrame));
     PushCursor();
     SetCursorPos(17, 14);
     PutString(question, uint8_t(ColourScheme.WindowText));
@@ -67,7 +70,7 @@ int ConfirmYesNo(const char* question) {
         if (c == 'N' || c == 'n' || c == 0x1B) answer = 0;
     }
     PopCursor();
-    CloseWindow(15, 12, 70, 15);
+    CloseWindow(Question);
     return answer;
 }
 

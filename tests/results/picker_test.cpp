@@ -23,7 +23,8 @@ void BootWith(int entries, int selected) {
 }
 
 void OpenList() {
-    ui::OpenWindow(6, 5, 69, 21, "Browse Through Entries", uint8_t(ui::ColourScheme.WindowFrame));
+    ui::OpenWindow(results::ListWindow, "Browse Through Entries",
+                   uint8_t(ui::ColourScheme.WindowFrame));
 }
 
 // The list row (0-10) on which the bar is painted, or -1.
