@@ -5,30 +5,41 @@
 # Read from the built libraries: an exported object in .bss or .data (nm's B and D, and G
 # and S where small data has sections of its own) is refused, and so is one that only
 # the loader writes (a constant table of pointers lies in .data.rel.ro, D as well: its
-# texts belong in the table itself), as is a variable of the program's own namespaces
-# that the compiler emits as unique or weak (an inline variable). Planted libraries then
-# show that the check refuses each of them and lets read-only and file-local data pass.
+# texts belong in the table itself), and an inline variable (unique or weak). Planted
+# libraries then show that the check refuses each of them and lets read-only and
+# file-local data pass.
 set -u
 build=${1:?build directory}
 cxx=${2:?C++ compiler}
-command -v nm >/dev/null 2>&1 || { echo "nm not found: skipped"; exit 77; }
+command -v objdump >/dev/null 2>&1 || { echo "objdump not found: skipped"; exit 77; }
 folders="core bench results hwinfo app"
 
-# Prints each exported writable object of the libraries in directory $1.
+# Prints each exported writable object of the libraries in directory $1: global, unique
+# or weak objects in a section the program or the loader writes (.data and .bss, their
+# small-data and relocated kinds), outside anonymous namespaces; what a sanitizer adds
+# beside each global is no object of the program's.
 exported() {
     local build=$1 bad=0 folder lib found
     for folder in $folders; do
         lib="$build/libzemtova_$folder.a"
         [ -f "$lib" ] || { echo "$lib missing"; return 1; }
-        found=$(nm -C --defined-only "$lib" | awk -v ns="$folder" '
-            NF < 3 { next }
+        found=$(objdump -t -C "$lib" | awk -F '\t' '
+            / file format / || NF < 2 { next }
             {
-                type = $2
-                name = $0
-                sub(/^[0-9a-f]+ [A-Za-z] /, "", name)
-                if (name ~ /\(anonymous namespace\)/) next
-                if (type ~ /^[BDGS]$/ || (type ~ /^[uV]$/ && name ~ ("^" ns "::")))
-                    print type " " name
+                # "address flags section<TAB>size name"; the flags are seven columns.
+                flags = substr($1, 18, 7)
+                section = substr($1, 26)
+                name = $2
+                sub(/^[0-9a-f]+ /, "", name)
+                sub(/^\.hidden /, "", name)
+                if (flags !~ /O/ || section !~ /^\.(s?data|s?bss)/) next
+                if (name ~ /\(anonymous namespace\)/ || name ~ /^(__|DW\.ref\.)/) next
+                # Weak and unique objects are also what the compiler makes of its own
+                # (type information, virtual tables): only the names of the folders count.
+                shared = substr(flags, 1, 1) == "u" || substr(flags, 2, 1) == "w"
+                if (shared && name !~ /^(core|bench|results|hwinfo|app)::/) next
+                if (!shared && substr(flags, 1, 1) != "g") next
+                print section " " name
             }' | sort -u)
         if [ -n "$found" ]; then
             printf '%s\n' "$found" | sed "s|^|$folder: |"
@@ -72,8 +83,10 @@ extern const char Names[2][4];
 const char Names[2][4] = {"ab", "cd"};
 namespace { int Calls = 0; }
 int Next() { return ++Calls; }
+struct Spans { static constexpr int Window = 15; };
+const int* WindowOf() { return &Spans::Window; }
 }'; then
-    echo "refused: a read-only table and a file-local counter"
+    echo "refused: a read-only table, a constant member and a file-local counter"
     exit 1
 fi
 echo "no library above ui exports writable data"
