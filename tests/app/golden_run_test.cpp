@@ -161,7 +161,7 @@ void Append(std::vector<uint16_t>& keys, const std::vector<uint16_t>& more) {
     keys.insert(keys.end(), more.begin(), more.end());
 }
 
-// ---- what differs between versions of the program's interfaces ----
+// ---- the run without the full-screen interface, on fixed facts ----
 
 core::RunFacts FixedFacts() {
     core::RunFacts f;
