@@ -102,6 +102,11 @@ TEST(HeadlessReport, PreciseValuesInTheUnitAsTheCompanionWritesThem) {
         double hundredths, unit;
     } cases[] = {{2.233, 0.02233}, {1867.0, 18.67}, {0.5, 0.005}, {1.0e-7, 1.0e-9}, {0, 0}};
     for (const auto& c : cases) EXPECT_EQ(app::InUnit(c.hundredths), c.unit) << c.hundredths;
+    // The companion's text of the same shift, and none for what is no time.
+    EXPECT_EQ(results::InUnitText(2.233), "0.02233");
+    EXPECT_EQ(results::InUnitText(1.0e-7), "1e-9");
+    EXPECT_EQ(results::InUnitText(core::NoPrecise), "");
+    EXPECT_EQ(results::InUnitText(HUGE_VAL), "");
 }
 
 TEST(HeadlessReport, JsonHoldsTheFactsAndOneObjectPerTestOfTheGroupsRun) {
