@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "core/run_state.h"
+#include "core/run.h"
 #include "fuzz/support/fuzz_machine.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "fuzz/support/fuzz_machine.h"
 #include "results/entry_table.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "tests/results/entries_fixture.h"
 #include "tests/support/test_machine.h"
@@ -29,23 +30,25 @@ std::vector<results::ResultEntry> Entries() {
 
 std::vector<core::PreciseSet> Values() {
     std::vector<core::PreciseSet> v;
-    for (int i = 0; i < results::EntryTable.count; ++i) v.push_back(results::PreciseOf(i));
+    for (int i = 0; i < testmachine::Table().count; ++i)
+        v.push_back(results::PreciseOf(testmachine::Table(), i));
     return v;
 }
 
 bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
-void Load() { results::LoadResultFile(results::ResultFile, results::MissingFile::Silent); }
+void Load() { results::LoadResultFile(testmachine::Table(), results::ResultFile); }
 
 // The save at exit of an unchanged table marked as changed; a message on the way (a
 // damaged companion kept aside) is closed.
 void Save() {
     ui::PushCursor();
     ui::SaveScreen();
-    results::TableChanged = true;
+    testmachine::Table().tableChanged = true;
     testmachine::Keys({key::Space, key::Space, key::Space});
     try {
-        if (!testmachine::Run([] { results::SaveOnExit(); }))
+        if (!testmachine::Run(
+                [] { results::SaveOnExit(testmachine::Table(), testmachine::ThisRun()); }))
             fuzzing::Broken("the save waited for more than a few messages");
     } catch (const testmachine::ProgramEnded&) {
         fuzzing::Broken("the save did not go through");
@@ -60,12 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     testmachine::WriteFile(results::ResultFile, fixture::ResultFileBytes(entries));
     fuzzing::WriteInput("TESTRESU.CSV", data, size);
     Load();
-    const auto& table = results::EntryTable;
+    const auto& table = testmachine::Table();
     if (table.count != int(entries.size())) fuzzing::Broken("the companion changed the entries");
     for (int i = 0; i < table.count; ++i) {
         if (std::memcmp(&table.entries[i], &entries[size_t(i)], sizeof entries[0]) != 0)
             fuzzing::Broken("the companion changed an entry");
-        for (double v : results::PreciseOf(i))
+        for (double v : results::PreciseOf(testmachine::Table(), i))
             if (!std::isnan(v) && !(std::isfinite(v) && v >= 0))
                 fuzzing::Broken("a value that is no time");
     }

@@ -36,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     testmachine::Keys(keys);
     bool returned = false;
     fuzzing::RunDialogue([&] {
-        results::ImportEntries();
+        results::ImportEntries(testmachine::Table());
         returned = true;
     });
 
-    const auto& table = results::EntryTable;
+    const auto& table = testmachine::Table();
     if (table.count < before || table.count > results::EntryCapacity)
         fuzzing::Broken("the table lost entries or holds more than it can");
     for (int i = 0; i < before; ++i) {

@@ -58,7 +58,7 @@ void BootHost() {
     tmach::Boot(tmach::TestConfig());
     platform::clock::UseVirtual(false);
     platform::Boot(platform::HostMachineConfig());
-    core::ClearCurrentScores();
+    tmach::ThisRun() = core::Run{};
     ui::InitScreen();
     core::ReadMachineFacts();
 }
@@ -78,8 +78,8 @@ void BM_Test(benchmark::State& state) {
             // The program's value, as the first drawing of the test's row in a run gets
             // it, with what the plain work took given back meanwhile.
             work.done();
-            core::ClearCurrentScores();
-            measured = tmach::Run([&] { bench::GetScore(test); });
+            tmach::ThisRun() = core::Run{};
+            measured = tmach::Run([&] { bench::GetScore(tmach::ThisRun(), test).score; });
             work = plainwork::WorkOf(test);
         }
         const auto from = Clock::now();
@@ -91,14 +91,14 @@ void BM_Test(benchmark::State& state) {
             std::chrono::duration<double>((between - from) - (to - between)).count());
     }
     work.done();
-    const double precise = core::PreciseScores[size_t(test)];
+    const double precise = tmach::ThisRun().precise[size_t(test)];
     if (!measured || !core::HasPrecise(precise)) {
         state.SkipWithError(measured ? "the test did not measure on this machine"
                                      : "the timer error dialog opened");
         return;
     }
     state.counters["program"] = precise;
-    state.counters["classic"] = core::CurrentScores[size_t(test)];
+    state.counters["classic"] = tmach::ThisRun().scores[size_t(test)];
 }
 
 struct Figures {

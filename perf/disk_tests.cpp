@@ -49,7 +49,7 @@ bool BootHost() {
     platform::Boot(c);
     ui::InitScreen();
     core::ReadMachineFacts();
-    core::TimerErrorShown = true;
+    // The disk tests time with ticks, never with a burst: no timer error dialog waits.
     if (c.disks.fixed.empty()) return false;
     DiskPath = c.disks.fixed[0].path;
     return true;
@@ -164,7 +164,7 @@ void BM_Transfer(benchmark::State& state) {
     uint64_t offset = 0;
     if (test == 20) {
         const auto g = platform::disk::GeometryOf(0);
-        const uint16_t c = uint16_t(bench::TestCylinders[0] - 20);
+        const uint16_t c = uint16_t(bench::TestCylinder(0) - 20);
         offset = platform::disk::SectorCount(0) * c / g.cylinders * platform::disk::SectorBytes;
     }
     const int fd = ::open(DiskPath.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);

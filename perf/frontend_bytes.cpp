@@ -190,7 +190,7 @@ std::vector<Step> RunSession(std::vector<uint16_t> keys, Rest rest) {
     term::Redraw();
     Quiet();
     try {
-        app::StartUp();
+        app::StartUp(testmachine::Session());
         rest();
     } catch (const EndOfScript&) {
     }
@@ -206,7 +206,7 @@ const std::vector<Step>& MenuSession() {
     using namespace platform::keys;
     static const std::vector<Step> steps =
         RunSession({Space, Space, Down, Up, Enter, Down, Enter, Space, Enter, Space, F1, Esc},
-                   [] { app::MainMenuLoop(); });
+                   [] { app::MainMenuLoop(testmachine::Session()); });
     return steps;
 }
 
@@ -216,7 +216,8 @@ enum : int { NextResultScreen = 2 };
 const std::vector<Step>& CompareSession() {
     using namespace platform::keys;
     static const std::vector<Step> steps = RunSession({Space, Space, Down, Down, Esc}, [] {
-        results::CompareView(results::ComparisonMode::TwoEntries, 0, 1);
+        results::CompareView(testmachine::Table(), testmachine::Choices(),
+                             results::ComparisonMode::TwoEntries, 0, 1);
     });
     return steps;
 }

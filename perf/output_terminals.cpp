@@ -141,7 +141,7 @@ core::TestResult Noted(int test) {
     m.screen.resize(4000);
     mem::CopyOut(0xB800, 0, m.screen.data(), m.screen.size());
     m.from = KeptWrites.size();
-    const bench::TestOperation& op = bench::DispatchTable[test];
+    const bench::TestOperation& op = bench::DispatchTable()[test];
     const core::TestResult r = op.run(op.argument);
     m.to = KeptWrites.size();
     m.programMs = core::HasPrecise(r.precise) ? r.precise * 10 : 0;  // hundredths of a second
@@ -242,7 +242,7 @@ bool RunWay(int way, int rep, std::FILE* results) {
         testmachine::Keys({key::Space, key::Space, key::Enter, key::Digit(4), key::Enter});
         testmachine::Run([] { app::RunProgram(); });
     } else {
-        app::MeasureGroups(core::GroupBiosDos, true, nullptr);
+        app::MeasureGroups(testmachine::ThisRun(), core::GroupBiosDos, true, nullptr);
     }
     Recording = false;
     const int fd = KeptFd;

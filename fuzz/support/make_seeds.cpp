@@ -88,9 +88,9 @@ std::string OwnCompanion(const std::vector<double>& firstValues) {
         core::PreciseSet p = core::NoPreciseSet();
         p[0] = firstValues[size_t(i)];
         p[15] = 1658.25 + i;
-        results::SetPrecise(i, p);
+        results::SetPrecise(testmachine::Table(), i, p);
     }
-    return results::CompanionText(false, "");
+    return results::CompanionText(testmachine::Table(), false);
 }
 
 void Companions() {

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/run_state.h"
+#include "core/run.h"
 #include "platform/board/cp437.h"
 
 namespace app {
 
-const char* const HelpText =
+const char HelpText[] =
     "Usage: zemtova [--precise] [--history-file PATH | --no-history]\n"
     "       zemtova --run GROUPS [--format FORMAT] [--save NAME [--file PATH]]\n"
     "               [--terminal reference|tty] [--compare BASELINE]\n"

@@ -59,6 +59,6 @@ bool ExpandSaveName(const std::string& pattern, const std::string& shortHost,
                     const std::string& utcDay, std::string* name, std::string* error);
 
 // The text of --help.
-extern const char* const HelpText;
+extern const char HelpText[];
 
 }  // namespace app

@@ -82,7 +82,7 @@ std::string TextReport(const Comparison& c) {
             if (TestCatalogue[t.test].group != g) continue;
             char name[40];
             std::snprintf(name, sizeof name, "%-33.33s", TestCatalogue[t.test].name);
-            out += name + Right(UnitName(TestCatalogue[t.test].unit), 3);
+            out += name + Right(core::UnitName(TestCatalogue[t.test].unit), 3);
             if (!t.compared) {
                 out += Right("--", 10) + Right("--", 10) + Right("--", 8) + "\n";
                 continue;
@@ -123,7 +123,7 @@ std::string CsvReport(const Comparison& c) {
     for (const TestComparison& t : c.tests) {
         const core::TestInfo& test = TestCatalogue[t.test];
         out += std::to_string(t.test + 1) + "," + Quoted(test.name) + "," +
-               Quoted(GroupWord(test.group)) + "," + Quoted(UnitName(test.unit)) + ",";
+               Quoted(GroupWord(test.group)) + "," + Quoted(core::UnitName(test.unit)) + ",";
         if (t.compared)
             out += Quoted(t.precise ? "precise" : "classic") + "," +
                    Number(Shown(t.baseline), "%.17g") + "," + Number(Shown(t.now), "%.17g") + "," +
@@ -152,7 +152,7 @@ std::string JsonReport(const Comparison& c) {
         tests.push_back({{"number", t.test + 1},
                          {"name", test.name},
                          {"group", GroupWord(test.group)},
-                         {"unit", UnitName(test.unit)},
+                         {"unit", core::UnitName(test.unit)},
                          {"scale", t.precise ? "precise" : "classic"},
                          {"baseline", Shown(t.baseline)},
                          {"now", Shown(t.now)},
@@ -223,8 +223,8 @@ Comparison Compare(const HistoryRun& baseline, const HistoryRun& now, double thr
             r.regression = r.ratio > 1 + threshold / 100;
             if (r.regression && r.precise) {
                 // Repeats that overlap say nothing got slower for sure.
-                const Spread& bs = baseline.computer.spreads[i];
-                const Spread& ns = now.computer.spreads[i];
+                const core::Spread& bs = baseline.computer.spreads[i];
+                const core::Spread& ns = now.computer.spreads[i];
                 const double fastestNow = ns.n > 0 ? ns.min : r.now;
                 const double slowestBefore = bs.n > 0 ? bs.max : r.baseline;
                 r.regression = fastestNow > slowestBefore;
@@ -292,7 +292,7 @@ std::string JunitReport(const RunFacts& f, const ReportedComputer& run,
                 inner = "      <skipped message=\"no result: the test could not run here\"/>\n";
             } else if (cmp && cmp->regression) {
                 k.failed = true;
-                const std::string unit = UnitName(test.unit);
+                const std::string unit = core::UnitName(test.unit);
                 inner = "      <failure type=\"regression\" message=\"" +
                         Xml("slower than the baseline by " + SlowerText(*cmp) + " (threshold " +
                             Number(comparison->threshold, "%g") + "%)") +

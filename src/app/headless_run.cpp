@@ -12,9 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "app/history_commands.h"
-#include "app/run_menu.h"
+#include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "core/timing.h"
 #include "platform/board/cp437.h"
@@ -34,21 +35,6 @@
 
 namespace app {
 namespace {
-
-// The group being measured: how its rows are measured, and the progress around them.
-struct Measuring {
-    core::TestResult (*measure)(core::TestId) = nullptr;
-    bool withTerminal = false;
-    Progress progress = nullptr;
-    int place = 0, count = 0;
-};
-Measuring Now;
-
-core::TestResult MeasureRow(core::TestId test) {
-    if (core::TestCatalogue[test].group == core::TestGroup::BiosDos && !Now.withTerminal) return {};
-    if (Now.progress) Now.progress(test, ++Now.place, Now.count);
-    return Now.measure(test);
-}
 
 int TestsIn(uint16_t groups) {
     int n = 0;
@@ -112,7 +98,7 @@ Outcome Failed(const std::string& message, int status = 1) {
 }
 
 uint16_t NoKeyboard() {
-    EndRun(1, core::TimerErrorShown
+    EndRun(1, core::TimerErrorShown()
                   ? "the interval timer does not count, so nothing can be measured"
                   : "a test asked for a key, and a run without the full-screen interface "
                     "has none");
@@ -165,10 +151,9 @@ std::string ProcessorModel() {
     return uname(&u) == 0 ? u.machine : "";
 }
 
-RunFacts FactsOfThisHost(uint16_t groups) {
-    RunFacts f;
+core::RunFacts FactsOfThisHost() {
+    core::RunFacts f;
     f.date = NowUtc();
-    f.groups = groups;
     char host[256] = "";
     gethostname(host, sizeof host - 1);
     f.hostName = host;
@@ -227,13 +212,18 @@ std::string UnfitForWriting(const std::string& file) {
     return "";
 }
 
-// The entries a result file holds now (0 for one that is missing or unreadable).
-int EntriesIn(const std::string& file) {
-    results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
-    const int count = results::EntryTable.count;
-    results::ClearTable();
-    return count;
+// A result file's entries in a table of their own (none for a file that is missing or
+// unreadable), and what the load left in the file.
+std::unique_ptr<results::EntryTable> TableOf(const std::string& file,
+                                             results::SourceRead* read = nullptr) {
+    auto table = std::make_unique<results::EntryTable>();
+    const results::SourceRead r = results::LoadImportSource(*table, file.c_str());
+    if (read) *read = r;
+    return table;
 }
+
+// The entries a result file holds now.
+int EntriesIn(const std::string& file) { return TableOf(file)->count; }
 
 std::string FullMessage(const std::string& file) {
     return Shown(file) + " is full (170 entries); the entry is not saved";
@@ -329,11 +319,11 @@ Outcome Saved(const results::SaveReport& r, const std::string& file) {
     return o;
 }
 
-// The entries of the table as a report shows them.
-std::vector<ReportedComputer> TableEntries() {
+// The entries of a table as a report shows them.
+std::vector<ReportedComputer> TableEntries(const results::EntryTable& table) {
     std::vector<ReportedComputer> out;
-    for (int i = 0; i < results::EntryTable.count; ++i)
-        out.push_back({results::FileRecordOf(i), results::PreciseOf(i), true});
+    for (int i = 0; i < table.count; ++i)
+        out.push_back({results::FileRecordOf(table, i), results::PreciseOf(table, i), true});
     return out;
 }
 
@@ -399,15 +389,15 @@ Untaken NotRead(const std::string& file, const results::SourceRead& r, bool merg
 
 // The table holds an entry that is this one in every part: name (as the file holds it),
 // codes, model byte, the 34 scores and their precise values.
-bool InTable(const ReportedComputer& c) {
+bool InTable(const results::EntryTable& table, const ReportedComputer& c) {
     const results::ResultEntry& a = c.record;
-    for (int i = 0; i < results::EntryTable.count; ++i) {
-        const results::ResultEntry b = results::FileRecordOf(i);
+    for (int i = 0; i < table.count; ++i) {
+        const results::ResultEntry b = results::FileRecordOf(table, i);
         if (strncmp(a.name, b.name, sizeof a.name) != 0 || a.processorType != b.processorType ||
             a.coprocessorType != b.coprocessorType || a.modelByte != b.modelByte ||
             std::memcmp(a.scores, b.scores, sizeof a.scores) != 0)
             continue;
-        const core::PreciseSet& p = results::PreciseOf(i);
+        const core::PreciseSet& p = results::PreciseOf(table, i);
         bool same = true;
         for (size_t t = 0; t < p.size() && same; ++t)
             same = core::HasPrecise(p[t]) ? p[t] == c.precise[t] : !core::HasPrecise(c.precise[t]);
@@ -418,41 +408,46 @@ bool InTable(const ReportedComputer& c) {
 
 }  // namespace
 
-RunFacts HostFacts(uint16_t groups) { return FactsOfThisHost(groups); }
+core::RunFacts HostFacts() { return FactsOfThisHost(); }
 
 int Finish(const Outcome& o) { return WriteOut(o); }
 
-void MeasureGroup(core::TestGroup group, bool withTerminal, Progress progress, int place,
-                  int count) {
-    results::ResultView view = ThisComputer();
-    Now = {view.measure, withTerminal, progress, place, count};
-    view.measure = MeasureRow;
-    results::ShowResults(group, view, results::Pause::None);
-    Now = {};
+void MeasureGroup(core::Run& run, core::TestGroup group, bool withTerminal, Progress progress,
+                  int place, int count) {
+    const auto measure = [&](core::Run& into, core::TestId test) -> core::TestResult {
+        if (core::TestCatalogue[test].group == core::TestGroup::BiosDos && !withTerminal) return {};
+        if (progress) progress(test, ++place, count);
+        return bench::GetScore(into, test);
+    };
+    // The screen as the full-screen program's first one: classic, a table.
+    results::ResultChoices shown;
+    results::ShowThisRun(group, run, measure, results::Pause::None, shown);
 }
 
-void MeasureGroups(uint16_t groups, bool withTerminal, Progress progress) {
+void MeasureGroups(core::Run& run, uint16_t groups, bool withTerminal, Progress progress) {
     // The cursor hidden first, as the full-screen program hides it before its start-up:
     // the output tests then move it unseen, and send the terminal what they send there.
     ui::HideCursor();
     ui::InitScreen();
-    core::ClearCurrentScores();
+    run.scores.fill(0);
+    run.precise = core::NoPreciseSet();
+    run.spread = {};
     core::ReadMachineFacts();
     const int count = TestsIn(groups);
     int place = 0;
     for (core::TestGroup g :
          {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk, core::TestGroup::BiosDos}) {
         if (!(groups & core::GroupBit(g))) continue;
-        MeasureGroup(g, withTerminal, progress, place, count);
+        MeasureGroup(run, g, withTerminal, progress, place, count);
         const core::GroupInfo& info = core::GroupOf(g);
         place += info.last - info.first + 1;
     }
 }
 
-ReportedComputer ThisRun(const std::string& name, bool named) {
+ReportedComputer ThisRun(const core::Run& run, const std::string& name, bool named) {
     ReportedComputer c;
-    c.record = results::ThisRunRecord(named ? name.c_str() : results::PlaceholderName);
-    c.precise = core::PreciseScores;
+    c.record = results::ThisRunRecord(run, named ? name.c_str() : results::PlaceholderName);
+    c.precise = run.precise;
     c.named = named;
     return c;
 }
@@ -464,32 +459,31 @@ Outcome CheckResultFileForSave(const std::string& file) {
     return {};
 }
 
-Outcome SaveThisRun(const std::string& file, const std::string& name) {
+Outcome SaveThisRun(const core::Run& run, const std::string& file, const std::string& name) {
     // What can be told without the lock is told without making anything.
     if (Outcome o = CheckResultFileForSave(file); o.status != 0) return o;
-    const results::ResultEntry record = results::ThisRunRecord(name.c_str());
+    const results::ResultEntry record = results::ThisRunRecord(run, name.c_str());
     std::string refused;
-    const results::SaveReport r = results::UpdateResultFile(file.c_str(), [&] {
-        // What stands there now, under the lock, is what counts.
-        if (!(refused = UnfitForWriting(file)).empty()) return false;
-        if (results::AppendEntry(record, core::PreciseScores)) return true;
-        refused = FullMessage(file);
-        return false;
-    });
+    const results::SaveReport r =
+        results::UpdateResultFile(file.c_str(), [&](results::EntryTable& table) {
+            // What stands there now, under the lock, is what counts.
+            if (!(refused = UnfitForWriting(file)).empty()) return false;
+            if (results::AppendEntry(table, record, run.precise)) return true;
+            refused = FullMessage(file);
+            return false;
+        });
     if (!refused.empty()) return Failed(refused);
     return Saved(r, file);
 }
 
 Outcome ListEntries(const std::string& file, ReportFormat format) {
     if (const std::string why = UnfitForReading(file); !why.empty()) return Failed(why);
-    const results::SourceRead read =
-        results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
+    results::SourceRead read;
     Outcome o;
-    o.out = ListReport(format, file, TableEntries());
+    o.out = ListReport(format, file, TableEntries(*TableOf(file, &read)));
     const Untaken untaken = NotRead(file, read, false);
     o.err = untaken.text;
     o.status = untaken.partial ? 1 : 0;
-    results::ClearTable();
     return o;
 }
 
@@ -511,15 +505,14 @@ Outcome MergeEntries(const std::vector<std::string>& sources, const std::string&
     Untaken notRead;
     for (const std::string& source : sources) {
         if (const std::string why = UnfitForReading(source); !why.empty()) return Failed(why);
-        const results::SourceRead read =
-            results::LoadImportSource(source.c_str(), results::MissingFile::Silent);
-        const Untaken untaken = NotRead(source, read, results::EntryTable.count > 0);
+        results::SourceRead read;
+        const auto table = TableOf(source, &read);
+        const Untaken untaken = NotRead(source, read, table->count > 0);
         notRead.text += untaken.text;
         notRead.partial = notRead.partial || untaken.partial;
         int number = 0;
-        for (const ReportedComputer& e : TableEntries()) all.push_back({e, source, ++number});
+        for (const ReportedComputer& e : TableEntries(*table)) all.push_back({e, source, ++number});
     }
-    results::ClearTable();
     if (const std::string why = UnfitForWriting(file); !why.empty()) return Failed(why);
 
     int added = 0, skipped = 0, total = 0;
@@ -527,36 +520,35 @@ Outcome MergeEntries(const std::vector<std::string>& sources, const std::string&
     // The table as it stands takes the entries in the order given, as many as it has
     // room for; one it holds already (the same file given twice, a file merged again)
     // is not taken a second time.
-    const auto append = [&] {
+    const auto append = [&](results::EntryTable& table) {
         added = skipped = 0;
         leftOut.clear();
         for (const Source& s : all) {
-            if (InTable(s.entry)) {
+            if (InTable(table, s.entry)) {
                 ++skipped;
                 continue;
             }
-            if (results::AppendStoredEntry(s.entry.record, s.entry.precise)) {
+            if (results::AppendStoredEntry(table, s.entry.record, s.entry.precise)) {
                 ++added;
                 continue;
             }
             leftOut += std::string(leftOut.empty() ? "" : ", ") + Quote(ShownName(s.entry.record)) +
                        " (" + Shown(s.file) + " entry " + std::to_string(s.number) + ")";
         }
-        total = results::EntryTable.count;
+        total = table.count;
     };
     Outcome o;
     if (all.empty() || EntriesIn(file) >= results::EntryCapacity) {
         // Nothing to add, or no room for it: nothing to lock or write.
-        results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
-        append();
-        results::ClearTable();
+        append(*TableOf(file));
     } else {
         std::string refused;
-        const results::SaveReport r = results::UpdateResultFile(file.c_str(), [&] {
-            if (!(refused = UnfitForWriting(file)).empty()) return false;
-            append();
-            return added > 0;
-        });
+        const results::SaveReport r =
+            results::UpdateResultFile(file.c_str(), [&](results::EntryTable& table) {
+                if (!(refused = UnfitForWriting(file)).empty()) return false;
+                append(table);
+                return added > 0;
+            });
         if (!refused.empty()) return Failed(refused);
         o = Saved(r, file);
         // Not in the file after all: nothing was added.
@@ -611,36 +603,37 @@ int RunWithoutScreens(const CommandLine& c) {
     std::setlocale(LC_NUMERIC, "C");
     if (withTerminal) platform::term::Attach();
     SetRunSurroundings(withTerminal);
-    RunFacts facts = HostFacts(c.groups);
+    core::Run run;
+    run.facts = HostFacts();
     if (withTerminal) {
-        facts.terminalKind = c.terminal == RunTerminal::Reference ? "reference" : "tty";
-        facts.terminal = platform::term::RunTerminalName();
+        run.facts.terminalKind = c.terminal == RunTerminal::Reference ? "reference" : "tty";
+        run.facts.terminal = platform::term::RunTerminalName();
     } else {
-        facts.whyNoTerminal = whyNoTerminal;
+        run.facts.whyNoTerminal = whyNoTerminal;
     }
     // The terminal the program was started from shows the run itself.
     const bool tty = withTerminal && c.terminal == RunTerminal::Controlling;
-    MeasureGroups(c.groups, withTerminal, !tty && isatty(STDERR_FILENO) ? ShowProgress : nullptr);
+    MeasureGroups(run, c.groups, withTerminal,
+                  !tty && isatty(STDERR_FILENO) ? ShowProgress : nullptr);
     platform::term::CloseRunTerminal();
     SetRunSurroundings(false);
     ClearProgress();
     // The run is complete: its report is written whatever signal comes now.
-    return FinishHoldingSignals([&] { return ReportThisRun(c, facts, baseline); });
+    return FinishHoldingSignals([&] { return ReportThisRun(c, run, baseline); });
 }
 
-Outcome ReportThisRun(const CommandLine& c, RunFacts facts, const Baseline& baseline) {
-    facts.diskChange = platform::Cp437ToUtf8(platform::disk::ChangeNote());
-    const ReportedComputer thisRun = ThisRun(c.name, c.save);
+Outcome ReportThisRun(const CommandLine& c, core::Run run, const Baseline& baseline) {
+    run.facts.diskChange = platform::Cp437ToUtf8(platform::disk::ChangeNote());
     Outcome saved;
-    if (c.save) saved = SaveThisRun(c.file, c.name);
+    if (c.save) saved = SaveThisRun(run, c.file, c.name);
     const bool entrySaved = c.save && (saved.status == 0 || saved.status == CompanionNotSaved);
     // The run history, the comparison and the report; the save's word comes first.
-    Outcome o = KeepAndReportRun(c, facts, thisRun, entrySaved, baseline);
+    Outcome o = KeepAndReportRun(c, run, entrySaved, baseline);
     o.err = saved.err + o.err;
     if (saved.status != 0) o.status = saved.status;
     // Tests that could not be measured after all.
-    if (!facts.diskChange.empty()) {
-        o.err = "zemtova: " + facts.diskChange + "\n" + o.err;
+    if (!run.facts.diskChange.empty()) {
+        o.err = "zemtova: " + run.facts.diskChange + "\n" + o.err;
         o.status = 1;
     }
     return o;
@@ -662,7 +655,5 @@ int MergeResultFiles(const CommandLine& c) {
     BootForFiles();
     return FinishHoldingSignals([&] { return MergeEntries(c.sources, c.file); });
 }
-
-void ResetHeadlessRun() { Now = {}; }
 
 }  // namespace app

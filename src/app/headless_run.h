@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/report.h"
 #include "core/catalogue.h"
+#include "core/run.h"
 
 namespace app {
 
@@ -37,43 +38,43 @@ struct Outcome {
 
 // Before each test of a group is measured: the test, and its place among `count` tests.
 using Progress = void (*)(core::TestId test, int place, int count);
-// One group's result screen of this computer, drawn and measured as "Run All Benchmarks"
-// draws it (no pause), the group marked as run. Without `withTerminal` the screen-output
-// tests are not run: there is nothing for them to measure, and their rows keep the
-// dashes of a test that cannot run. `place` counts the tests measured before this group.
-void MeasureGroup(core::TestGroup group, bool withTerminal, Progress progress, int place,
-                  int count);
-// The groups of `groups` (bits as core::GroupBit gives them) one after the other, in the
-// catalogue's order, from the screen as the full-screen program's start-up leaves it, this run's
-// scores cleared first; `progress` counts through all of their tests.
-void MeasureGroups(uint16_t groups, bool withTerminal, Progress progress);
-// This run as a report shows it: its entry under `name` (the placeholder name when it has
+// One group's result screen of this computer, drawn and measured into `run` as "Run All
+// Benchmarks" draws it (no pause), the group marked as run. Without `withTerminal` the
+// screen-output tests are not run: there is nothing for them to measure, and their rows
+// keep the dashes of a test that cannot run. `place` counts the tests measured before
+// this group.
+void MeasureGroup(core::Run& run, core::TestGroup group, bool withTerminal, Progress progress,
+                  int place, int count);
+// The groups of `groups` (bits as core::GroupBit gives them) one after the other into
+// `run`, in the catalogue's order, from the screen as the full-screen program's start-up
+// leaves it, the run's figures cleared first (its facts stay); `progress` counts through
+// all of their tests.
+void MeasureGroups(core::Run& run, uint16_t groups, bool withTerminal, Progress progress);
+// The run as a report shows it: its entry under `name` (the placeholder name when it has
 // none) and the precise values of the run.
-ReportedComputer ThisRun(const std::string& name, bool named);
+ReportedComputer ThisRun(const core::Run& run, const std::string& name, bool named);
 // What stops a save to `file` before anything is measured: a file that is no result
 // file, or cannot be written; status 0 when there is none.
 Outcome CheckResultFileForSave(const std::string& file);
-// This run's entry appended to `file` under `name`, with the save at exit, under its
+// The run's entry appended to `file` under `name`, with the save at exit, under its
 // lock (the file read afresh there, so that runs saving at once lose nothing).
-Outcome SaveThisRun(const std::string& file, const std::string& name);
-// What a run that has measured its groups says: the report of `facts` and this run,
-// the save when asked, and tests that could not be measured after all (a disk that
-// changed while it was measured: status 1), with the history and the comparison with
-// `baseline` where the command line asks for them.
+Outcome SaveThisRun(const core::Run& run, const std::string& file, const std::string& name);
+// What a run that has measured its groups says: the report of the run, the save when
+// asked, and tests that could not be measured after all (a disk that changed while it
+// was measured: status 1), with the history and the comparison with `baseline` where
+// the command line asks for them.
 struct Baseline;
-Outcome ReportThisRun(const CommandLine& c, RunFacts facts, const Baseline& baseline);
+Outcome ReportThisRun(const CommandLine& c, core::Run run, const Baseline& baseline);
 Outcome ListEntries(const std::string& file, ReportFormat format);
 // The entries of `sources`, with their companions' precise values, appended to `file` in
 // the order given, as the import appends them; the ones a full table has no room for
 // are named.
 Outcome MergeEntries(const std::vector<std::string>& sources, const std::string& file);
 
-// This host's facts for a run of `groups`, dated now: the host, the disks the fixed-disk
-// tests read (or why none). The terminal is the caller's to say.
-RunFacts HostFacts(uint16_t groups);
+// This host's facts for a run, dated now: the host, the disks the fixed-disk tests read
+// (or why none). The terminal is the caller's to say.
+core::RunFacts HostFacts();
 // The outcome written out: standard output, then standard error; the exit status.
 int Finish(const Outcome& o);
-
-void ResetHeadlessRun();
 
 }  // namespace app

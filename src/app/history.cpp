@@ -14,8 +14,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/headless_run.h"
 #include "core/catalogue.h"
-#include "core/run_state.h"
+#include "core/run.h"
 #include "platform/board/cp437.h"
 
 namespace app {
@@ -247,7 +248,7 @@ bool CheckSchema(Db& db, bool write, std::string* error) {
             sqlite3_bind_int(st.s, 1, t + 1);
             sqlite3_bind_text(st.s, 2, test.name, -1, SQLITE_STATIC);
             sqlite3_bind_text(st.s, 3, GroupWord(test.group), -1, SQLITE_STATIC);
-            BindText(st.s, 4, UnitName(test.unit));
+            BindText(st.s, 4, core::UnitName(test.unit));
             if (sqlite3_step(st.s) != SQLITE_DONE) {
                 *error = ErrorOf(db);
                 return false;
@@ -350,7 +351,7 @@ bool Insert(Db& db, sqlite3_stmt* run, sqlite3_stmt* disk, sqlite3_stmt* result,
     for (core::TestId t = 0; t < core::TestCount; ++t) {
         if (!(f.groups & core::GroupBit(core::TestCatalogue[t].group))) continue;
         const double p = c.precise[size_t(t)];
-        const Spread& spread = c.spreads[size_t(t)];
+        const core::Spread& spread = c.spreads[size_t(t)];
         BindText(result, 1, f.id);
         sqlite3_bind_int(result, 2, t + 1);
         sqlite3_bind_int64(result, 3, c.record.scores[t]);
@@ -484,15 +485,26 @@ bool Query(const HistoryPlace& place, const std::string& where, Bind bind,
 
 }  // namespace
 
-HistoryRun HistoryRunOf(const RunFacts& facts, const ReportedComputer& c) {
-    HistoryRun r{facts, c};
+HistoryRun HistoryRunOf(const core::Run& run, const char* source, const std::string& name,
+                        bool named) {
+    HistoryRun r;
+    static_cast<core::RunFacts&>(r.facts) = run.facts;
     if (r.facts.id.empty()) r.facts.id = NewRunId();
-    // What the groups not run hold is no figure of this run.
+    r.facts.source = source;
+    r.facts.groups = run.groupsRun;
+    for (core::TestId t = 0; t < core::TestCount; ++t)
+        if (core::HasResult(run, t)) r.facts.groups |= core::GroupBit(core::TestCatalogue[t].group);
+    r.computer = ThisRun(run, name, named);
     for (core::TestId t = 0; t < core::TestCount; ++t) {
-        if (facts.groups & core::GroupBit(core::TestCatalogue[t].group)) continue;
+        const size_t i = size_t(t);
+        if (r.facts.groups & core::GroupBit(core::TestCatalogue[t].group)) {
+            // One measurement is no spread.
+            if (run.spread[i].n > 1) r.computer.spreads[i] = run.spread[i];
+            continue;
+        }
+        // What the groups not run hold is no figure of this run.
         r.computer.record.scores[t] = 0;
-        r.computer.precise[size_t(t)] = core::NoPrecise;
-        r.computer.spreads[size_t(t)] = {};
+        r.computer.precise[i] = core::NoPrecise;
     }
     return r;
 }

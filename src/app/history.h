@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/report.h"
+#include "core/run.h"
 
 namespace app {
 
@@ -22,10 +23,13 @@ struct HistoryRun {
     ReportedComputer computer;
 };
 
-// This run for the history, from what the reports are given: the one place where a run
-// measured here becomes a history run. The tests of the groups run are kept; the name
-// only when the entry was named.
-HistoryRun HistoryRunOf(const RunFacts& facts, const ReportedComputer& c);
+// A run measured here as the history and the reports have it: the one place where a
+// core::Run becomes a history run. Its facts (an id made for it where it has none) from
+// `source`; the groups it ran (those whose screens were filled, and any with a result);
+// the figures of their tests, with the spread of a test measured more than once; its
+// entry under `name`, or under the placeholder name where it is not `named`.
+HistoryRun HistoryRunOf(const core::Run& run, const char* source, const std::string& name,
+                        bool named);
 
 // A new run id: a random UUID (version 4). And the id of a run that came without one (an
 // older report, an entry of a result file): a UUID made of the SHA-256 of what it holds

@@ -8,11 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "app/history_import.h"
-#include "core/run_state.h"
 #include "platform/board/machine.h"
 #include "platform/terminal/terminal.h"
 #include "results/result_file.h"
@@ -22,28 +20,19 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The full-screen session to keep at its end: where, and since when it ran.
-struct SessionState {
-    bool keep = false;
+// The full-screen session to keep at its end, and where. The end comes through the
+// machine's exit, from wherever the program ends, and only this hook reaches it there.
+struct KeptSession {
+    const Session* session = nullptr;
     HistoryPlace place;
-    std::string date;
 };
-SessionState Session;
+KeptSession Kept;
 
 Outcome Failed(const std::string& message, int status = 1) {
     Outcome o;
     o.status = status;
     o.err = "zemtova: " + message + "\n";
     return o;
-}
-
-std::string NowUtc() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
 }
 
 std::string ThisHostName() {
@@ -261,11 +250,9 @@ bool NamedRun(const CommandLine& c, const std::string& word, const HistoryRun* b
 [[noreturn]] void EndSession(int status, const char* message) {
     platform::term::Close();
     if (message) std::fprintf(stderr, "%s\n", message);
-    RunFacts facts = HostFacts(0);
-    facts.date = Session.date;
     HistoryRun run;
-    if (Session.keep && SessionRun(facts, &run)) {
-        const HistoryWrite w = AddToHistory(Session.place, {run});
+    if (Kept.session && SessionRun(*Kept.session, &run)) {
+        const HistoryWrite w = AddToHistory(Kept.place, {run});
         if (!w.error.empty())
             std::fprintf(stderr, "zemtova: this session is not kept in the run history: %s\n",
                          w.error.c_str());
@@ -284,14 +271,14 @@ Outcome LookUpBaseline(const CommandLine& c, const std::string& word, Baseline* 
     return {};
 }
 
-Outcome KeepAndReportRun(const CommandLine& c, const RunFacts& facts, const ReportedComputer& run,
-                         bool saved, const Baseline& baseline) {
-    const HistoryRun now = HistoryRunOf(facts, run);
+Outcome KeepAndReportRun(const CommandLine& c, const core::Run& run, bool saved,
+                         const Baseline& baseline) {
+    const HistoryRun now = HistoryRunOf(run, FromRun, c.name, c.save);
     const HistoryPlace place = HistoryAt(c.historyFile);
     Outcome o;
     if (!c.noHistory) {
         HistoryRun kept = now;
-        kept.computer.named = run.named && saved;
+        kept.computer.named = now.computer.named && saved;
         const HistoryWrite w = AddToHistory(place, {kept});
         if (!w.error.empty()) {
             o.err = "zemtova: the run is not kept in the run history: " + w.error + "\n";
@@ -402,34 +389,36 @@ int HistoryCommand(const CommandLine& c) {
     return 2;
 }
 
-void KeepSessionAtExit(const CommandLine& c) {
+void KeepSessionAtExit(const CommandLine& c, const Session& session) {
     if (c.noHistory) return;
-    Session = {true, HistoryAt(c.historyFile), NowUtc()};
+    Kept = {&session, HistoryAt(c.historyFile)};
     platform::Surroundings s = platform::GetSurroundings();
     s.exit = EndSession;
     platform::SetSurroundings(s);
 }
 
-bool SessionRun(const RunFacts& facts, HistoryRun* run) {
-    uint16_t groups = core::GroupsRun;
-    for (core::TestId t = 0; t < core::TestCount; ++t)
-        if (core::HasResult(core::CurrentScores[size_t(t)], core::PreciseScores[size_t(t)]))
-            groups |= core::GroupBit(core::TestCatalogue[t].group);
-    if (groups == 0) return false;
-    RunFacts f = facts;
-    f.groups = groups;
-    f.source = FromSession;
-    if (groups & core::GroupBiosDos) {
-        const char* tty = ttyname(STDOUT_FILENO);
-        const char* type = std::getenv("TERM");
-        f.terminalKind = "tty";
-        f.terminal = std::string(tty ? tty : "") + " (" + (type ? type : "") + ")";
+core::RunFacts SessionFacts() {
+    core::RunFacts f = HostFacts();
+    const char* tty = ttyname(STDOUT_FILENO);
+    const char* type = std::getenv("TERM");
+    f.terminalKind = "tty";
+    f.terminal = std::string(tty ? tty : "") + " (" + (type ? type : "") + ")";
+    return f;
+}
+
+bool SessionRun(const Session& session, HistoryRun* run) {
+    const std::string& saved = session.table.thisRunSavedAs;
+    HistoryRun r = HistoryRunOf(session.run, FromSession, saved, !saved.empty());
+    if (r.facts.groups == 0) return false;
+    // A session that ran no screen-output test wrote nothing on its terminal.
+    if (!(r.facts.groups & core::GroupBiosDos)) {
+        r.facts.terminalKind.clear();
+        r.facts.terminal.clear();
     }
-    const std::string& saved = results::ThisRunSavedAs;
-    *run = HistoryRunOf(f, ThisRun(saved, !saved.empty()));
+    *run = std::move(r);
     return true;
 }
 
-void ResetHistoryCommands() { Session = {}; }
+void ResetHistoryCommands() { Kept = {}; }
 
 }  // namespace app

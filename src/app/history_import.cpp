@@ -4,9 +4,10 @@
 
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <nlohmann/json.hpp>
 
-#include "core/run_state.h"
+#include "core/run.h"
 #include "platform/board/cp437.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"
@@ -271,8 +272,9 @@ bool RunsOfResultFile(const std::string& path, std::vector<HistoryRun>* runs, st
     }
     struct stat st {};
     const std::string changed = stat(path.c_str(), &st) == 0 ? IsoOf(st.st_mtime) : "";
-    results::LoadImportSource(path.c_str(), results::MissingFile::Silent);
-    for (int i = 0; i < results::EntryTable.count; ++i) {
+    const auto table = std::make_unique<results::EntryTable>();
+    results::LoadImportSource(*table, path.c_str());
+    for (int i = 0; i < table->count; ++i) {
         HistoryRun r;
         RunFacts& f = r.facts;
         f.source = FromResultFile;
@@ -280,8 +282,8 @@ bool RunsOfResultFile(const std::string& path, std::vector<HistoryRun>* runs, st
         f.resultFile = path;
         f.resultFileDate = changed;
         f.groups = core::AllGroups;
-        r.computer.record = results::FileRecordOf(i);
-        r.computer.precise = results::PreciseOf(i);
+        r.computer.record = results::FileRecordOf(*table, i);
+        r.computer.precise = results::PreciseOf(*table, i);
         // The same entry, wherever it was merged or copied to, is the same run.
         std::string content = "result file entry\n";
         content.append(reinterpret_cast<const char*>(&r.computer.record), sizeof r.computer.record);
@@ -293,7 +295,6 @@ bool RunsOfResultFile(const std::string& path, std::vector<HistoryRun>* runs, st
         f.id = ContentRunId(content);
         runs->push_back(std::move(r));
     }
-    results::ClearTable();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/command_line.h"
@@ -82,10 +83,12 @@ int main(int argc, char** argv) {
     }
     platform::Boot(platform::HostMachineConfig());
     platform::term::Attach();
+    const auto session = std::make_unique<app::Session>();
+    session->choices = app::UseViewSettings(settingsPath, settings, command.precise);
+    session->run.facts = app::SessionFacts();
     // What the session measures goes into the run history when it ends.
-    app::KeepSessionAtExit(command);
-    app::UseViewSettings(settingsPath, settings, command.precise);
-    app::RunProgram();
+    app::KeepSessionAtExit(command, *session);
+    app::RunProgram(*session);
     const std::string& problem = app::ViewSettingsProblem();
     platform::ExitProgram(0, problem.empty() ? nullptr : problem.c_str());
 }

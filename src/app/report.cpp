@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/compare.h"
 #include "core/cpu_ident.h"
-#include "core/run_state.h"
 #include "platform/board/cp437.h"
 #include "results/companion_file.h"
 #include "results/result_texts.h"
@@ -81,7 +81,7 @@ void AppendGroupTable(std::string& out, core::TestGroup g, const ReportedCompute
         const double p = c.precise[size_t(t)];
         std::snprintf(line, sizeof line, "%-*.*s", NameWidth, NameWidth, test.name);
         out += line;
-        out += Right(UnitName(test.unit), UnitWidth);
+        out += Right(core::UnitName(test.unit), UnitWidth);
         if (core::HasValue(v)) {
             std::snprintf(line, sizeof line, "%lu.%02lu", (unsigned long)(v / 100),
                           (unsigned long)(v % 100));
@@ -169,13 +169,12 @@ std::string Quoted(const std::string& text) {
     return field;
 }
 
-// The companion's text for these computers: its header line, then a row for each.
+// The companion's text for these computers, from a table of their own: its header
+// line, then a row for each.
 std::string CompanionRows(const std::vector<ReportedComputer>& cs) {
-    results::ClearTable();
-    for (const ReportedComputer& c : cs) results::AppendStoredEntry(c.record, c.precise);
-    std::string text = results::CompanionText(false, "");
-    results::ClearTable();
-    return text;
+    const auto table = std::make_unique<results::EntryTable>();
+    for (const ReportedComputer& c : cs) results::AppendStoredEntry(*table, c.record, c.precise);
+    return results::CompanionText(*table, false);
 }
 
 std::string CsvRunReport(const RunFacts& f, const ReportedComputer& c) {
@@ -225,12 +224,12 @@ Json TestsOf(const ReportedComputer& c, uint16_t groups) {
             const core::TestInfo& test = TestCatalogue[t];
             const uint32_t v = c.record.scores[t];
             const double p = c.precise[size_t(t)];
-            const Spread& spread = c.spreads[size_t(t)];
+            const core::Spread& spread = c.spreads[size_t(t)];
             Json j;
             j["number"] = t + 1;
             j["name"] = test.name;
             j["group"] = GroupWord(g);
-            j["unit"] = UnitName(test.unit);
+            j["unit"] = core::UnitName(test.unit);
             j["classic"] = v;
             j["precise"] = core::HasPrecise(p) ? Json(InUnit(p)) : Json(nullptr);
             j["spread"] = spread.n > 0 ? Json({{"min", InUnit(spread.min)},
@@ -353,13 +352,6 @@ uint16_t GroupsOfText(const std::string& text) {
     return groups;
 }
 
-std::string UnitName(core::TestUnit u) {
-    std::string text = platform::Cp437ToUtf8(core::UnitText(u));
-    text.erase(0, text.find_first_not_of(' '));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
 double UnitSeconds(core::TestUnit u) {
     switch (u) {
         case core::TestUnit::Seconds: return 1;
@@ -391,16 +383,10 @@ std::string JsonText(const Json& j, bool oneLine) {
 Json RunObject(const RunFacts& facts, const ReportedComputer& c) { return RunJson(facts, c); }
 
 double InUnit(double hundredths) {
-    char text[64];
-    const auto r =
-        std::to_chars(text, text + sizeof text - 8, hundredths, std::chars_format::scientific);
-    *r.ptr = 0;
-    char* e = std::strchr(text, 'e');
-    if (!e) return hundredths / 100;
-    const int exponent = std::atoi(e + 1) - 2;
-    std::snprintf(e, size_t(text + sizeof text - e), "e%d", exponent);
+    const std::string text = results::InUnitText(hundredths);
+    if (text.empty()) return hundredths / 100;
     double value = 0;
-    std::from_chars(text, text + std::strlen(text), value);
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 

@@ -6,13 +6,13 @@
 // shows what it is given; it measures and reads nothing.
 #include <nlohmann/json_fwd.hpp>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "core/catalogue.h"
+#include "core/run.h"
 #include "results/entry_table.h"
 
 namespace app {
@@ -27,46 +27,23 @@ constexpr const char* FromRun = "run";
 constexpr const char* FromSession = "session";
 constexpr const char* FromResultFile = "result file";
 
-// What a run's report says besides the figures.
-struct RunFacts {
-    std::string id;    // the run's UUID, as the run history keeps it
-    std::string date;  // when the run began, ISO 8601 in UTC: 2026-01-05T10:00:00Z; "" unknown
+// What a run's report says besides the figures: the facts it was measured under (a run
+// measured here has them from its core::Run), where it comes from, and the groups run.
+struct RunFacts : core::RunFacts {
     std::string source = FromRun;
     std::string programVersion = ProgramVersion;
     // An entry of a result file: the file, and when it was last changed ("" unknown).
     std::string resultFile, resultFileDate;
-    std::string hostName, processorModel, kernelRelease;
-    int processorCount = 0;
-    int64_t memoryBytes = 0;  // the host's memory; 0 unknown
-    uint16_t groups = 0;      // core::Group* bits: the groups run
-    // What the fixed-disk tests read: devices, or the program's test image; without
-    // either, why.
-    std::vector<std::string> disks;
-    bool testImage = false;
-    std::string whyNoDisk;
-    // A disk that changed while it was measured (its tests from then on have no
-    // results): how; else "".
-    std::string diskChange;
-    // Where the screen-output tests wrote: "reference" or "tty" and the terminal's
-    // name; without a terminal, why.
-    std::string terminalKind, terminal, whyNoTerminal;
+    uint16_t groups = 0;  // core::Group* bits: the groups run
 };
-
-// The spread of a test measured more than once: the lowest and highest value in
-// hundredths of the unit, as the precise values; n 0 where it was measured once.
-struct Spread {
-    double min = 0, max = 0;
-    int n = 0;
-};
-using SpreadSet = std::array<Spread, core::TestCount>;
 
 // One computer's figures as an entry of a result file holds them (the name in code page
 // 437), with the precise values beside.
 struct ReportedComputer {
     results::ResultEntry record{};
     core::PreciseSet precise = core::NoPreciseSet();
-    bool named = true;  // a run's entry: whether it was given a name
-    SpreadSet spreads{};
+    bool named = true;          // a run's entry: whether it was given a name
+    core::SpreadSet spreads{};  // where a test was measured more than once
 };
 
 // An entry's name as every report and message shows it: each of its code page 437 bytes
@@ -74,9 +51,8 @@ struct ReportedComputer {
 // terminal as a control character).
 std::string ShownName(const results::ResultEntry& record);
 
-// A precise value (hundredths of the test's unit, as stored) in the unit itself, as the
-// companion file writes it: the decimal point of its shortest text moved, so that no
-// digits of binary division creep in (2.233 gives 0.02233, not 0.022330000000000003).
+// A precise value (hundredths of the test's unit, as stored) in the unit itself, the
+// number the companion file writes (results::InUnitText).
 double InUnit(double hundredths);
 // The other way: a value in the unit back in hundredths, the same way.
 double InHundredths(double inUnit);
@@ -86,12 +62,11 @@ double InHundredths(double inUnit);
 const char* GroupWord(core::TestGroup g);
 std::string GroupsText(uint16_t groups);
 uint16_t GroupsOfText(const std::string& text);
-// "s", "ms" or "µs" in UTF-8; and one unit in seconds.
-std::string UnitName(core::TestUnit u);
+// One unit in seconds (core::UnitName names it).
 double UnitSeconds(core::TestUnit u);
 
-// The report of a run: the tests of the groups run. The CSV form writes the computer
-// into the entry table to take the companion's rows from there.
+// The report of a run: its facts, and the tests of the groups run for the computer `c`
+// (the run's entry). The CSV form takes the companion's rows from a table of its own.
 std::string RunReport(ReportFormat format, const RunFacts& facts, const ReportedComputer& c);
 // A run as the JSON report has it, for the reports made of runs (the history, a
 // comparison); and as text, JSON or on one line.

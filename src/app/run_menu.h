@@ -2,17 +2,21 @@
 // The run-benchmarks menu of the main menu: runs the three test groups or shows their
 // results again, and appends this computer's entry once all three have run. It ties
 // the sequencer, the result screens and the entry table together.
+#include "core/run.h"
+#include "results/entry_table.h"
 #include "results/result_screens.h"
 
 namespace app {
 
-void RunBenchmarksMenu();
+// The run's screens, and this run's entry in `table` once all groups have run.
+void RunBenchmarksMenu(core::Run& run, results::EntryTable& table, results::ResultChoices& choices);
 
-// This computer's scores as the result screens show them: what the run has, each test
-// without a result measured as its row is drawn, the group marked as run once its screen
-// is filled.
-results::ResultView ThisComputer();
+// One group's result screen of this computer: the run's figures, each test without a
+// result measured by the sequencer as its row is drawn, the group marked as run in the
+// run once its screen is filled.
+results::ResultScreen ShowGroup(core::TestGroup group, core::Run& run, results::Pause pause,
+                                results::ResultChoices& choices);
 // The three result screens of this computer one after the other, without pausing.
-void RunAllBenchmarks();
+void RunAllBenchmarks(core::Run& run, results::ResultChoices& choices);
 
 }  // namespace app

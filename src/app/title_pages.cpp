@@ -2,6 +2,8 @@
 #include <string>
 
 #include "app/program.h"
+#include "platform/board/cp437.h"
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -10,42 +12,26 @@
 namespace app {
 namespace {
 
-// The product name in outline letters, eight rows high, drawn in double lines.
+namespace box = ui::box;
+
+// The product name in outline letters, eight rows high, drawn in double lines: written
+// here as the screen shows them, in code page 437 when drawn.
 const char* const BlockLetters[8] = {
-    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB \xC9\xCD\xCD"
-    "\xBB   \xC9\xCD\xCD\xBB \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-    "\xBB \xC9\xCD\xBB    \xC9\xCD\xBB \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
-    "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xBB \xBA \xBA \xC9\xCD\xCD\xCD\xCD\xCD\xBC \xBA  \xC8\xBB \xC9"
-    "\xBC  \xBA \xC8\xCD\xCD\xBB \xC9\xCD\xCD\xBC \xBA \xC9\xCD\xCD\xCD\xBB \xBA \xBA \xBA    \xBA"
-    " \xBA \xBA \xC9\xCD\xCD\xCD\xBB \xBA",
-    "     \xC9\xCD\xBC\xC9\xBC \xBA \xBA       \xBA \xC9\xBB\xC8\xCD\xBC\xC9\xBB \xBA    \xBA \xBA"
-    "    \xBA \xBA   \xBA \xBA \xBA \xBA    \xBA \xBA \xBA \xBA   \xBA \xBA",
-    "   \xC9\xCD\xBC\xC9\xCD\xBC  \xBA \xC8\xCD\xCD\xCD\xBB   \xBA \xBA\xC8\xBB \xC9\xBC\xBA \xBA "
-    "   \xBA \xBA    \xBA \xBA   \xBA \xBA \xBA \xBA    \xBA \xBA \xBA \xC8\xCD\xCD\xCD\xBC \xBA",
-    " \xC9\xCD\xBC\xC9\xCD\xBC    \xBA \xC9\xCD\xCD\xCD\xBC   \xBA \xBA \xC8\xCD\xBC \xBA \xBA    "
-    "\xBA \xBA    \xBA \xBA   \xBA \xBA \xC8\xBB\xC8\xBB  \xC9\xBC\xC9\xBC \xBA \xC9\xCD\xCD\xCD"
-    "\xBB \xBA",
-    "\xC9\xBC\xC9\xCD\xBC      \xBA \xBA       \xBA \xBA     \xBA \xBA    \xBA \xBA    \xBA \xBA  "
-    " \xBA \xBA  \xC8\xBB\xC8\xBB\xC9\xBC\xC9\xBC  \xBA \xBA   \xBA \xBA",
-    "\xBA \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xBB \xBA \xC8\xCD\xCD\xCD\xCD\xCD\xBB \xBA \xBA     \xBA "
-    "\xBA    \xBA \xBA    \xBA \xC8\xCD\xCD\xCD\xBC \xBA   \xC8\xBB\xC8\xBC\xC9\xBC   \xBA \xBA   "
-    "\xBA \xBA",
-    "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC \xC8\xCD\xBC   "
-    "  \xC8\xCD\xBC    \xC8\xCD\xBC    \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC    \xC8\xCD\xCD\xBC   "
-    " \xC8\xCD\xBC   \xC8\xCD\xBC",
+    "╔════════╗ ╔═══════╗ ╔══╗   ╔══╗ ╔═══════╗ ╔═══════╗ ╔═╗    ╔═╗ ╔═══════╗",
+    "╚══════╗ ║ ║ ╔═════╝ ║  ╚╗ ╔╝  ║ ╚══╗ ╔══╝ ║ ╔═══╗ ║ ║ ║    ║ ║ ║ ╔═══╗ ║",
+    "     ╔═╝╔╝ ║ ║       ║ ╔╗╚═╝╔╗ ║    ║ ║    ║ ║   ║ ║ ║ ║    ║ ║ ║ ║   ║ ║",
+    "   ╔═╝╔═╝  ║ ╚═══╗   ║ ║╚╗ ╔╝║ ║    ║ ║    ║ ║   ║ ║ ║ ║    ║ ║ ║ ╚═══╝ ║",
+    " ╔═╝╔═╝    ║ ╔═══╝   ║ ║ ╚═╝ ║ ║    ║ ║    ║ ║   ║ ║ ╚╗╚╗  ╔╝╔╝ ║ ╔═══╗ ║",
+    "╔╝╔═╝      ║ ║       ║ ║     ║ ║    ║ ║    ║ ║   ║ ║  ╚╗╚╗╔╝╔╝  ║ ║   ║ ║",
+    "║ ╚══════╗ ║ ╚═════╗ ║ ║     ║ ║    ║ ║    ║ ╚═══╝ ║   ╚╗╚╝╔╝   ║ ║   ║ ║",
+    "╚════════╝ ╚═══════╝ ╚═╝     ╚═╝    ╚═╝    ╚═══════╝    ╚══╝    ╚═╝   ╚═╝",
 };
 
 // The box around the program's line below the letters.
-constexpr const char* BoxTop =
-    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xBF";
-constexpr const char* BoxBottom =
-    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xD9";
+constexpr auto BoxTop =
+    box::Text(box::SingleTopLeft, box::Repeat<73>(box::RuleLine), box::SingleTopRight);
+constexpr auto BoxBottom =
+    box::Text(box::SingleBottomLeft, box::Repeat<73>(box::RuleLine), box::SingleBottomRight);
 
 void Line(const std::string& text) {
     ui::PutString(text.c_str(), uint8_t(ui::ColourScheme.ScreenText));
@@ -54,14 +40,14 @@ void Line(const std::string& text) {
 
 void PageFrame() {
     ui::ClearScreen(uint8_t(ui::ColourScheme.ScreenText));
-    ui::DrawFrame(0, 0, 79, 24, "ZEMTOVA V 1.3", uint8_t(ui::ColourScheme.ScreenText));
+    ui::DrawFrame(ui::WholeScreen, "ZEMTOVA V 1.3", uint8_t(ui::ColourScheme.ScreenText));
 }
 
 std::string BoxLine(const char* text) {
-    std::string s = "\xB3 ";
+    std::string s = box::Text(box::ColumnLine, " ").c_str();
     s += text;
     s.resize(74, ' ');  // blanks up to column 76
-    return s + "\xB3";
+    return s + char(box::ColumnLine);
 }
 
 void TitlePage() {
@@ -69,13 +55,13 @@ void TitlePage() {
     ui::SetCursorPos(3, 3);
     Line("");
     Line("");
-    for (const char* row : BlockLetters) Line(row);
+    for (const char* row : BlockLetters) Line(platform::Utf8ToCp437(row));
     Line("");
     Line("");
-    Line(BoxTop);
+    Line(BoxTop.c_str());
     Line(BoxLine("ZEMTOVA V 1.3A - Complete program for benchmarking and testing any IBM"));
     Line(BoxLine("PC or compatible MSDOS computer."));
-    Line(BoxBottom);
+    Line(BoxBottom.c_str());
 }
 
 void NoticePage() {

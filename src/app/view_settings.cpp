@@ -53,18 +53,21 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-struct Session {
+// What this start keeps: where, what the file holds now, and why the last change could
+// not be written. The screens tell of each change through a plain function pointer, which
+// has only this to reach the file by.
+struct KeptSettings {
     std::string path;
     ViewSettings kept;
     std::string problem;
 };
-Session Kept;
+KeptSettings Kept;
 
-void KeepChoice(results::ViewChoice what) {
+void KeepChoice(results::ViewChoice what, const results::ResultChoices& now) {
     if (what == results::ViewChoice::Form)
-        Kept.kept.form = results::ShownForm;
+        Kept.kept.form = now.shownForm;
     else
-        Kept.kept.look = results::ShownLook;
+        Kept.kept.look = now.shownLook;
     std::string why;
     Kept.problem.clear();
     if (!WriteSettings(Kept.path, Kept.kept, &why))
@@ -191,11 +194,14 @@ bool WriteSettings(const std::string& path, const ViewSettings& settings, std::s
     return done;
 }
 
-void UseViewSettings(const std::string& path, const ViewSettings& read, bool preciseOnce) {
+results::ResultChoices UseViewSettings(const std::string& path, const ViewSettings& read,
+                                       bool preciseOnce) {
     Kept = {path, read, ""};
-    results::StartInForm(preciseOnce ? results::ResultForm::Precise : read.form);
-    results::StartInLook(read.look);
-    results::WhenViewChosen(path.empty() ? nullptr : KeepChoice);
+    results::ResultChoices choices;
+    choices.shownForm = preciseOnce ? results::ResultForm::Precise : read.form;
+    choices.shownLook = read.look;
+    choices.viewChosen = path.empty() ? nullptr : KeepChoice;
+    return choices;
 }
 
 const std::string& ViewSettingsProblem() { return Kept.problem; }

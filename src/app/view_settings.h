@@ -39,10 +39,12 @@ SettingsRead ReadSettings(const std::string& path, ViewSettings* settings, std::
 // (0700). False with `why`.
 bool WriteSettings(const std::string& path, const ViewSettings& settings, std::string* why);
 
-// The full-screen program: the result screens start as the settings read say (or in the
-// precise form for this start alone), and each change of F2 or F3 is written to `path`
-// ("" keeps nothing). --precise is not written: the form kept is the one F2 chose last.
-void UseViewSettings(const std::string& path, const ViewSettings& read, bool preciseOnce);
+// The full-screen program's choices at its start: the result screens start as the
+// settings read say (or in the precise form for this start alone), and each change of F2
+// or F3 made in them is written to `path` ("" keeps nothing). --precise is not written:
+// the form kept is the one F2 chose last.
+results::ResultChoices UseViewSettings(const std::string& path, const ViewSettings& read,
+                                       bool preciseOnce);
 // Why the last choice could not be kept, for one line on standard error at the end; ""
 // when it was.
 const std::string& ViewSettingsProblem();

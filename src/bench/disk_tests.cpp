@@ -9,9 +9,11 @@
 
 namespace bench {
 
-uint16_t TestCylinders[2] = {0, 0};
-
 namespace {
+
+// Kept from the drive's track-to-track test for the tests measured after it, which the
+// sequencer runs one at a time.
+uint16_t TestCylinders[2] = {0, 0};
 
 constexpr uint16_t TransferParagraphs = 4096;  // 64 KB
 constexpr uint32_t NoMeasurableTime = 0xFFFFFFFFu;
@@ -28,13 +30,27 @@ bool SeekableCylinders(uint16_t l) { return l != 0 && l != 0xFFFF; }
 // their status is never looked at.
 bool Unchanged(int n) { return platform::disk::StillAsOpened(n); }
 
-// One tick-timed run of the seeks `work` makes, added to the two sums.
+// The seeks `work` makes (given the drive and L), timed twice, each run after a seek to
+// cylinder 0: L, the ticks of both runs and the clock's span of both. False where the
+// drive has no L to seek over (nothing timed), or where the disk changed under the runs.
+struct SeekRuns {
+    uint16_t l = 0;
+    uint32_t ticks = 0;
+    uint64_t spanNs = 0;
+};
 template <typename Work>
-void TimedSeeks(uint8_t drive, uint32_t& sum, uint64_t& spanNs, Work work) {
-    SeekCylinder(drive, 0);
-    uint64_t ns = 0;
-    sum += core::TickTimedRun(work, &ns);
-    spanNs += ns;
+bool TwoSeekRuns(int n, SeekRuns* runs, Work work) {
+    const uint8_t drive = BiosDrive(n);
+    *runs = SeekRuns{TestCylinders[n]};
+    const uint16_t l = runs->l;
+    if (!SeekableCylinders(l)) return false;
+    for (int run = 0; run < 2; ++run) {
+        SeekCylinder(drive, 0);
+        uint64_t ns = 0;
+        runs->ticks += core::TickTimedRun([&] { work(drive, l); }, &ns);
+        runs->spanNs += ns;
+    }
+    return Unchanged(n);
 }
 
 // The timed part of a transfer test: `reads` reads of `sectors` sectors from head 0,
@@ -76,8 +92,10 @@ core::TestResult ReadsOfCylinderZero(int n, int reads, uint8_t sectors, bool byS
 
 }  // namespace
 
+uint16_t TestCylinder(int n) { return TestCylinders[n]; }
+
 bool FixedDiskPresent(int n) {
-    const uint16_t count = core::MachineFacts.FixedDiskCount;
+    const uint16_t count = core::MachineFacts().FixedDiskCount;
     return count != 0 && n >= 0 && n < count ? 1 : 0;
 }
 
@@ -91,53 +109,39 @@ core::TestResult TrackToTrackSeekTest(int n) {
     const uint16_t highest =
         platform::bios::CylinderOf(platform::bios::GetDriveParameters(drive).cx);
     TestCylinders[n] = uint16_t(highest - 1);
-    const uint16_t l = TestCylinders[n];
-    if (!SeekableCylinders(l)) return {};
-    uint32_t sum = 0;
-    uint64_t spanNs = 0;
-    for (int run = 0; run < 2; ++run)
-        TimedSeeks(drive, sum, spanNs, [&] {
-            for (uint16_t c = 1; c < l; ++c) SeekCylinder(drive, c);
-        });
-    if (!Unchanged(n)) return {};
+    SeekRuns r;
+    if (!TwoSeekRuns(n, &r, [](uint8_t d, uint16_t l) {
+            for (uint16_t c = 1; c < l; ++c) SeekCylinder(d, c);
+        }))
+        return {};
     // Ticks x 2,500 / L is the span in ns / (20,000 x L).
-    return {sum * 2500 / l, double(spanNs) / (20000.0 * l)};
+    return {r.ticks * 2500 / r.l, double(r.spanNs) / (20000.0 * r.l)};
 }
 
 core::TestResult AverageSeekTest(int n) {
     if (!FixedDiskPresent(n)) return {};
-    const uint8_t drive = BiosDrive(n);
-    const uint16_t l = TestCylinders[n];
-    if (!SeekableCylinders(l)) return {};
-    uint32_t sum = 0;
-    uint64_t spanNs = 0;
-    for (int run = 0; run < 2; ++run)
-        TimedSeeks(drive, sum, spanNs, [&] {
+    SeekRuns r;
+    if (!TwoSeekRuns(n, &r, [](uint8_t d, uint16_t l) {
             for (uint32_t c = 1; c < l; c += 5) {
-                SeekCylinder(drive, uint16_t(c));
-                SeekCylinder(drive, 0);
+                SeekCylinder(d, uint16_t(c));
+                SeekCylinder(d, 0);
             }
-        });
-    if (!Unchanged(n)) return {};
-    return {sum * 6250 / l, double(spanNs) / (8000.0 * l)};
+        }))
+        return {};
+    return {r.ticks * 6250 / r.l, double(r.spanNs) / (8000.0 * r.l)};
 }
 
 core::TestResult FullStrokeSeekTest(int n) {
     if (!FixedDiskPresent(n)) return {};
-    const uint8_t drive = BiosDrive(n);
-    const uint16_t l = TestCylinders[n];
-    if (!SeekableCylinders(l)) return {};
-    uint32_t sum = 0;
-    uint64_t spanNs = 0;
-    for (int run = 0; run < 2; ++run)
-        TimedSeeks(drive, sum, spanNs, [&] {
+    SeekRuns r;
+    if (!TwoSeekRuns(n, &r, [](uint8_t d, uint16_t l) {
             for (int i = 0; i < 20; ++i) {
-                SeekCylinder(drive, l);
-                SeekCylinder(drive, 0);
+                SeekCylinder(d, l);
+                SeekCylinder(d, 0);
             }
-        });
-    if (!Unchanged(n)) return {};
-    return {sum * 125, double(spanNs) / 400000.0};
+        }))
+        return {};
+    return {r.ticks * 125, double(r.spanNs) / 400000.0};
 }
 
 core::TestResult DmaSpeedTest(int n) { return ReadsOfCylinderZero(n, 33, 125, true); }

@@ -9,7 +9,7 @@ namespace bench {
 
 // Per drive: the highest cylinder INT 13h 08h reported, less one. The drive's
 // track-to-track test sets it; its other seek tests and its inner-track test use it.
-extern uint16_t TestCylinders[2];
+uint16_t TestCylinder(int n);
 
 bool FixedDiskPresent(int n);  // n < FixedDiskCount
 // INT 13h 0Ch to head 0 of the cylinder of BIOS drive `drive`; the status is ignored.

@@ -7,6 +7,7 @@
 #include "platform/board/machine.h"
 #include "platform/board/memory.h"
 #include "platform/dos/dos_console.h"
+#include "ui/box_chars.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -14,7 +15,8 @@ namespace bench {
 
 namespace {
 constexpr uint8_t B = ' ', S = AnsiLogoSkip;
-constexpr uint8_t TL = 0xC9, H = 0xCD, TR = 0xBB, V = 0xBA, BL = 0xC8, BR = 0xBC;  // ╔ ═ ╗ ║ ╚ ╝
+constexpr uint8_t TL = ui::box::TopLeft, H = ui::box::Horizontal, TR = ui::box::TopRight,
+                  V = ui::box::Vertical, BL = ui::box::BottomLeft, BR = ui::box::BottomRight;
 }  // namespace
 
 // "P" and "O". Horizontal runs are drawn only at their right end: the skipped cells

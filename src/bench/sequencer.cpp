@@ -6,15 +6,12 @@
 #include "bench/disk_tests.h"
 #include "bench/memory_tests.h"
 #include "bench/output_tests.h"
-#include "core/run_state.h"
 #include "core/timing.h"
 #include "platform/board/machine.h"
 #include "ui/screen.h"
 
 namespace bench {
 namespace {
-
-bool RetryPending = false;
 
 core::TestResult ClcLoop(int) { return CpuLoopTest(1); }
 core::TestResult ImulLoop(int) { return CpuLoopTest(2); }
@@ -25,9 +22,8 @@ core::TestResult DosOutputScroll(int) { return DosOutputScrollTest(); }
 core::TestResult DosOutputNoScroll(int) { return DosOutputNoScrollTest(); }
 core::TestResult AnsiDriver(int) { return AnsiDriverTest(); }
 
-}  // namespace
-
-const OperationTable DispatchTable = {
+// One row per TestId.
+const OperationTable Dispatch = {
     {ClcLoop, 0},
     {ImulLoop, 0},
     {Coprocessor, 0},
@@ -68,27 +64,23 @@ const OperationTable DispatchTable = {
     {AnsiDriver, 0},
 };
 
-namespace {
-const TestOperation* Operations = DispatchTable;
+// The table GetScore measures with: the program's, or one a test gave (MeasureWith).
+const TestOperation* Operations = Dispatch;
+
 }  // namespace
+
+const OperationTable& DispatchTable() { return Dispatch; }
 
 void MeasureWith(const OperationTable& table) { Operations = table; }
 
-void ResetSequencer() {
-    Operations = DispatchTable;
-    RetryPending = false;
-}
+void ResetSequencer() { Operations = Dispatch; }
 
-bool MeasuredThisRun(core::TestId test) {
-    const std::size_t t = std::size_t(test);
-    return core::HasResult(core::CurrentScores[t], core::PreciseScores[t]);
-}
-
-uint32_t GetScore(core::TestId test) {
-    RetryPending = false;
+core::TestResult GetScore(core::Run& run, core::TestId test) {
+    // Set while the test is run the second time.
+    bool RetryPending = false;
     // Measured once is measured: a view shows the same figures, also where the classic
     // scale has no value for them (0) but the exact time has.
-    if (MeasuredThisRun(test)) return core::CurrentScores[std::size_t(test)];
+    if (core::HasResult(run, test)) return core::ResultOf(run, test);
     const uint8_t attr = ui::Blinking(ui::ColourScheme.ScreenText);
     ui::ToColumn(2);
     ui::PrintAttr(attr, "Testing %-.27s", core::TestCatalogue[test].name);
@@ -117,8 +109,8 @@ uint32_t GetScore(core::TestId test) {
     }
     // The exact time stays also where the classic scale has no value for it (a run
     // shorter than its tick, a transfer too fast to count).
-    core::KeepScore(test, r.score, r.precise);
-    return r.score;
+    core::KeepResult(run, test, r);
+    return r;
 }
 
 }  // namespace bench

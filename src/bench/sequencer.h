@@ -4,16 +4,15 @@
 #include <cstdint>
 
 #include "core/catalogue.h"
+#include "core/run.h"
 
 namespace bench {
 
 constexpr uint32_t ScoreLimit = 1000000;  // a result above it is a failed measurement
-// The classic score of the test. One without a result in this run is measured now: the
-// blinking "Testing" line on the cursor's row, its operation (once more when it comes
-// out above ScoreLimit), and both of its values kept in the run state.
-uint32_t GetScore(core::TestId test);
-// The test has its result of this run (core::HasResult).
-bool MeasuredThisRun(core::TestId test);
+// The test's result in `run`, both of its values. One without a result there is measured
+// now: the blinking "Testing" line on the cursor's row, its operation (once more when it
+// comes out above ScoreLimit), and the whole result kept in `run`.
+core::TestResult GetScore(core::Run& run, core::TestId test);
 
 // What measures each test: one row per TestId, the operation and its argument (the
 // TestId, a kind or a drive).
@@ -22,10 +21,11 @@ struct TestOperation {
     int argument;
 };
 using OperationTable = TestOperation[core::TestCount];
-extern const OperationTable DispatchTable;
+const OperationTable& DispatchTable();
 
-// The table GetScore measures with: DispatchTable, until another is given. The table
-// given must stay until ResetSequencer, which gives DispatchTable back.
+// The table GetScore measures with: DispatchTable, until another is given (a test's own
+// operations). The table given must stay until ResetSequencer, which gives DispatchTable
+// back.
 void MeasureWith(const OperationTable& table);
 void ResetSequencer();
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/board/cp437.h"
+
 namespace core {
 
 const IndexPcInfo IndexPc[IndexPcCount] = {
@@ -68,6 +70,13 @@ const char* UnitText(TestUnit u) {
         case TestUnit::Microseconds: return " \xE6s";  // µ in code page 437
     }
     return "   ";
+}
+
+std::string UnitName(TestUnit u) {
+    std::string text = platform::Cp437ToUtf8(UnitText(u));
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
 }
 
 bool IndexOf(uint32_t value, uint32_t reference, uint32_t* quotient) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace core {
 
@@ -42,14 +43,15 @@ enum class TestGroup { ProcessorMemory, FixedDisk, BiosDos };
 enum class TestUnit { Seconds, Milliseconds, Microseconds };
 
 constexpr int IndexPcCount = 4;
+// The texts are held in the tables themselves, so that the tables are read-only data.
 struct IndexPcInfo {
-    const char* heading;    // "PC XT"
-    const char* processor;  // "8088"
+    char heading[6];    // "PC XT"
+    char processor[6];  // "8088"
 };
 extern const IndexPcInfo IndexPc[IndexPcCount];
 
 struct TestInfo {
-    const char* name;
+    char name[34];
     TestGroup group;
     TestUnit unit;
     uint32_t reference[IndexPcCount];  // 0: no reference result on that machine
@@ -66,6 +68,9 @@ const GroupInfo& GroupOf(TestGroup g);
 
 // " s ", " ms" or " µs" in code page 437.
 const char* UnitText(TestUnit u);
+// The same without its blanks, in UTF-8 ("s", "ms", "µs"): the unit as files and reports
+// name it.
+std::string UnitName(TestUnit u);
 
 // The quotient (reference x 100) / value, truncated, or no index (false) when either is
 // 0 or FFFFFFFFh or the quotient needs more than 32 bits.

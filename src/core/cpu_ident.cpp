@@ -5,10 +5,10 @@
 
 namespace core {
 
-const char* const ProcessorNames[ProcessorTypeCount] = {" 8088", "80186", "80286", "80386", "80486",
-                                                        " 8086", "80188", " V 20", " V 30"};
-const char* const CoprocessorNames[CoprocessorTypeCount] = {" none", " 8087", "80287", "80387",
-                                                            "80486"};
+const char ProcessorNames[ProcessorTypeCount][6] = {" 8088", "80186", "80286", "80386", "80486",
+                                                    " 8086", "80188", " V 20", " V 30"};
+const char CoprocessorNames[CoprocessorTypeCount][6] = {" none", " 8087", "80287", "80387",
+                                                        "80486"};
 
 namespace {
 

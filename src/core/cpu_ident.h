@@ -21,8 +21,9 @@ enum : uint16_t { CoNone = 0, Co8087 = 1, Co80287 = 2, Co80387 = 3, Co80486 = 4 
 
 constexpr int ProcessorTypeCount = 9;
 constexpr int CoprocessorTypeCount = 5;
-extern const char* const ProcessorNames[ProcessorTypeCount];  // five characters each
-extern const char* const CoprocessorNames[CoprocessorTypeCount];
+// Five characters each.
+extern const char ProcessorNames[ProcessorTypeCount][6];
+extern const char CoprocessorNames[CoprocessorTypeCount][6];
 
 uint16_t DetectProcessor();    // cached after the first call
 uint16_t DetectCoprocessor();  // probes on every call

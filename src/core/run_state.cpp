@@ -4,50 +4,28 @@
 
 namespace core {
 
-MachineFactsData MachineFacts{};
-ScoreSet CurrentScores{};
-PreciseSet PreciseScores = NoPreciseSet();
-uint16_t GroupsRun = 0;
+namespace {
+// Read from the BIOS once, at start-up, and kept here for every part that asks: the
+// machine does not change during the run, and its BIOS is asked no more.
+MachineFactsData Facts{};
+}  // namespace
 
-void ClearCurrentScores() {
-    CurrentScores.fill(0);
-    PreciseScores.fill(NoPrecise);
-}
-
-void KeepScore(TestId test, uint32_t value, double precise) {
-    CurrentScores[size_t(test)] = value;
-    PreciseScores[size_t(test)] = precise;
-}
-uint16_t GroupBit(TestGroup group) {
-    switch (group) {
-        case TestGroup::ProcessorMemory: return GroupProcessorMemory;
-        case TestGroup::FixedDisk: return GroupFixedDisk;
-        case TestGroup::BiosDos: return GroupBiosDos;
-    }
-    return 0;
-}
-
-void MarkGroupRun(uint16_t group) { GroupsRun |= group; }
+const MachineFactsData& MachineFacts() { return Facts; }
 
 bool IsAtClass() {
-    uint16_t m = MachineFacts.MachineModel;
+    uint16_t m = Facts.MachineModel;
     return m == 0xFC || m == 0xFA || m == 0xF8;
 }
 
 void ReadMachineFacts() {
-    MachineFacts.EquipmentWord = platform::bios::EquipmentList();
+    Facts.EquipmentWord = platform::bios::EquipmentList();
     // The carry flag is not looked at: DL holds the count either way.
-    MachineFacts.FixedDiskCount = platform::bios::GetDriveParameters(0x80).drives;
-    MachineFacts.MachineModel = platform::bios::ReadModelByte();
-    uint16_t eq = MachineFacts.EquipmentWord;
-    MachineFacts.DisketteDriveCount = (eq & 1) ? uint16_t(((eq >> 6) & 3) + 1) : 0;
+    Facts.FixedDiskCount = platform::bios::GetDriveParameters(0x80).drives;
+    Facts.MachineModel = platform::bios::ReadModelByte();
+    uint16_t eq = Facts.EquipmentWord;
+    Facts.DisketteDriveCount = (eq & 1) ? uint16_t(((eq >> 6) & 3) + 1) : 0;
 }
 
-void ResetRunState() {
-    MachineFacts = {};
-    CurrentScores.fill(0);
-    PreciseScores.fill(NoPrecise);
-    GroupsRun = 0;
-}
+void ResetRunState() { Facts = {}; }
 
 }  // namespace core

@@ -14,13 +14,15 @@ namespace ports = platform::ports;
 namespace pit = platform::pit;
 namespace port61 = platform::port61;
 
-bool TimerErrorShown = false;
-
 namespace {
-// Channel 2 has been seen to move with its gate open in this run: it works, and a zero
-// burst after that is only a short one.
+// What this run knows of the timer, kept from one burst to the next: whether the timer
+// error dialog has been shown (once per run), and whether channel 2 has been seen to
+// move with its gate open (it works, and a zero burst after that is only a short one).
+bool ErrorShown = false;
 bool TimerSeenCounting = false;
 }  // namespace
+
+bool TimerErrorShown() { return ErrorShown; }
 
 void StartBurstTimer() {
     // Gate closed and speaker off, then channel 2 loaded with 0 (65,536). The control
@@ -60,7 +62,7 @@ bool TimerCounts() {
 
 BurstCount ReadBurstTimer() {
     BurstCount counts = uint16_t(0 - ReadChannel2());
-    if (counts == 0 && !TimerErrorShown && !TimerSeenCounting) {
+    if (counts == 0 && !ErrorShown && !TimerSeenCounting) {
         TimerSeenCounting = TimerCounts();
         if (!TimerSeenCounting) TimerErrorDialog();
     }
@@ -95,11 +97,12 @@ void TimerErrorDialog() {
         "the program, but some of the results are probably      ",
         "corrupted.  DO YOU WANT TO CONTINUE? (Yes/No) >>       ",
     };
-    if (TimerErrorShown) return;
-    TimerErrorShown = true;
+    if (ErrorShown) return;
+    ErrorShown = true;
     ui::RestoreCursorShape();
     ui::PushCursor();
-    ui::OpenWindow(10, 10, 60, 18, "TIMER ERROR", uint8_t(ui::ColourScheme.WindowFrame));
+    constexpr ui::Rect Window{10, 10, 60, 18};
+    ui::OpenWindow(Window, "TIMER ERROR", uint8_t(ui::ColourScheme.WindowFrame));
     for (int i = 0; i < 7; ++i) {
         ui::SetCursorPos(12, 11 + i);
         ui::PutString(Text[i], uint8_t(ui::ColourScheme.WindowText));
@@ -113,7 +116,7 @@ void TimerErrorDialog() {
         }
         if (c == 'Y' || c == 'y') break;
     }
-    ui::CloseWindow(10, 10, 60, 18);
+    ui::CloseWindow(Window);
     ui::PopCursor();
 }
 
@@ -138,7 +141,7 @@ TestResult BurstScore(const BurstSeries& series) {
 }
 
 void ResetTimerState() {
-    TimerErrorShown = false;
+    ErrorShown = false;
     TimerSeenCounting = false;
 }
 

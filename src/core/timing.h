@@ -18,7 +18,8 @@ namespace core {
 
 using BurstCount = uint16_t;
 
-extern bool TimerErrorShown;
+// The timer error dialog has been shown in this run (it is shown once at the most).
+bool TimerErrorShown();
 
 void StartBurstTimer();
 BurstCount ReadBurstTimer();  // 0 opens the timer error dialog the first time

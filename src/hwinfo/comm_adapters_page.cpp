@@ -4,11 +4,14 @@
 #include "hwinfo/report_frame.h"
 #include "platform/board/memory.h"
 #include "platform/board/ports.h"
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 
 namespace hwinfo {
+
+namespace box = ui::box;
 namespace {
 
 using platform::ports::In;
@@ -76,24 +79,19 @@ void ShowCommunicationAdapters() {
     const ui::ScopedHelpTopic topic("COMMINFO");
     const uint8_t attr = uint8_t(ui::ColourScheme.ScreenText);
     ui::PutString(
-        "\xC7\xC4\xC4"
-        "Adapter Port"
-        "\xC4\xC4\xC4\xC2\xC4"
-        "BIOS Reports"
-        "\xC4\xC2\xC4"
-        "Test Reports"
-        "\xC4\xC2\xC4"
-        "Current Setting"
-        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6",
+        box::Text(box::RuleLeft, box::RuleLine, box::RuleLine, "Adapter Port",
+                  box::Repeat<3>(box::RuleLine), box::Tick, box::RuleLine, "BIOS Reports",
+                  box::RuleLine, box::Tick, box::RuleLine, "Test Reports", box::RuleLine, box::Tick,
+                  box::RuleLine, "Current Setting", box::Repeat<14>(box::RuleLine), box::RuleRight),
         attr);
     // Rows are placed by number: a full-width row leaves the cursor on the next one.
     int row = 3;
     for (const Adapter& a : Adapters) {
         ui::SetCursorPos(0, row);
-        ui::PutString(
-            "\xBA                 \xB3              \xB3              \xB3"
-            "                              \xBA",
-            attr);
+        ui::PutString(box::Text(box::Vertical, "                 ", box::ColumnLine,
+                                "              ", box::ColumnLine, "              ",
+                                box::ColumnLine, "                              ", box::Vertical),
+                      attr);
         ui::SetCursorPos(0, row++);
         ui::PrintAtColumn(2, a.serial ? "%Xh (serial)" : "%Xh (parallel)", unsigned(a.port));
         ui::PrintAtColumn(20, "%s", BiosName(a.port));
@@ -112,11 +110,9 @@ void ShowCommunicationAdapters() {
     }
     ui::SetCursorPos(0, row);
     ui::PutString(
-        "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
-        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
-        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
-        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6",
+        box::Text(box::RuleLeft, box::Repeat<17>(box::RuleLine), box::TickUp,
+                  box::Repeat<14>(box::RuleLine), box::TickUp, box::Repeat<14>(box::RuleLine),
+                  box::TickUp, box::Repeat<30>(box::RuleLine), box::RuleRight),
         attr);
     ui::PressSpaceBox(40, 20);
 }

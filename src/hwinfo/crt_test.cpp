@@ -1,6 +1,7 @@
 #include "hwinfo/pages.h"
 #include "hwinfo/report_frame.h"
 #include "platform/bios/bios.h"
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -9,14 +10,17 @@
 namespace hwinfo {
 namespace {
 
+namespace box = ui::box;
+
 struct Pattern {
     uint8_t ch;
     bool striped;  // the character and a blank, 40 times; else the character 80 times
     bool blinking;
 };
 constexpr Pattern Patterns[8] = {
-    {0xDB, true, false}, {0xDB, true, true}, {0xDB, false, false}, {0xDB, false, true},
-    {0xBA, true, false}, {0xBA, true, true}, {0xBA, false, false}, {0xBA, false, true},
+    {box::FullBlock, true, false}, {box::FullBlock, true, true}, {box::FullBlock, false, false},
+    {box::FullBlock, false, true}, {box::Vertical, true, false}, {box::Vertical, true, true},
+    {box::Vertical, false, false}, {box::Vertical, false, true},
 };
 
 // Waits for a key with one of the two character codes (the second 0: only the first).
@@ -48,7 +52,8 @@ void EndScreen() {
 void RunCrtTest() {
     const ui::ScopedHelpTopic topic("CRT");
     ReportScreen("CRT Performance", ui::Position(2, 2));
-    ui::OpenWindow(6, 7, 57, 12, "", uint8_t(ui::ColourScheme.WindowFrame));
+    constexpr ui::Rect Question{6, 7, 57, 12};
+    ui::OpenWindow(Question, "", uint8_t(ui::ColourScheme.WindowFrame));
     const uint8_t text = uint8_t(ui::ColourScheme.WindowText);
     ui::SetCursorPos(8, 8);
     ui::PutString("The following screens will test the performance", text);
@@ -59,7 +64,7 @@ void RunCrtTest() {
     ui::SetCursorPos(8, 11);
     ui::PutString("Press Space Bar To Continue", ui::Blinking(text));
     WaitForChar(' ', 0);
-    ui::CloseWindow(6, 7, 57, 12);
+    ui::CloseWindow(Question);
     ui::PushCursor();
 
     const uint8_t steady = uint8_t(ui::ColourScheme.TestPatternText & 0x7F);

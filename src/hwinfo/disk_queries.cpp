@@ -42,7 +42,7 @@ bool SelectDrive(int drive, bool check) {
 }
 
 bool Measurable(int drive) {
-    return core::IsAtClass() && drive >= 0 && drive < int(core::MachineFacts.FixedDiskCount) &&
+    return core::IsAtClass() && drive >= 0 && drive < int(core::MachineFacts().FixedDiskCount) &&
            DiskControllerPresent() && IndexCheck();
 }
 

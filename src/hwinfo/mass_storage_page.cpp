@@ -9,59 +9,53 @@
 #include "platform/board/machine.h"
 #include "platform/chips/fixed_disk.h"
 #include "platform/dos/dos_disk.h"
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 
 namespace hwinfo {
+
+namespace box = ui::box;
 namespace {
 
-const char LogicalHeader[] =
-    "\xC7\xC4"
-    "Drive\xC4\xC2\xC4\xC4Sector size\xC4\xC4\xC2\xC4\xC4"
-    "Cluster size\xC4\xC4\xC2\xC4\xC4"
-    "Total capacity\xC4\xC4\xC2\xC4\xC4"
-    "Free capacity\xC4\xC4\xC4\xB6";
-const char LogicalRow[] =
-    "\xBA  %c:   \xB3 %7u bytes \xB3  %4u sectors  \xB3 %10lu bytes \xB3 %10lu bytes";
-const char LogicalClose[] =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC1"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
-const char PhysicalHeader[] =
-    "\xC7\xC4"
-    "Drive\xC4\xC2\xC4Sectors/Track\xC4\xC2\xC4Tracks\xC4\xC2\xC4Heads\xC4\xC2\xC4"
-    "Rev Speed\xC4\xC2\xC4Interleave\xC4\xC2\xC4"
-    "Disk Type#\xC4\xB6";
-const char PhysicalRow[] =
-    "\xBA       \xB3               \xB3        \xB3       \xB3           \xB3            \xB3      "
-    "      \xBA";
-const char PhysicalClose[] =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC1"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
-const char DisketteHeader[] =
-    "\xC7\xC4"
-    "Drive\xC4\xC2\xC4"
-    "Description\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4Size\xC4\xC4\xC4\xC4\xC4\xC4\xC2Tracks\xC2\xC4"
-    "Capacity\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
-const char DisketteClose[] =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
+constexpr auto LogicalHeader = box::Text(
+    box::RuleLeft, box::RuleLine, "Drive", box::RuleLine, box::Tick, box::RuleLine, box::RuleLine,
+    "Sector size", box::RuleLine, box::RuleLine, box::Tick, box::RuleLine, box::RuleLine,
+    "Cluster size", box::RuleLine, box::RuleLine, box::Tick, box::RuleLine, box::RuleLine,
+    "Total capacity", box::RuleLine, box::RuleLine, box::Tick, box::RuleLine, box::RuleLine,
+    "Free capacity", box::Repeat<3>(box::RuleLine), box::RuleRight);
+constexpr auto LogicalRow =
+    box::Text(box::Vertical, "  %c:   ", box::ColumnLine, " %7u bytes ", box::ColumnLine,
+              "  %4u sectors  ", box::ColumnLine, " %10lu bytes ", box::ColumnLine, " %10lu bytes");
+constexpr auto LogicalClose = box::Text(
+    box::RuleLeft, box::Repeat<7>(box::RuleLine), box::TickUp, box::Repeat<15>(box::RuleLine),
+    box::TickUp, box::Repeat<16>(box::RuleLine), box::TickUp, box::Repeat<18>(box::RuleLine),
+    box::TickUp, box::Repeat<18>(box::RuleLine), box::RuleRight);
+constexpr auto PhysicalHeader =
+    box::Text(box::RuleLeft, box::RuleLine, "Drive", box::RuleLine, box::Tick, box::RuleLine,
+              "Sectors/Track", box::RuleLine, box::Tick, box::RuleLine, "Tracks", box::RuleLine,
+              box::Tick, box::RuleLine, "Heads", box::RuleLine, box::Tick, box::RuleLine,
+              "Rev Speed", box::RuleLine, box::Tick, box::RuleLine, "Interleave", box::RuleLine,
+              box::Tick, box::RuleLine, "Disk Type#", box::RuleLine, box::RuleRight);
+constexpr auto PhysicalRow =
+    box::Text(box::Vertical, "       ", box::ColumnLine, "               ", box::ColumnLine,
+              "        ", box::ColumnLine, "       ", box::ColumnLine, "           ",
+              box::ColumnLine, "            ", box::ColumnLine, "            ", box::Vertical);
+constexpr auto PhysicalClose = box::Text(
+    box::RuleLeft, box::Repeat<7>(box::RuleLine), box::TickUp, box::Repeat<15>(box::RuleLine),
+    box::TickUp, box::Repeat<8>(box::RuleLine), box::TickUp, box::Repeat<7>(box::RuleLine),
+    box::TickUp, box::Repeat<11>(box::RuleLine), box::TickUp, box::Repeat<12>(box::RuleLine),
+    box::TickUp, box::Repeat<12>(box::RuleLine), box::RuleRight);
+constexpr auto DisketteHeader =
+    box::Text(box::RuleLeft, box::RuleLine, "Drive", box::RuleLine, box::Tick, box::RuleLine,
+              "Description", box::Repeat<22>(box::RuleLine), box::Tick, box::RuleLine, "Size",
+              box::Repeat<6>(box::RuleLine), box::Tick, "Tracks", box::Tick, box::RuleLine,
+              "Capacity", box::Repeat<7>(box::RuleLine), box::RuleRight);
+constexpr auto DisketteClose = box::Text(
+    box::RuleLeft, box::Repeat<7>(box::RuleLine), box::TickUp, box::Repeat<34>(box::RuleLine),
+    box::TickUp, box::Repeat<11>(box::RuleLine), box::TickUp, box::Repeat<6>(box::RuleLine),
+    box::TickUp, box::Repeat<16>(box::RuleLine), box::RuleRight);
 
 struct DisketteType {
     const char* description;
@@ -102,8 +96,8 @@ void NextFullRow(const char* row) {
 }
 
 void Configuration() {
-    const uint16_t disks = core::MachineFacts.FixedDiskCount;
-    const uint16_t diskettes = core::MachineFacts.DisketteDriveCount;
+    const uint16_t disks = core::MachineFacts().FixedDiskCount;
+    const uint16_t diskettes = core::MachineFacts().DisketteDriveCount;
     ui::Print("Configuration: ");
     if (disks == 0)
         ui::Print("No fixed disk ");
@@ -119,8 +113,10 @@ void Configuration() {
         ui::Print("and %i diskette drives.", int(diskettes));
 }
 
-bool DisketteTableShown() { return core::IsAtClass() && core::MachineFacts.DisketteDriveCount > 0; }
-int DisketteRows() { return std::min<int>(core::MachineFacts.DisketteDriveCount, 2); }
+bool DisketteTableShown() {
+    return core::IsAtClass() && core::MachineFacts().DisketteDriveCount > 0;
+}
+int DisketteRows() { return std::min<int>(core::MachineFacts().DisketteDriveCount, 2); }
 
 // Where the program's test image stands in for a disk, the row below the tables says so,
 // from column 2 to the frame.
@@ -128,7 +124,7 @@ std::string TestImageNote() { return platform::disk::TestImageNote(77); }
 
 // How many logical drives fit above the status line with the tables that follow them.
 int LogicalRowsThatFit() {
-    int after = int(core::MachineFacts.FixedDiskCount) + 3;  // heading, header, rows, closing row
+    int after = int(core::MachineFacts().FixedDiskCount) + 3;  // heading, header, rows, closing row
     if (DisketteTableShown()) after += DisketteRows() + 3;
     if (!TestImageNote().empty()) ++after;
     const int closingRow = (ui::GetCursorPos() >> 8) + 2;  // heading, header, then the drives
@@ -160,7 +156,7 @@ void LogicalDrives() {
     const int fit = LogicalRowsThatFit();
     NextFullRow(LogicalHeader);
     // Drive C: first, unless the equipment word counts four diskette drives.
-    const uint16_t bits = (core::MachineFacts.EquipmentWord >> 6) & 3;
+    const uint16_t bits = (core::MachineFacts().EquipmentWord >> 6) & 3;
     uint8_t drive = bits <= 2 ? 3 : uint8_t(bits + 3);
     for (int shown = 0; drive <= 26; ++shown, ++drive) {
         if (shown == fit) {
@@ -215,7 +211,7 @@ void PhysicalRowFields(int drive) {
 }
 
 void PhysicalDisks() {
-    const int disks = core::MachineFacts.FixedDiskCount;
+    const int disks = core::MachineFacts().FixedDiskCount;
     ui::ToColumn(2);
     ui::Print("TECHNICAL INFORMATION ON PHYSICAL FIXED DISK DRIVES");
     NextFullRow(PhysicalHeader);
@@ -237,11 +233,11 @@ void Diskettes() {
     for (int d = 0; d < DisketteRows(); ++d) {
         const DisketteType& t = DisketteTypes[d == 0 ? types >> 4 : types & 0x0F];
         ui::NextLine(0);
-        ui::Print("\xBA %3u   \xB3 ", unsigned(d));
-        ui::Print("%-32s \xB3 ", t.description);
-        ui::Print("%9s \xB3 ", t.size);
-        ui::Print("%4u \xB3 ", unsigned(t.tracks));
-        ui::Print("%7lu kbytes \xBA", (unsigned long)t.capacityKb);
+        ui::Print(box::Text(box::Vertical, " %3u   ", box::ColumnLine, " "), unsigned(d));
+        ui::Print(box::Text("%-32s ", box::ColumnLine, " "), t.description);
+        ui::Print(box::Text("%9s ", box::ColumnLine, " "), t.size);
+        ui::Print(box::Text("%4u ", box::ColumnLine, " "), unsigned(t.tracks));
+        ui::Print(box::Text("%7lu kbytes ", box::Vertical), (unsigned long)t.capacityKb);
     }
     NextFullRow(DisketteClose);
 }
@@ -253,7 +249,7 @@ void ShowMassStorage() {
     const ui::ScopedHelpTopic topic("MASSMEMORY");
     Configuration();
     ui::SetCursorPos(2, 4);
-    if (core::MachineFacts.FixedDiskCount != 0) {
+    if (core::MachineFacts().FixedDiskCount != 0) {
         LogicalDrives();
         PhysicalDisks();
     }

@@ -6,11 +6,14 @@
 #include "hwinfo/report_frame.h"
 #include "platform/board/memory.h"
 #include "platform/dos/dos_system.h"
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 
 namespace hwinfo {
+
+namespace box = ui::box;
 namespace {
 
 using platform::mem::ReadByte;
@@ -20,13 +23,10 @@ constexpr uint8_t MoreBlocks = 0x4D;  // 'M': another block follows
 constexpr int BlocksPerPage = 19;
 constexpr int OwnerNameSize = 200;
 
-const char ClosingRow[81] =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xB6";
+constexpr auto ClosingRow =
+    box::Text(box::RuleLeft, box::Repeat<7>(box::RuleLine), box::TickUp,
+              box::Repeat<13>(box::RuleLine), box::TickUp, box::Repeat<8>(box::RuleLine),
+              box::TickUp, box::Repeat<47>(box::RuleLine), box::RuleRight);
 
 // Where each DOS version keeps the first MCB's segment in its kernel data (at the
 // offset + 2); later versions are found by the search.
@@ -129,9 +129,9 @@ void ClearPageRows() {
     const uint8_t attr = uint8_t(ui::ColourScheme.ScreenText);
     for (int row = 3; row <= 23; ++row) {
         ui::SetCursorPos(0, row);
-        ui::PutChar(0xBA, attr);
+        ui::PutChar(box::Vertical, attr);
         ui::PutCharRepeated(' ', 78, attr);
-        ui::PutChar(0xBA, attr);
+        ui::PutChar(box::Vertical, attr);
     }
 }
 
@@ -164,16 +164,10 @@ void ShowMemoryAllocation() {
     }
     const uint8_t attr = uint8_t(ui::ColourScheme.ScreenText);
     ui::PutString(
-        "\xC7\xC4"
-        "Block"
-        "\xC4\xC2\xC4\xC4"
-        "Addresses"
-        "\xC4\xC4\xC2\xC4"
-        "Size"
-        "\xC4\xC4\xC4\xC2\xC4"
-        "Used By"
-        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-        "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6",
+        box::Text(box::RuleLeft, box::RuleLine, "Block", box::RuleLine, box::Tick, box::RuleLine,
+                  box::RuleLine, "Addresses", box::RuleLine, box::RuleLine, box::Tick,
+                  box::RuleLine, "Size", box::Repeat<3>(box::RuleLine), box::Tick, box::RuleLine,
+                  "Used By", box::Repeat<39>(box::RuleLine), box::RuleRight),
         attr);
     // Rows are counted here: a full-width row leaves the cursor on the row after it.
     int row = 2;
@@ -187,10 +181,10 @@ void ShowMemoryAllocation() {
         const uint16_t size = ReadWord(mcb, 3);
         if (signature != MoreBlocks) end = true;  // the last block is still listed
         ui::SetCursorPos(0, ++row);
-        ui::PutString(
-            "\xBA       \xB3             \xB3        \xB3"
-            "                                               \xBA",
-            attr);
+        ui::PutString(box::Text(box::Vertical, "       ", box::ColumnLine, "             ",
+                                box::ColumnLine, "        ", box::ColumnLine,
+                                "                                               ", box::Vertical),
+                      attr);
         ui::SetCursorPos(0, row);
         ShowOrdinal(number);
         ui::PrintAtColumn(10, "%04X0-%04XF", unsigned(mcb), unsigned(uint16_t(mcb + size)));
@@ -209,9 +203,9 @@ void ShowMemoryAllocation() {
                 end = true;
                 // The total replaces the prompt below the closing row.
                 ui::SetCursorPos(0, 23);
-                ui::PutChar(0xBA, attr);
+                ui::PutChar(box::Vertical, attr);
                 ui::PutCharRepeated(' ', 78, attr);
-                ui::PutChar(0xBA, attr);
+                ui::PutChar(box::Vertical, attr);
                 row = 21;
             } else {
                 ClearPageRows();

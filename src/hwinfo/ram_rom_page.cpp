@@ -6,38 +6,41 @@
 #include "hwinfo/report_frame.h"
 #include "platform/bios/bios.h"
 #include "platform/board/memory.h"
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
 
 namespace hwinfo {
+
+namespace box = ui::box;
 namespace {
 
-const char MemoryHeader[] =
-    "\xC7\xC4Type Of RAM Memory\xC4\xC4\xC4\xC4\xC4\xC2\xC4Total Size\xC4\xC2\xC4"
-    "Available\xC4\xC2\xC4\xC4Notes\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
-const char MemoryRow[] =
-    "\xBA                        \xB3            \xB3           \xB3                            "
-    "\xBA";
-const char MemoryClose[] =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
-const char RomHeader[] =
-    "\xC7\xC4ROM At\xC4\xC2\xC4Size\xC4\xC4\xC2\xC4"
-    "Function\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4"
-    "Copyright\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4"
-    "Date\xC4\xC4\xC4\xC4\xC4\xB6";
-const char RomRow[] =
-    "\xBA        \xB3       \xB3                    \xB3                             \xB3          "
-    "\xBA";
-const char RomClose[] =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB6";
+constexpr auto MemoryHeader =
+    box::Text(box::RuleLeft, box::RuleLine, "Type Of RAM Memory", box::Repeat<5>(box::RuleLine),
+              box::Tick, box::RuleLine, "Total Size", box::RuleLine, box::Tick, box::RuleLine,
+              "Available", box::RuleLine, box::Tick, box::RuleLine, box::RuleLine, "Notes",
+              box::Repeat<21>(box::RuleLine), box::RuleRight);
+constexpr auto MemoryRow = box::Text(
+    box::Vertical, "                        ", box::ColumnLine, "            ", box::ColumnLine,
+    "           ", box::ColumnLine, "                            ", box::Vertical);
+constexpr auto MemoryClose =
+    box::Text(box::RuleLeft, box::Repeat<24>(box::RuleLine), box::TickUp,
+              box::Repeat<12>(box::RuleLine), box::TickUp, box::Repeat<11>(box::RuleLine),
+              box::TickUp, box::Repeat<28>(box::RuleLine), box::RuleRight);
+constexpr auto RomHeader =
+    box::Text(box::RuleLeft, box::RuleLine, "ROM At", box::RuleLine, box::Tick, box::RuleLine,
+              "Size", box::RuleLine, box::RuleLine, box::Tick, box::RuleLine, "Function",
+              box::Repeat<11>(box::RuleLine), box::Tick, box::RuleLine, "Copyright",
+              box::Repeat<19>(box::RuleLine), box::Tick, box::RuleLine, "Date",
+              box::Repeat<5>(box::RuleLine), box::RuleRight);
+constexpr auto RomRow = box::Text(
+    box::Vertical, "        ", box::ColumnLine, "       ", box::ColumnLine, "                    ",
+    box::ColumnLine, "                             ", box::ColumnLine, "          ", box::Vertical);
+constexpr auto RomClose = box::Text(
+    box::RuleLeft, box::Repeat<8>(box::RuleLine), box::TickUp, box::Repeat<7>(box::RuleLine),
+    box::TickUp, box::Repeat<20>(box::RuleLine), box::TickUp, box::Repeat<29>(box::RuleLine),
+    box::TickUp, box::Repeat<10>(box::RuleLine), box::RuleRight);
 
 uint8_t Text() { return uint8_t(ui::ColourScheme.ScreenText); }
 

@@ -16,7 +16,7 @@
 
 namespace hwinfo {
 
-const char* const VideoAdapterNames[6] = {
+const char VideoAdapterNames[6][28] = {
     "Monochrome VGA",
     "Color VGA",
     "Enchanced Graphics Adapter",

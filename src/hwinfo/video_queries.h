@@ -13,7 +13,8 @@ enum VideoAdapter : uint16_t {
     HerculesMonochrome,
     MonochromeDisplay,
 };
-extern const char* const VideoAdapterNames[6];
+// Constant names in the table itself (no pointers to relocate): read-only data.
+extern const char VideoAdapterNames[6][28];
 
 VideoAdapter DetectVideoAdapter();
 

@@ -18,15 +18,6 @@ namespace results {
 namespace {
 
 constexpr int Columns = 1 + 2 * core::TestCount;
-constexpr size_t NameBytes = sizeof ResultEntry::name;
-
-// The catalogue's unit text ("s", "ms", "µs") without its blanks, in UTF-8.
-std::string UnitName(core::TestUnit u) {
-    std::string text = platform::Cp437ToUtf8(core::UnitText(u));
-    text.erase(0, text.find_first_not_of(' '));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
 
 // A text field, always quoted: a name may hold commas, quotes and leading blanks.
 void AppendQuoted(std::string& out, const std::string& text) {
@@ -40,13 +31,11 @@ std::string StoredName(const ResultEntry& record) {
     return std::string(record.name, strnlen(record.name, NameBytes));
 }
 
-// Precise values are kept in hundredths of the unit, as the classic scores; a reader
-// of the file wants the unit itself. Dividing by 100 in binary would add digits of its
-// own (2.233 / 100 = 0.022330000000000003), so the decimal point of the shortest text
-// of the value is moved instead, and moved back on reading: the value comes back
-// exactly.
-void AppendPrecise(std::string& out, double hundredths) {
-    if (!core::HasPrecise(hundredths)) return;
+}  // namespace
+
+std::string InUnitText(double hundredths) {
+    if (!std::isfinite(hundredths)) return "";
+    std::string out;
     char text[64];
     const auto r =
         std::to_chars(text, text + sizeof text, hundredths, std::chars_format::scientific);
@@ -70,7 +59,10 @@ void AppendPrecise(std::string& out, double hundredths) {
     } else {
         out += digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
     }
+    return out;
 }
+
+namespace {
 
 // The unit's text back to hundredths: the same shift of the decimal point, in the
 // exponent, so the number read is the one that was written.
@@ -102,10 +94,7 @@ void AppendRow(std::string& out, const std::string& name, const uint32_t* classi
                const core::PreciseSet& precise) {
     AppendQuoted(out, platform::Cp437ToUtf8Exact(name));
     for (int t = 0; t < core::TestCount; ++t) out += ',' + std::to_string(classic[t]);
-    for (int t = 0; t < core::TestCount; ++t) {
-        out += ',';
-        AppendPrecise(out, precise[size_t(t)]);
-    }
+    for (int t = 0; t < core::TestCount; ++t) out += ',' + InUnitText(precise[size_t(t)]);
     out += "\r\n";
 }
 
@@ -200,15 +189,15 @@ bool Matches(const Row& row, const ResultEntry& record) {
 }
 
 // Entries from `first` on that have no row yet take the first unused row that is theirs.
-void Attach(std::vector<Row>& rows, int first, std::vector<bool>& attached) {
-    for (int i = first; i < EntryTable.count; ++i) {
+void Attach(EntryTable& table, std::vector<Row>& rows, int first, std::vector<bool>& attached) {
+    for (int i = first; i < table.count; ++i) {
         if (attached[size_t(i)]) continue;
-        const ResultEntry record = FileRecordOf(i);
+        const ResultEntry record = FileRecordOf(table, i);
         for (Row& row : rows) {
             if (row.used || !Matches(row, record)) continue;
             row.used = true;
             attached[size_t(i)] = true;
-            SetPrecise(i, row.precise);
+            SetPrecise(table, i, row.precise);
             break;
         }
     }
@@ -232,38 +221,38 @@ std::string CompanionBackupOf(const std::string& companion) {
     return name + ".CBK";
 }
 
-std::string CompanionText(bool leaveOutThisRun, const std::string& keptRows) {
+std::string CompanionText(const EntryTable& table, bool leaveOutThisRun) {
     std::string out;
     AppendQuoted(out, "Computer Name");
     for (const char* kind : {"classic score", "precise time"}) {
         for (const core::TestInfo& test : core::TestCatalogue) {
             const std::string unit =
-                kind[0] == 'c' ? "1/100 " + UnitName(test.unit) : UnitName(test.unit);
+                kind[0] == 'c' ? "1/100 " + core::UnitName(test.unit) : core::UnitName(test.unit);
             out += ',';
             AppendQuoted(out, std::string(test.name) + ", " + kind + " (" + unit + ")");
         }
     }
     out += "\r\n";
-    for (int i = 0; i < EntryTable.count; ++i) {
-        if (leaveOutThisRun && IsThisRunEntry(i)) continue;
-        const ResultEntry record = FileRecordOf(i);
-        AppendRow(out, StoredName(record), record.scores, PreciseOf(i));
+    for (int i = 0; i < table.count; ++i) {
+        if (leaveOutThisRun && IsThisRunEntry(table, i)) continue;
+        const ResultEntry record = FileRecordOf(table, i);
+        AppendRow(out, StoredName(record), record.scores, PreciseOf(table, i));
     }
-    return out + keptRows;
+    return out + table.keptCompanionRows;
 }
 
-CompanionRead AttachCompanion(const char* resultFile, int first) {
+CompanionRead AttachCompanion(EntryTable& table, const char* resultFile, int first) {
     CompanionRead read;
     const std::string name = CompanionOf(resultFile);
     read.existed = ReadFileBytes(name.c_str(), CompanionReadLimit, &read.bytes) == 0;
     Rows own = ReadRows(read.bytes);
     read.damaged = own.damaged || read.bytes.size() > MaxCompanionBytes;
-    std::vector<bool> attached(size_t(EntryTable.count > 0 ? EntryTable.count : 0), false);
-    Attach(own.rows, first, attached);
+    std::vector<bool> attached(size_t(table.count), false);
+    Attach(table, own.rows, first, attached);
     std::string backup;
     if (ReadFileBytes(CompanionBackupOf(name).c_str(), MaxCompanionBytes, &backup) == 0) {
         Rows older = ReadRows(backup);
-        Attach(older.rows, first, attached);
+        Attach(table, older.rows, first, attached);
     }
     for (const Row& row : own.rows)
         if (!row.used) AppendRow(read.keptRows, row.name, row.classic.data(), row.precise);

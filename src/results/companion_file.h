@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+#include "results/entry_table.h"
+
 namespace results {
 
 constexpr const char* CompanionFile = "TESTRESU.CSV";
@@ -25,10 +27,17 @@ std::string CompanionOf(const char* resultFile);
 // The companion's backup, beside it: TESTRESU.CBK, written with TESTRESU.BAK.
 std::string CompanionBackupOf(const std::string& companion);
 
+// A precise value (hundredths of the test's unit, as the classic scores are kept) in the
+// unit itself, as the file writes it. Dividing by 100 in binary would add digits of its
+// own (2.233 / 100 = 0.022330000000000003), so the decimal point of the value's shortest
+// text is moved instead, and moved back on reading: the value comes back exactly. Empty
+// for none (and for a value that is no number).
+std::string InUnitText(double hundredths);
+
 // The whole text of the companion file for the table, leaving out this run's entry when
-// its scores are abandoned (as the result file does), with `keptRows` (rows of the file
-// read that belong to no entry) behind the table's rows.
-std::string CompanionText(bool leaveOutThisRun, const std::string& keptRows);
+// its scores are abandoned (as the result file does), with the rows of the file read
+// that belong to no entry (keptCompanionRows) behind the table's rows.
+std::string CompanionText(const EntryTable& table, bool leaveOutThisRun);
 
 // What a result file's companion held, as read.
 struct CompanionRead {
@@ -40,13 +49,13 @@ struct CompanionRead {
     std::string keptRows;  // the rows that went to no entry, as text to write back
 };
 
-// Reads the companion of `resultFile` and gives each entry from `first` to the last the
-// precise values of the first row not yet used whose name and classic scores are the
-// entry's as its result file holds them: equal entries take equal rows in order. An
-// entry that finds no row there takes one from the companion's backup: a save stopped
-// between the companion's step and the result file's leaves the new companion beside
-// the old result file, whose rows are then in the backup. A damaged line costs only
-// itself; a missing file attaches nothing.
-CompanionRead AttachCompanion(const char* resultFile, int first);
+// Reads the companion of `resultFile` and gives each entry of `table` from `first` to
+// the last the precise values of the first row not yet used whose name and classic
+// scores are the entry's as its result file holds them: equal entries take equal rows
+// in order. An entry that finds no row there takes one from the companion's backup: a
+// save stopped between the companion's step and the result file's leaves the new
+// companion beside the old result file, whose rows are then in the backup. A damaged
+// line costs only itself; a missing file attaches nothing.
+CompanionRead AttachCompanion(EntryTable& table, const char* resultFile, int first);
 
 }  // namespace results

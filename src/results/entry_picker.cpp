@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/cpu_ident.h"
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
@@ -11,9 +12,9 @@
 
 namespace results {
 
-bool ImportMarks[EntryCapacity];
-
 namespace {
+
+namespace box = ui::box;
 
 constexpr int ListColumn = 9;
 constexpr int FirstListRow = 8;
@@ -21,22 +22,26 @@ constexpr int ListRows = 11;
 constexpr int MiddleRow = 5;
 constexpr int BarWidth = 57;  // PaintMenuRow covers columns 10..65
 
-constexpr const char* TopBorder =
-    "\xDA\xC4"
-    "Computer Name\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC2\xC4"
-    "CPU\xC4\xC4\xC4\xC2\xC4"
-    "CoCPU\xC4\xC2\xC4ID\xC4\xC4\xC4\xC4\xBF";
-constexpr const char* TopBorderImport =
-    "\xDA\xC4"
-    "Computer Name\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC2\xC4"
-    "CPU\xC4\xC4\xC4\xC2\xC4"
-    "CoCPU\xC4\xC2\xC4IMPORT\xBF";
-constexpr const char* BottomBorder =
-    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9";
+constexpr auto TopBorder =
+    box::Text(box::SingleTopLeft, box::RuleLine, "Computer Name", box::Repeat<18>(box::RuleLine),
+              box::Tick, box::RuleLine, "CPU", box::Repeat<3>(box::RuleLine), box::Tick,
+              box::RuleLine, "CoCPU", box::RuleLine, box::Tick, box::RuleLine, "ID",
+              box::Repeat<4>(box::RuleLine), box::SingleTopRight);
+constexpr auto TopBorderImport = box::Text(
+    box::SingleTopLeft, box::RuleLine, "Computer Name", box::Repeat<18>(box::RuleLine), box::Tick,
+    box::RuleLine, "CPU", box::Repeat<3>(box::RuleLine), box::Tick, box::RuleLine, "CoCPU",
+    box::RuleLine, box::Tick, box::RuleLine, "IMPORT", box::SingleTopRight);
+constexpr auto BottomBorder =
+    box::Text(box::SingleBottomLeft, box::Repeat<32>(box::RuleLine), box::TickUp,
+              box::Repeat<7>(box::RuleLine), box::TickUp, box::Repeat<7>(box::RuleLine),
+              box::TickUp, box::Repeat<7>(box::RuleLine), box::SingleBottomRight);
+// A row of the list: an entry's name, CPU, CoCPU and ID (or IMPORT), or no entry.
+constexpr auto ListRow =
+    box::Text(box::ColumnLine, " %-30s ", box::ColumnLine, " %5s ", box::ColumnLine, " %5s ",
+              box::ColumnLine, " %5s ", box::ColumnLine);
+constexpr auto EmptyListRow =
+    box::Text(box::ColumnLine, " %30s ", box::ColumnLine, "       ", box::ColumnLine, "       ",
+              box::ColumnLine, "       ", box::ColumnLine);
 constexpr const char* KeyHint = "Use \x18 \x19 \x1A \x1B ESC ENTER";
 constexpr const char* KeyHintImport = "Use \x18 \x19 \x1A \x1B ESC ENTER SPACE";
 
@@ -87,21 +92,21 @@ const char* ModelLabel(uint16_t modelByte) {
     }
 }
 
-void DrawEntryList(int centre, PickerMode mode) {
+void DrawEntryList(const EntryTable& table, int centre, PickerMode mode, const ImportMarks* marks) {
     ui::PushCursor();
     ui::SetCursorPos(ListColumn, FirstListRow);
     for (int i = centre - MiddleRow; i <= centre + MiddleRow; ++i) {
         char line[96];
-        if (i < 0 || i >= EntryTable.count) {
-            std::snprintf(line, sizeof line, "\xB3 %30s \xB3       \xB3       \xB3       \xB3", "");
+        if (i < 0 || i >= table.count) {
+            std::snprintf(line, sizeof line, EmptyListRow, "");
         } else {
-            const ResultEntry& e = EntryTable.entries[i];
+            const ResultEntry& e = table.entries[i];
             char name[31];
-            const char* last =
-                mode == PickImport ? (ImportMarks[i] ? " YES " : "  NO ") : ModelLabel(e.modelByte);
-            std::snprintf(line, sizeof line, "\xB3 %-30s \xB3 %5s \xB3 %5s \xB3 %5s \xB3",
-                          EntryName(e, name), ProcessorLabel(e.processorType),
-                          CoprocessorLabel(e.coprocessorType), last);
+            const char* last = mode == PickImport ? (marks && (*marks)[i] ? " YES " : "  NO ")
+                                                  : ModelLabel(e.modelByte);
+            std::snprintf(line, sizeof line, ListRow, EntryName(e, name),
+                          ProcessorLabel(e.processorType), CoprocessorLabel(e.coprocessorType),
+                          last);
         }
         ui::ToColumn(ListColumn);
         ui::PutString(line, TextColour());
@@ -110,16 +115,17 @@ void DrawEntryList(int centre, PickerMode mode) {
     ui::PopCursor();
 }
 
-bool PickEntry(PickerMode mode) {
+bool PickEntry(EntryTable& table, PickerMode mode, ImportMarks* marks) {
     const ui::ScopedHelpTopic topic(TopicOf(mode));
     ui::PushCursor();
-    const int count = EntryTable.count;
-    int start = SelectedEntry < count ? SelectedEntry : count - 1;
+    const int count = table.count;
+    const int selected = table.selectedEntry;
+    int start = selected < count ? selected : count - 1;
     if (start < 0) start = 0;
 
     if (mode == PickSecond) {
         char name[31] = "";
-        if (SelectedEntry < count) EntryName(EntryTable.entries[SelectedEntry], name);
+        if (selected < count) EntryName(table.entries[selected], name);
         ui::SetCursorPos(ListColumn, 6);
         ui::PrintAttr(FrameColour(), "COMPUTER SELECTED FIRST IS \"%s\".", name);
     } else if (mode == PickImport) {
@@ -135,7 +141,7 @@ bool PickEntry(PickerMode mode) {
 
     int centre = start;
     int bar = MiddleRow;
-    DrawEntryList(centre, mode);
+    DrawEntryList(table, centre, mode, marks);
     bool chosen = false;
     for (;;) {
         ui::PaintMenuRow(bar, ListColumn, FirstListRow - 1, BarWidth,
@@ -153,9 +159,9 @@ bool PickEntry(PickerMode mode) {
         }
         if (s == ui::scan::Space) {
             const int under = centre + bar - MiddleRow;
-            if (mode == PickImport && under >= 0 && under < count) {
-                ImportMarks[under] = !ImportMarks[under];
-                DrawEntryList(centre, mode);
+            if (mode == PickImport && marks && under >= 0 && under < count) {
+                (*marks)[under] = !(*marks)[under];
+                DrawEntryList(table, centre, mode, marks);
             }
         } else if (s == ui::scan::Up) {
             --bar;
@@ -164,11 +170,11 @@ bool PickEntry(PickerMode mode) {
         } else if (s == ui::scan::PgUp) {
             centre -= 10;
             if (centre + bar - MiddleRow < 0) centre = MiddleRow - bar;
-            DrawEntryList(centre, mode);
+            DrawEntryList(table, centre, mode, marks);
         } else if (s == ui::scan::PgDn) {
             centre += 10;
             if (centre + bar - MiddleRow >= count) centre = count + MiddleRow - 1 - bar;
-            DrawEntryList(centre, mode);
+            DrawEntryList(table, centre, mode, marks);
         }
         // The bar never leaves the entries, and rests on rows 1 to 9: at the edges the
         // list scrolls under it instead.
@@ -176,23 +182,19 @@ bool PickEntry(PickerMode mode) {
         if (centre + bar - MiddleRow >= count) --bar;
         if (bar == 0) {
             --centre;
-            DrawEntryList(centre, mode);
+            DrawEntryList(table, centre, mode, marks);
             ++bar;
         }
         if (bar == ListRows - 1) {
             ++centre;
-            DrawEntryList(centre, mode);
+            DrawEntryList(table, centre, mode, marks);
             --bar;
         }
     }
-    if (chosen && count > 0) SelectEntry(centre + bar - MiddleRow);
-    ui::CloseWindow(6, 5, 69, 21);
+    if (chosen && count > 0) SelectEntry(table, centre + bar - MiddleRow);
+    ui::CloseWindow(ListWindow);
     ui::PopCursor();
     return chosen;
 }
-
-void ClearImportMarks() { std::fill(std::begin(ImportMarks), std::end(ImportMarks), false); }
-
-void ResetPickerState() { ClearImportMarks(); }
 
 }  // namespace results

@@ -9,33 +9,14 @@
 
 namespace results {
 
-EntryTableData EntryTable;
-uint16_t SelectedEntry = 0;
-bool TableChanged = false;
-
 namespace {
-constexpr size_t NameBytes = sizeof ResultEntry::name;
-
-// What the table keeps beside each entry; the result file has no room for any of it.
-struct Besides {
-    core::PreciseSet precise;
-    char storedName[NameBytes];  // the name bytes of the record the entry was read from
-    bool hasStoredName;
-    bool thisRun;
-};
-static_assert(std::is_trivially_copyable_v<Besides>, "lent as bytes");
-// One per slot of the table, and one for its swap slot.
-Besides Beside[EntryCapacity + 1];
+static_assert(std::is_trivially_copyable_v<Besides>, "kept beside the entries as they move");
 constexpr int SwapSlot = EntryCapacity;
 
 Besides Nothing(const core::PreciseSet& precise) {
-    Besides b{};
+    Besides b;
     b.precise = precise;
     return b;
-}
-
-void ClearBesides() {
-    for (Besides& b : Beside) b = Nothing(core::NoPreciseSet());
 }
 
 // A name as the table keeps it: terminated within its 30 bytes, zeros behind the
@@ -46,101 +27,108 @@ void Tidy(char* name) {
     std::memset(name + n, 0, NameBytes - n);
 }
 
-bool Append(const ResultEntry& entry, const Besides& besides) {
-    if (EntryTable.count >= EntryCapacity) return false;
-    Beside[EntryTable.count] = besides;
-    EntryTable.entries[EntryTable.count++] = entry;
+bool Append(EntryTable& table, const ResultEntry& entry, const Besides& besides) {
+    if (table.count >= EntryCapacity) return false;
+    table.beside[table.count] = besides;
+    table.entries[table.count++] = entry;
     return true;
 }
 }  // namespace
 
-const core::PreciseSet& PreciseOf(int index) { return Beside[index].precise; }
-void SetPrecise(int index, const core::PreciseSet& precise) { Beside[index].precise = precise; }
-void SetEntryScore(int index, core::TestId test, uint32_t value, double precise) {
-    EntryTable.entries[index].scores[test] = value;
-    Beside[index].precise[size_t(test)] = precise;
+const core::PreciseSet& PreciseOf(const EntryTable& table, int index) {
+    return table.beside[index].precise;
+}
+void SetPrecise(EntryTable& table, int index, const core::PreciseSet& precise) {
+    table.beside[index].precise = precise;
+}
+void SetEntryScore(EntryTable& table, int index, core::TestId test, uint32_t value,
+                   double precise) {
+    table.entries[index].scores[test] = value;
+    table.beside[index].precise[size_t(test)] = precise;
 }
 
-void ClearTable() {
-    EntryTable.count = 0;
-    SelectedEntry = 0;
+void ClearTable(EntryTable& table) {
+    table.count = 0;
+    table.selectedEntry = 0;
 }
 
-bool AppendEntry(const ResultEntry& entry, const core::PreciseSet& precise) {
-    return Append(entry, Nothing(precise));
+bool AppendEntry(EntryTable& table, const ResultEntry& entry, const core::PreciseSet& precise) {
+    return Append(table, entry, Nothing(precise));
 }
 
-bool AppendStoredEntry(const ResultEntry& record, const core::PreciseSet& precise) {
+bool AppendStoredEntry(EntryTable& table, const ResultEntry& record,
+                       const core::PreciseSet& precise) {
     Besides b = Nothing(precise);
     std::memcpy(b.storedName, record.name, NameBytes);
     b.hasStoredName = true;
     ResultEntry entry = record;
     Tidy(entry.name);
-    return Append(entry, b);
+    return Append(table, entry, b);
 }
 
-ResultEntry FileRecordOf(int index) {
-    ResultEntry record = EntryTable.entries[index];
-    if (Beside[index].hasStoredName)
-        std::memcpy(record.name, Beside[index].storedName, NameBytes);
+ResultEntry FileRecordOf(const EntryTable& table, int index) {
+    ResultEntry record = table.entries[index];
+    if (table.beside[index].hasStoredName)
+        std::memcpy(record.name, table.beside[index].storedName, NameBytes);
     else
         Tidy(record.name);
     return record;
 }
 
-void RemoveEntry(int index) {
-    if (index < 0 || index >= EntryTable.count) return;
-    const int behind = EntryTable.count - index - 1;
-    std::memmove(&EntryTable.entries[index], &EntryTable.entries[index + 1],
+void RemoveEntry(EntryTable& table, int index) {
+    if (index < 0 || index >= table.count) return;
+    const int behind = table.count - index - 1;
+    std::memmove(&table.entries[index], &table.entries[index + 1],
                  size_t(behind) * sizeof(ResultEntry));
-    std::copy(Beside + index + 1, Beside + EntryTable.count, Beside + index);
-    --EntryTable.count;
+    std::copy(table.beside + index + 1, table.beside + table.count, table.beside + index);
+    --table.count;
 }
 
-void SwapEntries(int a, int b) {
-    EntryTable.swap = EntryTable.entries[a];
-    EntryTable.entries[a] = EntryTable.entries[b];
-    EntryTable.entries[b] = EntryTable.swap;
-    Beside[SwapSlot] = Beside[a];
-    Beside[a] = Beside[b];
-    Beside[b] = Beside[SwapSlot];
+void SwapEntries(EntryTable& table, int a, int b) {
+    table.swap = table.entries[a];
+    table.entries[a] = table.entries[b];
+    table.entries[b] = table.swap;
+    table.beside[SwapSlot] = table.beside[a];
+    table.beside[a] = table.beside[b];
+    table.beside[b] = table.beside[SwapSlot];
 }
 
-void SetEntryName(int index, const char (&name)[NameBytes]) {
+void SetEntryName(EntryTable& table, int index, const char (&name)[NameBytes]) {
     char now[NameBytes], next[NameBytes];
-    std::memcpy(now, EntryTable.entries[index].name, NameBytes);
+    std::memcpy(now, table.entries[index].name, NameBytes);
     std::memcpy(next, name, NameBytes);
     Tidy(now);
     Tidy(next);
-    if (std::memcmp(now, next, NameBytes) != 0) Beside[index].hasStoredName = false;
-    std::memcpy(EntryTable.entries[index].name, name, NameBytes);
+    if (std::memcmp(now, next, NameBytes) != 0) table.beside[index].hasStoredName = false;
+    std::memcpy(table.entries[index].name, name, NameBytes);
 }
 
-void MarkThisRun(int index) { Beside[index].thisRun = true; }
-bool IsThisRunEntry(int index) {
-    return index >= 0 && index < EntryTable.count && Beside[index].thisRun;
+void MarkThisRun(EntryTable& table, int index) { table.beside[index].thisRun = true; }
+bool IsThisRunEntry(const EntryTable& table, int index) {
+    return index >= 0 && index < table.count && table.beside[index].thisRun;
 }
 
-void SelectEntry(int index) { SelectedEntry = uint16_t(index); }
-void MarkTableChanged() { TableChanged = true; }
-void MarkTableAsInFile() { TableChanged = false; }
+void SelectEntry(EntryTable& table, int index) { table.selectedEntry = uint16_t(index); }
+void MarkTableChanged(EntryTable& table) { table.tableChanged = true; }
+void MarkTableAsInFile(EntryTable& table) { table.tableChanged = false; }
 
-KeepSelection::KeepSelection() : selected(SelectedEntry), exceptions(std::uncaught_exceptions()) {}
+KeepSelection::KeepSelection(EntryTable& kept)
+    : table(kept), selected(kept.selectedEntry), exceptions(std::uncaught_exceptions()) {}
 
 KeepSelection::~KeepSelection() {
-    if (std::uncaught_exceptions() == exceptions) SelectedEntry = selected;
+    if (std::uncaught_exceptions() == exceptions) table.selectedEntry = selected;
 }
 
-LentTable::LentTable(uint16_t block)
-    : segment(block),
-      count(EntryTable.count),
-      selected(SelectedEntry),
-      changed(TableChanged),
-      besides(reinterpret_cast<const unsigned char*>(Beside),
-              reinterpret_cast<const unsigned char*>(Beside + EntryCapacity)),
+LentTable::LentTable(EntryTable& lentTable, uint16_t block)
+    : table(lentTable),
+      segment(block),
+      count(lentTable.count),
+      selected(lentTable.selectedEntry),
+      changed(lentTable.tableChanged),
+      besides(lentTable.beside, lentTable.beside + EntryCapacity),
       lent(true),
       exceptions(std::uncaught_exceptions()) {
-    platform::mem::CopyIn(segment, 0, EntryTable.entries, sizeof EntryTable.entries);
+    platform::mem::CopyIn(segment, 0, table.entries, sizeof table.entries);
 }
 
 LentTable::~LentTable() {
@@ -150,18 +138,11 @@ LentTable::~LentTable() {
 void LentTable::GiveBack() {
     if (!lent) return;
     lent = false;
-    platform::mem::CopyOut(segment, 0, EntryTable.entries, sizeof EntryTable.entries);
-    std::memcpy(Beside, besides.data(), besides.size());
-    EntryTable.count = count;
-    SelectedEntry = selected;
-    TableChanged = changed;
-}
-
-void ResetEntryState() {
-    std::memset(&EntryTable, 0, sizeof EntryTable);
-    ClearBesides();
-    SelectedEntry = 0;
-    TableChanged = false;
+    platform::mem::CopyOut(segment, 0, table.entries, sizeof table.entries);
+    std::copy(besides.begin(), besides.end(), table.beside);
+    table.count = count;
+    table.selectedEntry = selected;
+    table.tableChanged = changed;
 }
 
 }  // namespace results

@@ -26,17 +26,17 @@ const char* const MenuTexts[] = {
 };
 
 void OpenListWindow(const char* title) {
-    ui::OpenWindow(6, 5, 69, 21, title, uint8_t(ui::ColourScheme.WindowFrame));
+    ui::OpenWindow(ListWindow, title, uint8_t(ui::ColourScheme.WindowFrame));
 }
 
 }  // namespace
 
-void ExamineResultsMenu() {
-    const KeepSelection keep;  // the menu gives the selection back as it found it
+void ExamineResultsMenu(EntryTable& table, const core::Run& run, ResultChoices& choices) {
+    const KeepSelection keep(table);  // the menu gives the selection back as it found it
     int item = 1;
     for (;;) {
         // Checked before every pass: a deletion or an undo may have emptied the table.
-        if (EntryTable.count == 0) {
+        if (table.count == 0) {
             const ui::ScopedHelpTopic topic("NO SAVED ENTRIES");
             ui::MessageBox(10, 10, "There are no saved entries!");
             break;
@@ -51,20 +51,20 @@ void ExamineResultsMenu() {
         switch (choice) {
             case 1:
                 OpenListWindow("Browse Through Entries");
-                PickEntry(PickBrowse);
+                PickEntry(table, PickBrowse);
                 break;
-            case 2: SelectComparison(); break;
+            case 2: SelectComparison(table, choices); break;
             case 3:
                 OpenListWindow("Select Entry To Change Name");
-                if (PickEntry(PickRename)) RenameEntry();
+                if (PickEntry(table, PickRename)) RenameEntry(table);
                 break;
             case 4:
                 OpenListWindow("Select Entry To Delete");
-                if (PickEntry(PickDelete)) DeleteEntry();
+                if (PickEntry(table, PickDelete)) DeleteEntry(table);
                 break;
-            case 5: UndoAllChanges(); break;
-            case 6: SortEntries(); break;
-            case 7: ImportEntries(); break;
+            case 5: UndoAllChanges(table, run); break;
+            case 6: SortEntries(table); break;
+            case 7: ImportEntries(table); break;
         }
     }
 }

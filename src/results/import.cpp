@@ -10,6 +10,7 @@
 #include "results/entry_picker.h"
 #include "results/entry_table.h"
 #include "results/line_input.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
@@ -22,7 +23,7 @@ namespace {
 namespace dos = platform::dos;
 
 constexpr uint16_t BlockParagraphs = 4096;  // 64 KB, room for the whole table
-static_assert(sizeof(EntryTable.entries) <= BlockParagraphs * 16u, "the table fits the block");
+static_assert(sizeof(EntryTable::entries) <= BlockParagraphs * 16u, "the table fits the block");
 constexpr int PathLength = 69;
 
 // The DOS memory block the table waits in, given back on every way out but a program end.
@@ -48,7 +49,7 @@ int RecordsOffset(uint16_t handle) {
 
 }  // namespace
 
-void ImportEntries() {
+void ImportEntries(EntryTable& table) {
     const ui::ScopedHelpTopic topic("IMPORT DATA FILE NAME");
     DosBlock block;
     if (dos::Allocate(BlockParagraphs, &block.segment) != 0) {
@@ -58,29 +59,29 @@ void ImportEntries() {
     }
     // The picker lists the other file's entries in the table's own slots; the table, its
     // count, the selection and TableChanged come back on every way out.
-    LentTable lent(block.segment);
+    LentTable lent(table, block.segment);
 
     char path[PathLength + 1] = "";
-    ui::OpenWindow(10, 12, 70, 15, "Enter Import Data File Path And Name",
-                   uint8_t(ui::ColourScheme.WindowFrame));
+    ui::OpenWindow(LineInputWindow(LineInputKind::ImportPath),
+                   "Enter Import Data File Path And Name", uint8_t(ui::ColourScheme.WindowFrame));
     LineInput(LineInputKind::ImportPath, path);
 
-    LoadImportSource(path);
-    if (EntryTable.count == 0) return;
-    const uint16_t listed = EntryTable.count;
+    if (!LoadImportSource(table, path).opened) TellResultFileNotFound();
+    if (table.count == 0) return;
+    const uint16_t listed = table.count;
     // The listed records with the precise values their companion gave them: a record
     // read again below takes them only while it is still the record that was listed.
     std::vector<ResultEntry> listedRecords;
     std::vector<core::PreciseSet> listedPrecise;
     for (int i = 0; i < listed; ++i) {
-        listedRecords.push_back(FileRecordOf(i));
-        listedPrecise.push_back(PreciseOf(i));
+        listedRecords.push_back(FileRecordOf(table, i));
+        listedPrecise.push_back(PreciseOf(table, i));
     }
-    ClearImportMarks();
+    ImportMarks marks = {};
     // The listing's topic stays for what the import reports after it.
     const ui::ScopedHelpTopic listing("IMPORT DATA");
-    ui::OpenWindow(6, 5, 69, 21, "Select Entries To Import", uint8_t(ui::ColourScheme.WindowFrame));
-    if (!PickEntry(PickImport)) return;
+    ui::OpenWindow(ListWindow, "Select Entries To Import", uint8_t(ui::ColourScheme.WindowFrame));
+    if (!PickEntry(table, PickImport, &marks)) return;
     lent.GiveBack();
 
     uint16_t handle = 0;
@@ -96,17 +97,17 @@ void ImportEntries() {
             uint16_t got = 0;
             dos::Read(handle, &record, sizeof record, &got);
             if (got < sizeof record) break;  // a record cut short was not listed either
-            if (!ImportMarks[i]) continue;
+            if (!marks[i]) continue;
             const bool asListed =
                 std::memcmp(&record, &listedRecords[size_t(i)], sizeof record) == 0;
             // A full table takes the marked records in file order; the rest are counted.
-            if (!AppendStoredEntry(record,
+            if (!AppendStoredEntry(table, record,
                                    asListed ? listedPrecise[size_t(i)] : core::NoPreciseSet()))
                 ++notImported;
         }
     }
     dos::Close(handle);
-    MarkTableChanged();
+    MarkTableChanged(table);
     if (notImported > 0) {
         char message[80];
         std::snprintf(message, sizeof message,

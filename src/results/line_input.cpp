@@ -14,7 +14,7 @@ namespace {
 enum class OnEsc { Ignored, Restores, Empties };
 
 struct Instance {
-    int x1, y1, x2, y2;  // the caller's window, closed at the end
+    ui::Rect window;  // the caller's, closed at the end
     int promptColumn;
     int maximum;
     OnEsc esc;
@@ -26,10 +26,10 @@ constexpr int PromptRow = 14;
 
 const Instance& InstanceOf(LineInputKind kind) {
     static const Instance instances[] = {
-        {15, 12, 65, 15, 17, 29, OnEsc::Ignored, true, true},    // computer name
-        {15, 12, 65, 15, 17, 29, OnEsc::Restores, true, true},   // rename
-        {15, 10, 73, 15, 17, 50, OnEsc::Ignored, true, false},   // output device
-        {10, 12, 70, 15, 12, 69, OnEsc::Empties, false, false},  // import path
+        {{15, 12, 65, 15}, 17, 29, OnEsc::Ignored, true, true},    // computer name
+        {{15, 12, 65, 15}, 17, 29, OnEsc::Restores, true, true},   // rename
+        {{15, 10, 73, 15}, 17, 50, OnEsc::Ignored, true, false},   // output device
+        {{10, 12, 70, 15}, 12, 69, OnEsc::Empties, false, false},  // import path
     };
     return instances[int(kind)];
 }
@@ -43,6 +43,8 @@ void CutTrailingBlanks(char* text) {
 }  // namespace
 
 int LineInputMaximum(LineInputKind kind) { return InstanceOf(kind).maximum; }
+
+ui::Rect LineInputWindow(LineInputKind kind) { return InstanceOf(kind).window; }
 
 bool LineInput(LineInputKind kind, char* text, bool* edited) {
     const Instance& in = InstanceOf(kind);
@@ -114,7 +116,7 @@ bool LineInput(LineInputKind kind, char* text, bool* edited) {
 
     ui::HideCursor();
     ui::PopCursor();
-    ui::CloseWindow(in.x1, in.y1, in.x2, in.y2);
+    ui::CloseWindow(in.window);
     if (edited) *edited = accepted;
     return entered;
 }

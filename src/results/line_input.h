@@ -1,5 +1,6 @@
 #pragma once
 // The one-line editor of every text field, inside a window its caller opened.
+#include "ui/window.h"
 
 namespace results {
 
@@ -12,6 +13,8 @@ enum class LineInputKind {
 
 // The longest text of a kind; `text` needs room for it and a terminator.
 int LineInputMaximum(LineInputKind kind);
+// The window the caller opens for the kind, with its title, before the input.
+ui::Rect LineInputWindow(LineInputKind kind);
 
 // Edits `text` in place, starting from what it holds, and closes the caller's window
 // (the kind's rectangle above) at the end. True when Enter ended the input, false for

@@ -9,18 +9,17 @@
 #include "platform/board/cp437.h"
 #include "platform/board/memory.h"
 #include "results/result_texts.h"
+#include "ui/box_chars.h"
 
 namespace results {
 
-ResultLook ShownLook = ResultLook::Table;
-
 namespace {
 
-// Code page 437.
-constexpr uint8_t FullBlock = 0xDB, LowerHalf = 0xDC, LeftHalf = 0xDD, UpperHalf = 0xDF;
-constexpr uint8_t Slower = 0x11, Faster = 0x10;  // ◄ ►: a speed off the scale
-constexpr uint8_t Vertical = 0xBA, Horizontal = 0xCD, RuleLine = 0xC4, Tick = 0xC2;
-constexpr uint8_t RuleLeft = 0xC7, RuleRight = 0xB6, Join = 0xCF;  // ╟ ╢ ╧
+using ui::box::BottomLeft, ui::box::BottomRight, ui::box::FullBlock, ui::box::Horizontal,
+    ui::box::Join, ui::box::LeftHalf, ui::box::LowerHalf, ui::box::RuleLeft, ui::box::RuleLine,
+    ui::box::RuleRight, ui::box::Tick, ui::box::TitleClose, ui::box::TitleOpen, ui::box::TopLeft,
+    ui::box::TopRight, ui::box::UpperHalf, ui::box::Vertical;
+constexpr uint8_t Slower = 0x11, Faster = 0x10;  // ◄ ►: a speed off the scale (code page 437)
 
 // How each reference machine is marked on a row. Marks side by side would read as a
 // number ("387"), and two in one cell as one machine: where marks meet, each shows as a
@@ -184,7 +183,8 @@ struct Computer {
 };
 
 double SpeedOf(const ShownComputer& c, core::TestId t) {
-    return ChartSpeed(t, c.scores[size_t(t)], c.precise[size_t(t)]);
+    const core::TestResult r = ResultOf(c, t);
+    return ChartSpeed(t, r.score, r.precise);
 }
 
 int RowOf(core::TestGroup group, core::TestId t) {
@@ -203,16 +203,16 @@ void Frame(Painter& p, const char* title, uint8_t attr) {
         p.Put(0, row, Vertical, attr);
         p.Put(79, row, Vertical, attr);
     }
-    p.Put(0, 0, 0xC9, attr);
-    p.Put(79, 0, 0xBB, attr);
-    p.Put(0, 24, 0xC8, attr);
-    p.Put(79, 24, 0xBC, attr);
+    p.Put(0, 0, TopLeft, attr);
+    p.Put(79, 0, TopRight, attr);
+    p.Put(0, 24, BottomLeft, attr);
+    p.Put(79, 24, BottomRight, attr);
     // As the result screens' frame puts it.
     const std::string text = title;
     const int start = 39 - int(text.size()) / 2 - 1;
-    p.Put(start, 0, 0xB5, attr);
+    p.Put(start, 0, TitleOpen, attr);
     p.Text(start + 1, 0, text, ui::Intensified(attr));
-    p.Put(start + 1 + int(text.size()), 0, 0xC6, attr);
+    p.Put(start + 1 + int(text.size()), 0, TitleClose, attr);
 }
 
 // Row 4 the labels and row 5 the scale line with a tick at each power of ten.
@@ -332,7 +332,8 @@ bool Bars(Painter& p, const ChartScale& scale, core::TestId t, double first, dou
 void Figures(Painter& p, core::TestId t, const Computer& first, const Computer& second,
              ResultForm form, int row, const BarColours& c) {
     const auto figure = [&](const ShownComputer& s) {
-        return FigureText(t, s.scores[size_t(t)], s.precise[size_t(t)], form);
+        const core::TestResult r = ResultOf(s, t);
+        return FigureText(t, r.score, r.precise, form);
     };
     int column = ChartFirstColumn;
     if (!second.present) {
@@ -432,7 +433,9 @@ std::string ChartText(const ChartPage& page, int firstRow, int lastRow) {
 namespace {
 
 // What the chart covers of the table: rows 0 to 23. Row 24 keeps its key hint or prompt;
-// only the joins of the table's column rules with the frame line come and go.
+// only the joins of the table's column rules with the frame line come and go. The table's
+// cells wait here while the chart covers them: they are what the screen showed, and F3
+// puts them back as they were.
 constexpr int CoveredRows = 24;
 constexpr uint16_t RowBytes = 160;
 uint8_t TableCells[CoveredRows * RowBytes];
@@ -460,9 +463,9 @@ void TableJoins() {
 
 }  // namespace
 
-void ChartOverTable(core::TestGroup group, const ResultView& view) {
+void ChartOverTable(core::TestGroup group, const ResultView& view, ResultChoices& choices) {
     platform::mem::CopyOut(ui::ScreenSegment, 0, TableCells, sizeof TableCells);
-    const ChartPage page = DrawChart(group, view, ShownForm, ui::ColourScheme);
+    const ChartPage page = DrawChart(group, view, choices.shownForm, ui::ColourScheme);
     // Row 0 is the table's frame and title as they are.
     uint8_t cells[(CoveredRows - 1) * RowBytes];
     for (size_t i = 0; i < sizeof cells / 2; ++i) {
@@ -472,36 +475,31 @@ void ChartOverTable(core::TestGroup group, const ResultView& view) {
     }
     platform::mem::CopyIn(ui::ScreenSegment, RowBytes, cells, sizeof cells);
     ChartJoins();
-    ShownLook = ResultLook::Chart;
+    choices.shownLook = ResultLook::Chart;
 }
 
-void TableBack() {
-    if (ShownLook != ResultLook::Chart) return;
+void TableBack(ResultChoices& choices) {
+    if (choices.shownLook != ResultLook::Chart) return;
     platform::mem::CopyIn(ui::ScreenSegment, 0, TableCells, sizeof TableCells);
     TableJoins();
-    ShownLook = ResultLook::Table;
+    choices.shownLook = ResultLook::Table;
 }
 
-void BottomLineOfLook() {
-    if (ShownLook == ResultLook::Chart)
+void BottomLineOfLook(const ResultChoices& choices) {
+    if (choices.shownLook == ResultLook::Chart)
         ChartJoins();
     else
         TableJoins();
 }
 
-void DropChartKeyHint() {
-    if (ShownLook != ResultLook::Chart) return;
+void DropChartKeyHint(const ResultChoices& choices) {
+    if (choices.shownLook != ResultLook::Chart) return;
     const int length = int(std::strlen(ChartLine));
     const int key = int(std::strstr(ChartLine, " F3") - ChartLine);
     for (int column = NameColumn + key; column < NameColumn + length; ++column)
         ScreenPutChar(column, LineRow, ' ');
 }
 
-void StartInLook(ResultLook look) { ShownLook = look; }
-
-void ResetResultChart() {
-    ShownLook = ResultLook::Table;
-    std::fill(std::begin(TableCells), std::end(TableCells), uint8_t(0));
-}
+void ResetResultChart() { std::fill(std::begin(TableCells), std::end(TableCells), uint8_t(0)); }
 
 }  // namespace results

@@ -83,24 +83,20 @@ constexpr const char* ChartLine =
     "Chart: longer bars are faster, ten times per step. F3 shows the table";
 constexpr const char* ChartHelpTopic = "RESULT CHART";
 
-// On the result screen. The look chosen last stays for every result screen for the rest
-// of the run, as the form does. Written here only.
-enum class ResultLook { Table, Chart };
-extern ResultLook ShownLook;
-// The look the result screens start in.
-void StartInLook(ResultLook look);
+// On the result screen, in the form chosen. The look chosen last stays for every result
+// screen for the rest of the run, as the form does (ResultChoices::shownLook).
 // The chart in place of the table on the screen, which becomes the look shown; the
 // table's cells are kept. The bottom frame line keeps what a prompt or a key hint wrote
 // there, and loses the joins of the table's column rules.
-void ChartOverTable(core::TestGroup group, const ResultView& view);
+void ChartOverTable(core::TestGroup group, const ResultView& view, ResultChoices& choices);
 // The table back as it was, cell for cell, and the table the look shown.
-void TableBack();
+void TableBack(ResultChoices& choices);
 // The bottom frame line of the look shown, after a prompt there put back the row it
 // found, which may be the other look's.
-void BottomLineOfLook();
+void BottomLineOfLook(const ResultChoices& choices);
 // The chart waits for keys no more (the menu comes back over it): row 23 keeps what the
 // chart shows and loses the key, which does nothing there.
-void DropChartKeyHint();
-void ResetResultChart();  // the table, nothing kept
+void DropChartKeyHint(const ResultChoices& choices);
+void ResetResultChart();  // nothing kept of a table under a chart
 
 }  // namespace results

@@ -1,5 +1,7 @@
 #pragma once
-// The result file TESTRESU.LTS: loading at start-up, saving at exit, this run's entry.
+// The result file TESTRESU.LTS: its format, reading it into a table, its bytes and its
+// companion's text from a table, the save of a table, and this run's entry. Nothing here
+// draws or asks: what the user is told of it is result_dialogs' to say.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/run.h"
 #include "results/entry_table.h"
 #include "results/result_save.h"
 
@@ -28,18 +31,17 @@ int RecordStart(const uint8_t* head, uint16_t got);
 constexpr size_t MaxTailBytes = 4096;
 constexpr size_t MaxResultFileBytes = HeaderBytes + 170 * 172 + MaxTailBytes;
 
-enum class MissingFile { Silent, Reported };
-// Replaces the table with the records of `fileName` (TESTRESU.LTS, or another result
-// file while an import lists it) and their precise values from the file's companion;
-// a missing file, or anything that is not a regular file, is reported with a message
-// when asked. Opens read-only. Loading TESTRESU.LTS itself also takes its tail, notes
-// what it held for the save and marks the table as unchanged. Draws nothing otherwise:
-// at start-up it runs before the screen is set up.
-void LoadResultFile(const char* fileName, MissingFile missing);
-// What a load took from a file and what it left there: whole records behind the 170th
-// (a file longer than the program writes), and bytes behind the last whole record (one
-// cut short, a stray byte); whether the companion was there, and whether it had lines
-// that did not read, whose precise values went to no entry.
+// Replaces the table's entries with the records of `fileName` (TESTRESU.LTS, or another
+// result file while an import lists it) and their precise values from the file's
+// companion. Opens read-only. Loading TESTRESU.LTS itself also takes its tail, notes what
+// it held for the save and marks the table as unchanged. False, and no entries, for a
+// file that is missing or no regular file.
+bool LoadResultFile(EntryTable& table, const char* fileName);
+// What a load took from a file and what it left there: whether it could be opened at
+// all, whole records behind the 170th (a file longer than the program writes), and bytes
+// behind the last whole record (one cut short, a stray byte); whether the companion was
+// there, and whether it had lines that did not read, whose precise values went to no
+// entry.
 struct SourceRead {
     bool opened = false;
     uint64_t recordsBeyond = 0;
@@ -49,56 +51,40 @@ struct SourceRead {
 };
 // The same for an import's source, which is never taken for TESTRESU.LTS itself, even
 // under that name.
-SourceRead LoadImportSource(const char* fileName, MissingFile missing = MissingFile::Reported);
+SourceRead LoadImportSource(EntryTable& table, const char* fileName);
 // What a file is by the rules LoadResultFile reads it with: missing; one it reads whole
 // (an empty file too, which holds no entry); no regular file, or one that cannot be
 // read; one whose header is none of the result file's; or a result file longer than the
 // table and its kept tail hold, which a save would keep aside instead of replacing.
 enum class ResultFileKind { Missing, Readable, NotAFile, NotAResultFile, TooLong };
 ResultFileKind ExamineResultFile(const char* fileName);
-// The save for a caller without screens (the command line): under the save's lock,
-// `fileName` is read afresh into the table with its companion, as TESTRESU.LTS is at
-// start-up, `change` makes its change to the table, and the table is written back as
-// SaveOnExit writes it: the same lock, backups, companion and checks. When `change`
-// returns false nothing is written (SaveResult::NotWritten). Draws nothing.
-SaveReport UpdateResultFile(const char* fileName, const std::function<bool()>& change);
 
-// True when the program may end, false when the user backed out. Ends the program
-// with status 1 when the result file cannot be written; the files on disk then stay
-// as they were.
-bool SaveOnExit();
-// Asks for the name of this run's entry while it still bears the placeholder name; an
-// entry of the file that bears it (saved under it by an earlier run) is not this run's.
-void AskComputerName();
+// The new TESTRESU.LTS for the table, byte for byte: entries nobody touched exactly as
+// they were read, the kept tail behind them; this run's entry left out when its scores
+// are abandoned.
+std::string ResultFileBytes(const EntryTable& table, bool leaveOutThisRun);
+// The table saved to TESTRESU.LTS and its companion under the save's lock
+// (SaveResultFiles); `waiting` is called once when another copy holds the lock.
+SaveReport WriteResultFiles(const EntryTable& table, bool leaveOutThisRun,
+                            void (*waiting)() = nullptr);
+// The save for a caller without screens (the command line): under the save's lock,
+// `fileName` is read afresh into a table of its own with its companion, as TESTRESU.LTS
+// is at start-up, `change` makes its change to that table, and the table is written back
+// as the save at exit writes it: the same lock, backups, companion and checks. When
+// `change` returns false nothing is written (SaveResult::NotWritten).
+SaveReport UpdateResultFile(const char* fileName,
+                            const std::function<bool(EntryTable& table)>& change);
+
 // This run's entry as a record of the result file, under `name` (at most 29
 // characters): the processor and coprocessor identified now, the BIOS model byte and
-// CurrentScores.
-ResultEntry ThisRunRecord(const char* name);
-// Appends CurrentScores under the placeholder name, or says that the table is full.
-void AddThisRun();
-
-// 1 once this run's scores have gone to the table (or a full table refused them).
-// Written here only.
-extern bool ThisComputerAdded;
-// Once all three groups have run, this run's scores join the table: once per run, and
-// again after the undo read the table back from the file.
-void AddThisRunOnce();
-// A test that had no result when this run's entry was appended and got one on a later
-// view: the entry takes it, so that what is saved is what the screens show.
-void KeepLateResult(core::TestId test);
-// The name this run's entry went into TESTRESU.LTS under at the save at exit; "" while
-// it is not in the file. Written here only.
-extern std::string ThisRunSavedAs;
-// The undo: the table as TESTRESU.LTS holds it, with this run's scores appended again
-// when all groups have run (the file never holds them).
-void ReloadResultFile();
-
-// What TESTRESU.LTS holds behind the records the table has room for: records beyond
-// the 170th and a last record cut short, up to MaxTailBytes. They are kept byte for
-// byte and written back behind the table's records, so a save never throws away what
-// the user had.
-extern std::vector<uint8_t> ResultFileTail;
-
-void ResetResultFileState();
+// the run's classic scores.
+ResultEntry ThisRunRecord(const core::Run& run, const char* name);
+// The run's scores appended under the placeholder name, marked as this run's and
+// selected; false when the table is full.
+bool AppendThisRun(EntryTable& table, const core::Run& run);
+// Tests that had no result when this run's entry joined the table and have one in the
+// run now (a later view measured them) go to the entry too, so that what is saved is
+// what the screens show.
+void TakeLateResults(EntryTable& table, const core::Run& run);
 
 }  // namespace results

@@ -10,6 +10,7 @@
 #include "platform/chips/fixed_disk.h"
 #include "results/result_chart.h"
 #include "results/result_texts.h"
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/prompts.h"
 #include "ui/screen.h"
@@ -17,40 +18,42 @@
 
 namespace results {
 
-ResultForm ShownForm = ResultForm::Classic;
-
 namespace {
 
-void (*ViewChosen)(ViewChoice what) = nullptr;  // told of each change of form or look
+namespace box = ui::box;
 
 // The heading and rule texts of the three forms, in code page 437. Row 5 carries the
 // tops of the column rules; rows 6 to 23 get the rules from column 39, and row 24 joins
 // them to the frame.
 // Two-computer form: behind the second name on row 2 and the first name on row 4.
-constexpr const char* SecondNameBracket =
-    "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
-constexpr const char* FirstNameBracket = "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB             \xBA";
-constexpr const char* TwoFormHeadingRule =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xD0\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xD0\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4"
-    "\xC4\xC4Ratio\xC4\xC4\xC4\xB6";
-constexpr const char* TwoFormColumnRules = "\xB3             \xB3             \xB3";
+constexpr auto SecondNameBracket =
+    box::Text(box::TitleClose, box::Repeat<14>(box::Horizontal), box::TopRight);
+constexpr auto FirstNameBracket = box::Text(box::TitleClose, box::Repeat<7>(box::Horizontal),
+                                            box::TopRight, "             ", box::Vertical);
+constexpr auto TwoFormHeadingRule = box::Text(
+    box::RuleLeft, box::Repeat<38>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine),
+    box::TickUpDouble, box::Repeat<6>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine),
+    box::TickUpDouble, box::Repeat<6>(box::RuleLine), box::Tick, box::Repeat<3>(box::RuleLine),
+    "Ratio", box::Repeat<3>(box::RuleLine), box::RuleRight);
+constexpr auto TwoFormColumnRules =
+    box::Text(box::ColumnLine, "             ", box::ColumnLine, "             ", box::ColumnLine);
 // Index forms: behind a stored entry's name on row 4; row 5 for a stored entry and for
 // this computer.
-constexpr const char* StoredNameBracket = "\xC6\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB";
-constexpr const char* StoredFormHeadingRule =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xD0\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xB6";
-constexpr const char* CurrentFormHeadingRule =
-    "\xC7\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xB6";
-constexpr const char* IndexFormColumnRules = "\xB3            \xB3      \xB3      \xB3      \xB3";
-constexpr const char* RuleJoin = "\xCF";
+constexpr auto StoredNameBracket =
+    box::Text(box::TitleClose, box::Repeat<7>(box::Horizontal), box::TopRight);
+constexpr auto StoredFormHeadingRule = box::Text(
+    box::RuleLeft, box::Repeat<38>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine),
+    box::TickUpDouble, box::Repeat<5>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine),
+    box::Tick, box::Repeat<6>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine), box::Tick,
+    box::Repeat<5>(box::RuleLine), box::RuleRight);
+constexpr auto CurrentFormHeadingRule = box::Text(
+    box::RuleLeft, box::Repeat<38>(box::RuleLine), box::Tick, box::Repeat<12>(box::RuleLine),
+    box::Tick, box::Repeat<6>(box::RuleLine), box::Tick, box::Repeat<6>(box::RuleLine), box::Tick,
+    box::Repeat<6>(box::RuleLine), box::Tick, box::Repeat<5>(box::RuleLine), box::RuleRight);
+constexpr auto IndexFormColumnRules =
+    box::Text(box::ColumnLine, "            ", box::ColumnLine, "      ", box::ColumnLine, "      ",
+              box::ColumnLine, "      ", box::ColumnLine);
+constexpr auto RuleJoin = box::Text(box::Join);
 
 void AtRow(int column, int row, const char* text) {
     ui::SetCursorPos(column, row);
@@ -72,30 +75,15 @@ constexpr int RatioColumn = 70, RatioWidth = 9;
 constexpr int IndexFormNumber = 8, TwoFormNumber = 9;
 constexpr int FormLineRow = 23;
 
-bool Precise() { return ShownForm == ResultForm::Precise; }
-
-// The screen shown last: its group, the view with the values its rows show (this
-// computer's as they were measured), and whether it waits for keys of its own, so that
-// the form key works there. A change of form draws the same rows again from it without
-// measuring anything.
-struct ShownScreen {
-    core::TestGroup group;
-    ResultView view;
-    bool keys;
-};
-ShownScreen Screen{core::TestGroup::ProcessorMemory, {}, false};
-
-bool TwoComputerForm() { return Screen.view.mode == ComparisonMode::TwoEntries; }
+bool TwoComputerForm(const ResultScreen& s) { return s.view.mode == ComparisonMode::TwoEntries; }
 // A two-computer form with a second computer to show.
-bool HasSecond() { return Screen.view.second.name != nullptr; }
+bool HasSecond(const ResultScreen& s) { return s.view.second.name != nullptr; }
 
-uint32_t FirstValue(core::TestId t) { return Screen.view.first.scores[size_t(t)]; }
-// The second computer's value in the two-computer form; the other forms have none.
-uint32_t SecondValue(core::TestId t) {
-    return TwoComputerForm() ? Screen.view.second.scores[size_t(t)] : 0;
+core::TestResult First(const ResultScreen& s, core::TestId t) { return ResultOf(s.view.first, t); }
+// The second computer's figures in the two-computer form; the other forms have none.
+core::TestResult Second(const ResultScreen& s, core::TestId t) {
+    return TwoComputerForm(s) && HasSecond(s) ? ResultOf(s.view.second, t) : core::TestResult{};
 }
-double FirstPrecise(core::TestId t) { return Screen.view.first.precise[size_t(t)]; }
-double SecondPrecise(core::TestId t) { return Screen.view.second.precise[size_t(t)]; }
 
 // The text of a precise value where the precise form can show one, `width` characters;
 // empty where the classic value stands in.
@@ -112,7 +100,7 @@ struct Shown {
     double amount;  // in hundredths; 0 for none
 };
 
-Shown ShownValue(uint32_t classic, double precise, int width, bool preciseForm = Precise()) {
+Shown ShownValue(uint32_t classic, double precise, int width, bool preciseForm) {
     Shown s{classic, preciseForm ? PreciseNumber(precise, width) : "", 0};
     if (!s.precise.empty())
         s.amount = precise;
@@ -147,11 +135,11 @@ Shown Reference(uint32_t reference) {
     return Shown{reference, "", core::HasValue(reference) ? double(reference) : 0};
 }
 
-void TwoFormRow(core::TestId t, uint32_t v, uint32_t w, const char* unit, uint8_t attr) {
-    const bool entries = HasSecond();
-    const Shown first = ShownValue(v, FirstPrecise(t), TwoFormNumber);
-    const Shown second =
-        ShownValue(entries ? w : 0, entries ? SecondPrecise(t) : core::NoPrecise, TwoFormNumber);
+void TwoFormRow(bool entries, bool precise, const core::TestResult& a, const core::TestResult& b,
+                const char* unit, uint8_t attr) {
+    const uint32_t v = a.score, w = b.score;
+    const Shown first = ShownValue(v, a.precise, TwoFormNumber, precise);
+    const Shown second = ShownValue(w, b.precise, TwoFormNumber, precise);
     ui::ToColumn(40);
     PrintValue(first, "%6lu.%02lu%s", "    --", unit, attr);
     ui::ToColumn(54);
@@ -161,15 +149,17 @@ void TwoFormRow(core::TestId t, uint32_t v, uint32_t w, const char* unit, uint8_
     const bool noSecond = w == 0 && second.precise.empty();
     if (!entries || noFirst || noSecond)
         ui::PrintAttr(attr, "    --");
-    else if (Precise())
+    else if (precise)
         PrintScaledIndex(first, second, attr);
     else
         FormatIndex(v, w, attr);  // a wide ratio runs on over the frame, as an index does
 }
 
-void IndexFormRow(core::TestId t, uint32_t v, const char* unit, uint8_t attr) {
+void IndexFormRow(core::TestId t, bool precise, const core::TestResult& a, const char* unit,
+                  uint8_t attr) {
     const core::TestInfo& info = core::TestCatalogue[t];
-    const Shown value = ShownValue(v, FirstPrecise(t), IndexFormNumber);
+    const uint32_t v = a.score;
+    const Shown value = ShownValue(v, a.precise, IndexFormNumber, precise);
     ui::ToColumn(40);
     if (value.amount == 0) {
         ui::PrintAttr(attr, "     --");
@@ -183,7 +173,7 @@ void IndexFormRow(core::TestId t, uint32_t v, const char* unit, uint8_t attr) {
     for (int k = 0; k < core::IndexPcCount; ++k) {
         ui::ToColumn(IndexColumns[k]);
         const uint32_t reference = info.reference[k];
-        if (Precise())
+        if (precise)
             PrintScaledIndex(value, Reference(reference), attr);
         else
             FormatIndex(v, reference, attr);
@@ -193,13 +183,15 @@ void IndexFormRow(core::TestId t, uint32_t v, const char* unit, uint8_t attr) {
 // A row whose classic form hides what the precise form shows: a test that ran below the
 // scale (no classic value, yet a precise one), or an index or ratio wider than its column
 // that the precise form has a figure for.
-bool BelowClassicScale(core::TestId t, uint32_t v, uint32_t w) {
-    const int width = TwoComputerForm() ? TwoFormNumber : IndexFormNumber;
-    const Shown first = ShownValue(v, FirstPrecise(t), width, true);
+bool BelowClassicScale(const ResultScreen& s, core::TestId t) {
+    const core::TestResult a = First(s, t), b = Second(s, t);
+    const uint32_t v = a.score, w = b.score;
+    const int width = TwoComputerForm(s) ? TwoFormNumber : IndexFormNumber;
+    const Shown first = ShownValue(v, a.precise, width, true);
     if (!core::HasValue(v) && !first.precise.empty()) return true;
-    if (TwoComputerForm()) {
-        if (!HasSecond()) return false;
-        const Shown second = ShownValue(w, SecondPrecise(t), width, true);
+    if (TwoComputerForm(s)) {
+        if (!HasSecond(s)) return false;
+        const Shown second = ShownValue(w, b.precise, width, true);
         if (!core::HasValue(w) && !second.precise.empty()) return true;
         return core::HasValue(v) && core::HasValue(w) &&
                FittingIndexText(v, w, RatioWidth).empty() && !ScaledIndexOf(first, second).empty();
@@ -214,31 +206,31 @@ bool BelowClassicScale(core::TestId t, uint32_t v, uint32_t w) {
     return false;
 }
 
-int RowOf(core::TestId t) {
-    const core::GroupInfo& group = core::GroupOf(Screen.group);
-    return 6 + (t - group.first) + (Screen.group == core::TestGroup::FixedDisk && t > 20 ? 1 : 0);
+int RowOf(const ResultScreen& s, core::TestId t) {
+    const core::GroupInfo& group = core::GroupOf(s.group);
+    return 6 + (t - group.first) + (s.group == core::TestGroup::FixedDisk && t > 20 ? 1 : 0);
 }
 
 // A row back to what DrawResultScreen left: a wide index may have covered a column rule
 // or the frame, or run on into the next row.
-void ClearRow(int row) {
-    AtRow(0, row, "\xBA");
+void ClearRow(const ResultScreen& s, int row) {
+    AtRow(0, row, box::Text(box::Vertical));
     AtRow(1, row, std::string(78, ' ').c_str());
-    AtRow(39, row, TwoComputerForm() ? TwoFormColumnRules : IndexFormColumnRules);
-    AtRow(79, row, "\xBA");
+    AtRow(39, row, TwoComputerForm(s) ? TwoFormColumnRules.c_str() : IndexFormColumnRules.c_str());
+    AtRow(79, row, box::Text(box::Vertical));
 }
 
 // Row 23's empty name column: in the precise form a note that says so (and, while the
 // key works, how back); in the classic form, while the key works and shows more, the hint
 // to the precise form.
-void ShowFormLine() {
+void ShowFormLine(const ResultScreen& s, ResultForm form) {
     const char* text = "";
-    if (Precise()) {
-        text = Screen.keys ? PreciseFormNote : PreciseFormLabel;
-    } else if (Screen.keys) {
-        const core::GroupInfo& group = core::GroupOf(Screen.group);
+    if (form == ResultForm::Precise) {
+        text = s.keys ? PreciseFormNote : PreciseFormLabel;
+    } else if (s.keys) {
+        const core::GroupInfo& group = core::GroupOf(s.group);
         for (core::TestId t = group.first; t <= group.last; ++t)
-            if (BelowClassicScale(t, FirstValue(t), SecondValue(t))) text = ClassicFormHint;
+            if (BelowClassicScale(s, t)) text = ClassicFormHint;
     }
     ui::PushCursor();
     ui::SetCursorPos(2, FormLineRow);
@@ -308,14 +300,14 @@ std::vector<std::string> FittedNoteLines(std::string text, size_t width, size_t 
 // it was measured, or the test image that stood in for one. A note, not a row of the
 // table: below the free row under the second disk's rows, in the help colour from the
 // frame to the column rule, its text where the names stand.
-void ShowDiskNote() {
-    if (Screen.group != core::TestGroup::FixedDisk) return;
+void ShowDiskNote(const ResultScreen& s) {
+    if (s.group != core::TestGroup::FixedDisk) return;
     constexpr int FirstRow = 20, Rows = 3, Left = 1, Right = 38;
     constexpr size_t Width = Right - Left - 1;  // a blank on either side
     std::string text;
-    if (!Screen.view.whyNoDisk.empty())
-        text = "No disk to test: " + Screen.view.whyNoDisk + ".";
-    else if (Screen.view.mode == ComparisonMode::None)
+    if (!s.view.whyNoDisk.empty())
+        text = "No disk to test: " + s.view.whyNoDisk + ".";
+    else if (s.view.mode == ComparisonMode::None)
         text = platform::disk::ChangeNote().empty() ? platform::disk::TestImageNote()
                                                     : platform::disk::ChangeNote() + ".";
     if (text.empty()) return;
@@ -328,19 +320,9 @@ void ShowDiskNote() {
     }
 }
 
-const char* TopicOf(core::TestGroup group);
-
-void OnResultKey(ui::KeyCode k) {
-    if (ui::ScanOf(k) == ui::scan::F2) SwitchResultForm();
-    if (ui::ScanOf(k) == ui::scan::F3) {
-        SwitchResultLook();
-        ui::CurrentHelpTopic = TopicOf(Screen.group);  // F1 on what is shown now
-    }
-}
-
 // The help topic of each group's screen while it pauses, and of its chart.
-const char* TopicOf(core::TestGroup group) {
-    if (ShownLook == ResultLook::Chart) return ChartHelpTopic;
+const char* TopicOf(core::TestGroup group, ResultLook look) {
+    if (look == ResultLook::Chart) return ChartHelpTopic;
     switch (group) {
         case core::TestGroup::ProcessorMemory: return "PROC AND MEM";
         case core::TestGroup::FixedDisk: return "FIXED DISK";
@@ -360,21 +342,21 @@ void DrawResultScreen(const char* title, const ResultView& view) {
     const uint8_t text = uint8_t(ui::ColourScheme.ScreenText);
     ui::PushCursor();
     ui::ClearScreen(text);
-    ui::DrawFrame(0, 0, 79, 24, title, text);
+    ui::DrawFrame(ui::WholeScreen, title, text);
     if (view.mode == ComparisonMode::TwoEntries) {
         if (view.second.name) {
             ui::SetCursorPos(8, 2);
-            ui::PrintAttr(text, "%37s%s", view.second.name, SecondNameBracket);
+            ui::PrintAttr(text, "%37s%s", view.second.name, SecondNameBracket.c_str());
         }
-        AtRow(60, 3, "\xBA");
+        AtRow(60, 3, box::Text(box::Vertical));
         ui::SetCursorPos(8, 4);
-        ui::PrintAttr(text, "%30s%s", view.first.name, FirstNameBracket);
+        ui::PrintAttr(text, "%30s%s", view.first.name, FirstNameBracket.c_str());
         AtRow(0, 5, TwoFormHeadingRule);
         ColumnRules(TwoFormColumnRules, {39, 53, 67});
     } else {
         if (view.mode == ComparisonMode::AgainstIndexPcs) {
             ui::SetCursorPos(8, 4);
-            ui::PrintAttr(text, "%30s%s", view.first.name, StoredNameBracket);
+            ui::PrintAttr(text, "%30s%s", view.first.name, StoredNameBracket.c_str());
             AtRow(53, 2, "Index relative to IBM");
             AtRow(53, 3, "PC XT  PS 30  PS 80  PS 70");
             AtRow(53, 4, "8088   80286  80386  80486");
@@ -393,17 +375,21 @@ void DrawResultScreen(const char* title, const ResultView& view) {
 namespace {
 
 // One row of the screen being drawn, at the cursor's row: the test's name, then the
-// value columns of the screen's form.
-void ShowResultRow(core::TestId test, uint32_t value, uint32_t second, const char* unit) {
+// value columns of the screen's form, from the figures of the first and the second
+// computer (none in the index forms).
+void ShowResultRow(const ResultScreen& s, ResultForm form, core::TestId test,
+                   const core::TestResult& value, const core::TestResult& second,
+                   const char* unit) {
     const int row = ui::GetCursorPos() >> 8;
     const uint8_t attr =
         uint8_t(row % 2 == 0 ? ui::ColourScheme.TableRowBright : ui::ColourScheme.TableRowDim);
     ui::ToColumn(2);
     ui::PrintAttr(attr, "%-36s", core::TestCatalogue[test].name);
-    if (TwoComputerForm())
-        TwoFormRow(test, value, second, unit, attr);
+    const bool precise = form == ResultForm::Precise;
+    if (TwoComputerForm(s))
+        TwoFormRow(HasSecond(s), precise, value, second, unit, attr);
     else
-        IndexFormRow(test, value, unit, attr);
+        IndexFormRow(test, precise, value, unit, attr);
     // Straight to the next row, also when a wide index ran past the last column.
     ui::SetCursorPos(0, row + 1);
 }
@@ -413,108 +399,131 @@ void ShowResultRow(core::TestId test, uint32_t value, uint32_t second, const cha
 namespace {
 
 // The chart over the table just drawn; the note on a missing disk keeps its rows.
-void ShowChart() {
-    ChartOverTable(Screen.group, Screen.view);
-    ShowDiskNote();
+void ShowChart(const ResultScreen& s, ResultChoices& choices) {
+    ChartOverTable(s.group, s.view, choices);
+    ShowDiskNote(s);
 }
 
 }  // namespace
 
-void SwitchResultLook() {
-    if (ShownLook == ResultLook::Chart)
-        TableBack();
+void SwitchResultLook(const ResultScreen& screen, ResultChoices& choices) {
+    if (choices.shownLook == ResultLook::Chart)
+        TableBack(choices);
     else
-        ShowChart();
-    if (ViewChosen) ViewChosen(ViewChoice::Look);
+        ShowChart(screen, choices);
+    if (choices.viewChosen) choices.viewChosen(ViewChoice::Look, choices);
 }
 
-void WhenViewChosen(void (*chosen)(ViewChoice what)) { ViewChosen = chosen; }
-
-void SwitchResultForm() {
-    const bool chart = ShownLook == ResultLook::Chart;
-    TableBack();  // the rows change under the chart
-    ShownForm = Precise() ? ResultForm::Classic : ResultForm::Precise;
+void SwitchResultForm(const ResultScreen& screen, ResultChoices& choices) {
+    const bool chart = choices.shownLook == ResultLook::Chart;
+    TableBack(choices);  // the rows change under the chart
+    choices.shownForm =
+        choices.shownForm == ResultForm::Precise ? ResultForm::Classic : ResultForm::Precise;
     ui::PushCursor();
     // All rows first, then the rows in order, as the screen was drawn: a classic index
     // that runs on into the next row does so again.
-    for (int row = 6; row <= FormLineRow; ++row) ClearRow(row);
-    const core::GroupInfo& group = core::GroupOf(Screen.group);
+    for (int row = 6; row <= FormLineRow; ++row) ClearRow(screen, row);
+    const core::GroupInfo& group = core::GroupOf(screen.group);
     for (core::TestId t = group.first; t <= group.last; ++t) {
-        ui::SetCursorPos(0, RowOf(t));
-        ShowResultRow(t, FirstValue(t), SecondValue(t),
+        ui::SetCursorPos(0, RowOf(screen, t));
+        ShowResultRow(screen, choices.shownForm, t, First(screen, t), Second(screen, t),
                       core::UnitText(core::TestCatalogue[t].unit));
     }
-    ShowFormLine();
-    ShowDiskNote();
+    ShowFormLine(screen, choices.shownForm);
+    ShowDiskNote(screen);
     ui::PopCursor();
-    if (chart) ShowChart();
-    if (ViewChosen) ViewChosen(ViewChoice::Form);
+    if (chart) ShowChart(screen, choices);
+    if (choices.viewChosen) choices.viewChosen(ViewChoice::Form, choices);
 }
 
-void StartInForm(ResultForm form) { ShownForm = form; }
+namespace {
 
-void ResetResultScreens() {
-    ShownForm = ResultForm::Classic;
-    ViewChosen = nullptr;
-    Screen = {core::TestGroup::ProcessorMemory, {}, false};
-}
-
-void ShowResults(core::TestGroup group, const ResultView& view, Pause pause) {
+// A result screen: the rows from the view's figures, those of this computer's run that
+// has no result yet measured for the row that asks (`run` and `measure` given); the group
+// marked as run in it once the rows are filled.
+ResultScreen Show(core::TestGroup group, const ResultView& view, Pause pause,
+                  ResultChoices& choices, core::Run* run, const Measure* measure) {
     const core::GroupInfo& tests = core::GroupOf(group);
     DrawResultScreen(tests.title, view);
     ui::SetCursorPos(0, 6);
     const bool measuring = view.mode == ComparisonMode::None;
     // The comparison view waits for its keys after drawing; this computer's screens only
     // when they pause.
-    Screen = {group, view, pause == Pause::ForSpace || !measuring};
-    ShownComputer& first = Screen.view.first;
-    auto measures = [&](core::TestId t) {
-        return view.measure && !core::HasResult(first.scores[size_t(t)], first.precise[size_t(t)]);
-    };
+    ResultScreen screen{group, view, pause == Pause::ForSpace || !measuring};
+    auto measures = [&](core::TestId t) { return run && !core::HasResult(*run, t); };
     for (core::TestId t = tests.first; t <= tests.last; ++t) {
-        const size_t i = size_t(t);
-        if (measures(t)) {
-            const core::TestResult r = view.measure(t);
-            first.scores[i] = r.score;
-            first.precise[i] = r.precise;
-        }
-        ShowResultRow(t, FirstValue(t), SecondValue(t),
+        const core::TestResult first = measures(t) ? (*measure)(*run, t) : First(screen, t);
+        ShowResultRow(screen, choices.shownForm, t, first, Second(screen, t),
                       core::UnitText(core::TestCatalogue[t].unit));
         // The row shows at once when the next test is measured, which may take a while.
         if (measuring && t < tests.last && measures(core::TestId(t + 1)))
             platform::ShowScreen(true);
         if (t == 20) ui::NextLine(0);  // an empty row between the two fixed disks
     }
-    ShowFormLine();
-    ShowDiskNote();
-    if (view.filled) view.filled(group);
-    if (ShownLook == ResultLook::Chart) ShowChart();
+    ShowFormLine(screen, choices.shownForm);
+    ShowDiskNote(screen);
+    if (run) core::MarkGroupRun(*run, group);
+    if (choices.shownLook == ResultLook::Chart) ShowChart(screen, choices);
     if (pause == Pause::ForSpace) {
-        const ui::ScopedHelpTopic topic(TopicOf(group));
-        ui::StatusLinePause(OnResultKey);
-        BottomLineOfLook();  // the prompt put back the row it found
-        LeaveResultScreen();
+        const ui::ScopedHelpTopic topic(TopicOf(group, choices.shownLook));
+        ui::StatusLinePause([&](ui::KeyCode k) {
+            if (ui::ScanOf(k) == ui::scan::F2) SwitchResultForm(screen, choices);
+            if (ui::ScanOf(k) == ui::scan::F3) {
+                SwitchResultLook(screen, choices);
+                // F1 on what is shown now
+                ui::CurrentHelpTopic = TopicOf(group, choices.shownLook);
+            }
+        });
+        BottomLineOfLook(choices);  // the prompt put back the row it found
+        LeaveResultScreen(screen, choices);
     }
+    return screen;
 }
 
-void LeaveResultScreen() {
-    Screen.keys = false;
-    if (ShownLook == ResultLook::Chart)
-        DropChartKeyHint();
+}  // namespace
+
+core::TestResult ResultOf(const ShownComputer& c, core::TestId test) {
+    if (!c.scores) return {};
+    return {c.scores[size_t(test)], c.precise ? c.precise[size_t(test)] : core::NoPrecise};
+}
+
+ResultView ThisRunView(const core::Run& run) {
+    ResultView view;
+    view.first.scores = run.scores.data();
+    view.first.precise = run.precise.data();
+    view.whyNoDisk = platform::disk::WhyNoDisk();
+    return view;
+}
+
+ResultScreen ShowResults(core::TestGroup group, const ResultView& view, Pause pause,
+                         ResultChoices& choices) {
+    return Show(group, view, pause, choices, nullptr, nullptr);
+}
+
+ResultScreen ShowThisRun(core::TestGroup group, core::Run& run, const Measure& measure, Pause pause,
+                         ResultChoices& choices) {
+    return Show(group, ThisRunView(run), pause, choices, &run, &measure);
+}
+
+void LeaveResultScreen(ResultScreen& screen, const ResultChoices& choices) {
+    screen.keys = false;
+    if (choices.shownLook == ResultLook::Chart)
+        DropChartKeyHint(choices);
     else
-        ShowFormLine();
+        ShowFormLine(screen, choices.shownForm);
 }
 
-void ShowProcessorMemoryResults(const ResultView& view, Pause pause) {
-    ShowResults(core::TestGroup::ProcessorMemory, view, pause);
+ResultScreen ShowProcessorMemoryResults(const ResultView& view, Pause pause,
+                                        ResultChoices& choices) {
+    return ShowResults(core::TestGroup::ProcessorMemory, view, pause, choices);
 }
 
-void ShowFixedDiskResults(const ResultView& view, Pause pause) {
-    ShowResults(core::TestGroup::FixedDisk, view, pause);
+ResultScreen ShowFixedDiskResults(const ResultView& view, Pause pause, ResultChoices& choices) {
+    return ShowResults(core::TestGroup::FixedDisk, view, pause, choices);
 }
 
-void ShowBiosDosResults(const ResultView& view, Pause pause) {
-    ShowResults(core::TestGroup::BiosDos, view, pause);
+ResultScreen ShowBiosDosResults(const ResultView& view, Pause pause, ResultChoices& choices) {
+    return ShowResults(core::TestGroup::BiosDos, view, pause, choices);
 }
 
 }  // namespace results

@@ -2,6 +2,7 @@
 // The printed result sheet of a comparison: to PRN or to a file.
 #include <cstdint>
 
+#include "results/entry_table.h"
 #include "results/result_screens.h"
 
 namespace results {
@@ -11,15 +12,13 @@ enum SheetStyle : int {
     SheetAscii = 2,     // plain lines, first computer only
 };
 
-constexpr int OutputDeviceLength = 50;
-extern char OutputDevice[OutputDeviceLength + 1];  // "PRN" at start, kept until the end
-
-// The print menu of the comparison (F10); the computers are entry indices, and the
-// mode the comparison's (two entries side by side, or the first against the index PCs).
-void PrintChoices(ComparisonMode mode, uint16_t first, uint16_t second);
-void AskOutputDevice();
-void PrintResultSheet(SheetStyle style, ComparisonMode mode, uint16_t first, uint16_t second);
-
-void ResetSheetState();
+// The print menu of the comparison (F10); the computers are entry indices of the table,
+// and the mode the comparison's (two entries side by side, or the first against the
+// index PCs). The sheet goes to the output device of `choices`, which the menu changes.
+void PrintChoices(EntryTable& table, ResultChoices& choices, ComparisonMode mode, uint16_t first,
+                  uint16_t second);
+void AskOutputDevice(ResultChoices& choices);
+void PrintResultSheet(const EntryTable& table, const char* outputDevice, SheetStyle style,
+                      ComparisonMode mode, uint16_t first, uint16_t second);
 
 }  // namespace results

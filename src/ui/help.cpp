@@ -15,6 +15,8 @@
 namespace ui {
 namespace {
 
+constexpr Rect HelpWindow{2, 1, 76, 22};
+
 using platform::dos::Stream;
 
 constexpr int LineBuffer = 80;  // lines are read with at most 79 characters
@@ -91,7 +93,7 @@ void ShowPage() {
 
     const uint8_t colour = uint8_t(ColourScheme.HelpColour);
     PushCursor();
-    OpenWindow(2, 1, 76, 22, title, colour);
+    OpenWindow(HelpWindow, title, colour);
     // A page never reaches past the prompt row; what a longer topic has there is not read.
     for (int row = 3; row <= 20 && ReadTextLine(help, line); ++row) {
         if (std::strcmp(line, "***") == 0) break;
@@ -106,7 +108,7 @@ void ShowPage() {
     DiscardTypeAhead();
     while (CharOf(platform::bios::ReadKey()) != ' ') {
     }
-    CloseWindow(2, 1, 76, 22);
+    CloseWindow(HelpWindow);
     PopCursor();
 }
 

@@ -26,7 +26,8 @@ void PaintMenuRow(int entry, int x, int y, int w, unsigned char attr) {
 int MenuSelect(const char* const* texts, int n, int selected, int x, int y) {
     PushCursor();
     const int w = MenuWidth(texts, n);
-    OpenWindow(x, y, x + w, y + n + 4, texts[0], uint8_t(ColourScheme.WindowFrame));
+    const Rect window{x, y, x + w, y + n + 4};
+    OpenWindow(window, texts[0], uint8_t(ColourScheme.WindowFrame));
     for (int i = 1; i <= n; ++i) {
         SetCursorPos(x + 4, y + 1 + i);
         PutString(texts[i], uint8_t(ColourScheme.WindowText));
@@ -57,7 +58,7 @@ int MenuSelect(const char* const* texts, int n, int selected, int x, int y) {
             current = current == n ? 1 : current + 1;
         }
     }
-    CloseWindow(x, y, x + w, y + n + 4);
+    CloseWindow(window);
     PopCursor();
     return result;
 }

@@ -2,13 +2,14 @@
 
 #include <cstring>
 
+#include "ui/box_chars.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
 namespace ui {
 
-void WaitForSpace(void (*otherKey)(KeyCode)) {
+void WaitForSpace(const OtherKey& otherKey) {
     for (;;) {
         const KeyCode k = GetKey();
         if (CharOf(k) == ' ') return;
@@ -18,11 +19,12 @@ void WaitForSpace(void (*otherKey)(KeyCode)) {
 
 void PressSpaceBox(int x, int y) {
     PushCursor();
-    OpenWindow(x, y, x + 30, y + 2, "", uint8_t(ColourScheme.WindowFrame));
+    const Rect window{x, y, x + 30, y + 2};
+    OpenWindow(window, "", uint8_t(ColourScheme.WindowFrame));
     SetCursorPos(x + 2, y + 1);
     PutString(PressSpaceText, Blinking(ColourScheme.WindowText));
     WaitForSpace();
-    CloseWindow(x, y, x + 30, y + 2);
+    CloseWindow(window);
     PopCursor();
 }
 
@@ -30,24 +32,25 @@ void MessageBox(int x, int y, const char* message) {
     const int len = int(std::strlen(message));
     const int w = len < 28 ? 30 : len + 3;
     PushCursor();
-    OpenWindow(x, y, x + w, y + 3, "", uint8_t(ColourScheme.WindowFrame));
+    const Rect window{x, y, x + w, y + 3};
+    OpenWindow(window, "", uint8_t(ColourScheme.WindowFrame));
     SetCursorPos(x + 2, y + 1);
     PutString(message, uint8_t(ColourScheme.WindowText));
     SetCursorPos(x + 2, y + 2);
     PutString(PressSpaceText, Blinking(ColourScheme.WindowText));
     WaitForSpace();
-    CloseWindow(x, y, x + w, y + 3);
+    CloseWindow(window);
     PopCursor();
 }
 
-void StatusLinePause(void (*otherKey)(KeyCode)) {
+void StatusLinePause(const OtherKey& otherKey) {
     PushCursor();
     SaveStatusLine();
     SetCursorPos(23, 24);
     PushCursor();
-    PutChar(0xB5, uint8_t(ColourScheme.ScreenText));
+    PutChar(box::TitleOpen, uint8_t(ColourScheme.ScreenText));
     PutString(PressSpaceText, Blinking(ColourScheme.ScreenText));
-    PutChar(0xC6, uint8_t(ColourScheme.ScreenText));
+    PutChar(box::TitleClose, uint8_t(ColourScheme.ScreenText));
     WaitForSpace(otherKey);
     PopCursor();
     RestoreStatusLine();
@@ -55,7 +58,8 @@ void StatusLinePause(void (*otherKey)(KeyCode)) {
 }
 
 int ConfirmYesNo(const char* question) {
-    OpenWindow(15, 12, 70, 15, "Are You Sure", uint8_t(ColourScheme.WindowFrame));
+    constexpr Rect Question{15, 12, 70, 15};
+    OpenWindow(Question, "Are You Sure", uint8_t(ColourScheme.WindowFrame));
     PushCursor();
     SetCursorPos(17, 14);
     PutString(question, uint8_t(ColourScheme.WindowText));
@@ -66,7 +70,7 @@ int ConfirmYesNo(const char* question) {
         if (c == 'N' || c == 'n' || c == 0x1B) answer = 0;
     }
     PopCursor();
-    CloseWindow(15, 12, 70, 15);
+    CloseWindow(Question);
     return answer;
 }
 

@@ -173,14 +173,6 @@ void Print(const char* format, ...) {
     va_end(ap);
 }
 
-void PrintAt(int column, uint8_t attr, const char* format, ...) {
-    ToColumn(column);
-    va_list ap;
-    va_start(ap, format);
-    VFormat(attr, format, ap);
-    va_end(ap);
-}
-
 void PrintAtColumn(int column, const char* format, ...) {
     ToColumn(column);
     va_list ap;

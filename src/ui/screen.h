@@ -52,8 +52,6 @@ void PutCharRepeated(uint8_t ch, int count, uint8_t attr);
 void PutString(const char* text, uint8_t attr);
 void PrintAttr(uint8_t attr, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void PrintAt(int column, uint8_t attr, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
 void PrintAtColumn(int column, const char* format, ...) __attribute__((format(printf, 2, 3)));
 uint16_t ReadCell();
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/board/memory.h"
+#include "ui/box_chars.h"
 #include "ui/screen.h"
 
 namespace ui {
@@ -12,8 +13,8 @@ uint8_t RegionStore[RegionStoreBytes];
 void ResetRegionStore() { std::memset(RegionStore, 0, sizeof RegionStore); }
 
 namespace {
-constexpr uint8_t TopLeft = 0xC9, TopRight = 0xBB, BottomLeft = 0xC8, BottomRight = 0xBC;
-constexpr uint8_t Horizontal = 0xCD, Vertical = 0xBA, TitleOpen = 0xB5, TitleClose = 0xC6;
+using box::BottomLeft, box::BottomRight, box::Horizontal, box::TitleClose, box::TitleOpen,
+    box::TopLeft, box::TopRight, box::Vertical;
 
 uint16_t CellOffset(int column, int row) { return uint16_t((row * ScreenColumns + column) * 2); }
 
@@ -35,7 +36,8 @@ void RestoreRegionStore(const RegionStoreCopy& copy) {
     std::memcpy(RegionStore, copy, sizeof copy);
 }
 
-void DrawFrame(int x1, int y1, int x2, int y2, const char* title, uint8_t attr) {
+void DrawFrame(const Rect& frame, const char* title, uint8_t attr) {
+    const int x1 = frame.left, y1 = frame.top, x2 = frame.right, y2 = frame.bottom;
     const int m = x1 + (x2 - x1) / 2;
     const int len = int(std::strlen(title));
     const int t = m - len / 2 - 1;
@@ -63,22 +65,23 @@ void DrawFrame(int x1, int y1, int x2, int y2, const char* title, uint8_t attr) 
     PopCursor();
 }
 
-void SaveRegion(int x1, int y1, int x2, int y2) {
-    WalkSavedArea(x1, y1, x2, y2, [](uint16_t off, uint8_t* store, int bytes) {
+void SaveRegion(const Rect& w) {
+    WalkSavedArea(w.left, w.top, w.right, w.bottom, [](uint16_t off, uint8_t* store, int bytes) {
         platform::mem::CopyOut(ScreenSegment, off, store, size_t(bytes));
     });
 }
 
-void CloseWindow(int x1, int y1, int x2, int y2) {
-    WalkSavedArea(x1, y1, x2, y2, [](uint16_t off, uint8_t* store, int bytes) {
+void CloseWindow(const Rect& w) {
+    WalkSavedArea(w.left, w.top, w.right, w.bottom, [](uint16_t off, uint8_t* store, int bytes) {
         platform::mem::CopyIn(ScreenSegment, off, store, size_t(bytes));
     });
 }
 
-void OpenWindow(int x1, int y1, int x2, int y2, const char* title, uint8_t attr) {
-    SaveRegion(x1, y1, x2, y2);
+void OpenWindow(const Rect& w, const char* title, uint8_t attr) {
+    const int x1 = w.left, y1 = w.top, x2 = w.right, y2 = w.bottom;
+    SaveRegion(w);
     ClearRegion(x1, y1, x2, y2, attr);
-    DrawFrame(x1, y1, x2, y2, title, attr);
+    DrawFrame(w, title, attr);
     PushCursor();
     if (ScreenSegment == 0xB800) {
         const uint8_t shadow = uint8_t(ColourScheme.ShadowColour);

@@ -15,9 +15,20 @@ void CopyRegionStore(RegionStoreCopy& copy);
 void RestoreRegionStore(const RegionStoreCopy& copy);
 void ResetRegionStore();  // all zeros, as at program start
 
-void DrawFrame(int x1, int y1, int x2, int y2, const char* title, uint8_t attr);
-void SaveRegion(int x1, int y1, int x2, int y2);
-void OpenWindow(int x1, int y1, int x2, int y2, const char* title, uint8_t attr);
-void CloseWindow(int x1, int y1, int x2, int y2);
+// A rectangle of the screen: its columns from left to right and its rows from top to
+// bottom, both ends included.
+struct Rect {
+    int left, top, right, bottom;
+};
+constexpr Rect WholeScreen{0, 0, 79, 24};
+
+// The frame on the rectangle's edges, the title centred in its top line.
+void DrawFrame(const Rect& frame, const char* title, uint8_t attr);
+// The rectangle and its shadow (two columns right, one row below) into RegionStore.
+void SaveRegion(const Rect& window);
+// The region saved, cleared in the frame's colour, framed, the shadow drawn.
+void OpenWindow(const Rect& window, const char* title, uint8_t attr);
+// The saved region back.
+void CloseWindow(const Rect& window);
 
 }  // namespace ui

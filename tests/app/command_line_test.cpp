@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "core/run_state.h"
+#include "core/run.h"
 
 namespace {
 

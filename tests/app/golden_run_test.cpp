@@ -166,11 +166,11 @@ void Append(std::vector<uint16_t>& keys, const std::vector<uint16_t>& more) {
     keys.insert(keys.end(), more.begin(), more.end());
 }
 
-// ---- the run without the full-screen interface, on fixed facts ----
+// ---- the facts a host would tell, fixed ----
 
-// What the host would tell, fixed: a run id of its own rather than a random one.
-app::RunFacts FixedFacts() {
-    app::RunFacts f;
+// A run id of its own rather than a random one, and no disk or terminal to measure on.
+core::RunFacts FixedFacts() {
+    core::RunFacts f;
     f.id = "0a1b2c3d-4e5f-4061-8273-849596a7b8c9";
     f.date = "2026-01-05T10:00:00Z";
     f.hostName = "golden";
@@ -178,37 +178,47 @@ app::RunFacts FixedFacts() {
     f.kernelRelease = "6.1.0";
     f.processorCount = 4;
     f.memoryBytes = int64_t(8) << 30;
-    f.groups = core::AllGroups;
     f.whyNoDisk = "the host offers none";
     f.whyNoTerminal = "no terminal in the test machine";
     return f;
 }
 
+// The full-screen session's: the terminal the program draws on, named here.
+core::RunFacts SessionFacts() {
+    core::RunFacts f = FixedFacts();
+    f.terminalKind = "tty";
+    f.terminal = "the test's terminal";
+    return f;
+}
+
+// The full-screen session as the run history keeps it at the end.
+void SessionAsKept() {
+    app::HistoryRun kept;
+    if (!app::SessionRun(tmach::Session(), &kept)) {
+        Transcript += "== the session is not kept\n";
+        return;
+    }
+    Text("the session as the history keeps it",
+         app::JsonText(app::RunObject(kept.facts, kept.computer)));
+}
+
+// ---- the run without the full-screen interface ----
+
 void MeasureAll() {
+    tmach::ThisRun().facts = FixedFacts();
     int place = 0;
     for (core::TestGroup g :
          {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk, core::TestGroup::BiosDos}) {
-        app::MeasureGroup(g, false, nullptr, place, 34);
+        app::MeasureGroup(tmach::ThisRun(), g, false, nullptr, place, 34);
         const core::GroupInfo& info = core::GroupOf(g);
         place += info.last - info.first + 1;
     }
 }
 
 std::string Report(app::ReportFormat format) {
-    return app::RunReport(format, FixedFacts(), app::ThisRun("Golden Run", true));
-}
-
-// The full-screen session as the run history keeps it at the end, on the fixed facts;
-// the terminal it ran on is the host's, named here.
-void SessionAsKept() {
-    app::HistoryRun kept;
-    if (!app::SessionRun(FixedFacts(), &kept)) {
-        Transcript += "== the session is not kept\n";
-        return;
-    }
-    kept.facts.terminal = "the test's terminal";
-    Text("the session as the history keeps it",
-         app::JsonText(app::RunObject(kept.facts, kept.computer)));
+    const app::HistoryRun run =
+        app::HistoryRunOf(tmach::ThisRun(), app::FromRun, "Golden Run", true);
+    return app::RunReport(format, run.facts, run.computer);
 }
 
 // ---- the sessions ----
@@ -259,7 +269,8 @@ TEST(Golden, TheSessionIsAsRecorded) {
     tmach::Keys(keys);
     bool ended = false;
     try {
-        ended = tmach::Run([] { app::RunProgram(); });
+        tmach::Session().run.facts = SessionFacts();
+        ended = tmach::Run([] { app::RunProgram(tmach::Session()); });
     } catch (const tmach::ProgramEnded& e) {
         Transcript += "== program ended with status " + std::to_string(e.status) + "\n";
     }
@@ -282,7 +293,7 @@ TEST(Golden, TheSessionIsAsRecorded) {
     Text("JSON report", Report(app::ReportFormat::Json));
     Text("JSON lines report", Report(app::ReportFormat::Jsonl));
     Text("JUnit report", Report(app::ReportFormat::Junit));
-    const app::Outcome saved = app::SaveThisRun("TESTRESU.LTS", "Golden Run");
+    const app::Outcome saved = app::SaveThisRun(tmach::ThisRun(), "TESTRESU.LTS", "Golden Run");
     Text("save status " + std::to_string(saved.status), saved.out + saved.err);
     File("TESTRESU.LTS");
     File("TESTRESU.CSV");

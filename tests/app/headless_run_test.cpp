@@ -43,31 +43,31 @@ void Note(core::TestId test, int place, int count) {
 TEST(HeadlessRun, AGroupIsMeasuredAsItsScreenMeasuresItAndOutputNeedsATerminal) {
     tmach::BootScreen(tmach::TestConfig(), tmach::MeasureAllWith(Fixed));
     Seen.clear();
-    app::MeasureGroup(core::TestGroup::ProcessorMemory, false, Note, 0, 34);
+    app::MeasureGroup(tmach::ThisRun(), core::TestGroup::ProcessorMemory, false, Note, 0, 34);
     ASSERT_EQ(Seen.size(), 15u);
     for (int t = 0; t < 15; ++t) {
         EXPECT_EQ(Seen[size_t(t)], std::make_pair(t, t + 1));
-        EXPECT_EQ(core::CurrentScores[size_t(t)], uint32_t(t + 1) * 150);
+        EXPECT_EQ(tmach::ThisRun().scores[size_t(t)], uint32_t(t + 1) * 150);
     }
-    EXPECT_EQ(core::GroupsRun, core::GroupProcessorMemory);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::GroupProcessorMemory);
     EXPECT_TRUE(tmach::ScreenContains("Processor And Memory Benchmarks"));
 
     // No terminal: nothing to measure the output on, so nothing is measured; the rows
     // keep their dashes and the group counts as run.
     Seen.clear();
-    app::MeasureGroup(core::TestGroup::BiosDos, false, Note, 27, 34);
+    app::MeasureGroup(tmach::ThisRun(), core::TestGroup::BiosDos, false, Note, 27, 34);
     EXPECT_TRUE(Seen.empty());
     for (int t = 27; t < 34; ++t) {
-        EXPECT_EQ(core::CurrentScores[size_t(t)], 0u);
-        EXPECT_FALSE(core::HasPrecise(core::PreciseScores[size_t(t)]));
+        EXPECT_EQ(tmach::ThisRun().scores[size_t(t)], 0u);
+        EXPECT_FALSE(core::HasPrecise(tmach::ThisRun().precise[size_t(t)]));
     }
-    EXPECT_EQ(core::GroupsRun, core::GroupProcessorMemory | core::GroupBiosDos);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::GroupProcessorMemory | core::GroupBiosDos);
 
-    app::MeasureGroup(core::TestGroup::BiosDos, true, Note, 27, 34);
+    app::MeasureGroup(tmach::ThisRun(), core::TestGroup::BiosDos, true, Note, 27, 34);
     ASSERT_EQ(Seen.size(), 7u);
     EXPECT_EQ(Seen.front(), std::make_pair(27, 28));
-    EXPECT_EQ(core::CurrentScores[33], 34u * 150);
-    EXPECT_EQ(core::PreciseScores[33], 34 * 150.0);
+    EXPECT_EQ(tmach::ThisRun().scores[33], 34u * 150);
+    EXPECT_EQ(tmach::ThisRun().precise[33], 34 * 150.0);
 }
 
 // A disk that changed while it was measured (its image cut short): the rows have no
@@ -79,8 +79,8 @@ TEST(HeadlessRun, ADiskThatChangedWhileMeasuredIsSaidAndFailsTheRun) {
     tmach::BootWithDisks(tmach::TestConfig(), {{timed, 2048}});
     ui::InitScreen();
     std::filesystem::resize_file(tmach::TempDir() + "/disk0.img", 4096);
-    app::MeasureGroup(core::TestGroup::FixedDisk, false, nullptr, 0, 12);
-    for (core::TestId t = 15; t <= 20; ++t) EXPECT_EQ(core::CurrentScores[size_t(t)], 0u) << t;
+    app::MeasureGroup(tmach::ThisRun(), core::TestGroup::FixedDisk, false, nullptr, 0, 12);
+    for (core::TestId t = 15; t <= 20; ++t) EXPECT_EQ(tmach::ThisRun().scores[size_t(t)], 0u) << t;
     const std::string change = "HDisk 0 changed while measured: " + tmach::TempDir() +
                                "/disk0.img is 4096 bytes now, not 1 MiB; no results from then on";
     EXPECT_TRUE(tmach::ScreenContains("HDisk 0 changed while measured")) << tmach::ScreenDump();
@@ -89,14 +89,12 @@ TEST(HeadlessRun, ADiskThatChangedWhileMeasuredIsSaidAndFailsTheRun) {
     c.command = app::Command::Run;
     c.groups = core::GroupFixedDisk;
     c.noHistory = true;
-    app::RunFacts facts;
-    facts.groups = c.groups;
-    app::Outcome o = app::ReportThisRun(c, facts, app::Baseline{});
+    app::Outcome o = app::ReportThisRun(c, tmach::ThisRun(), app::Baseline{});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "zemtova: " + change + "\n");
     EXPECT_NE(o.out.find("\n            " + change + "\n"), std::string::npos) << o.out;
     c.format = app::ReportFormat::Json;
-    o = app::ReportThisRun(c, facts, app::Baseline{});
+    o = app::ReportThisRun(c, tmach::ThisRun(), app::Baseline{});
     EXPECT_EQ(json::parse(o.out)["disk"]["changed"], change);
 }
 
@@ -118,12 +116,12 @@ app::ReportedComputer Computer() {
 
 app::RunFacts Facts(uint16_t groups) {
     app::RunFacts f;
+    f.groups = groups;
     f.date = "2026-01-05T10:00:00Z";
     f.hostName = "lab7";
     f.processorModel = "Some CPU @ 3.00GHz";
     f.processorCount = 8;
     f.kernelRelease = "6.1.0";
-    f.groups = groups;
     f.disks = {"/home/u/.cache/zemtova/fixed-disk.img"};
     f.testImage = true;
     f.terminalKind = "reference";
@@ -136,6 +134,11 @@ TEST(HeadlessReport, PreciseValuesInTheUnitAsTheCompanionWritesThem) {
         double hundredths, unit;
     } cases[] = {{2.233, 0.02233}, {1867.0, 18.67}, {0.5, 0.005}, {1.0e-7, 1.0e-9}, {0, 0}};
     for (const auto& c : cases) EXPECT_EQ(app::InUnit(c.hundredths), c.unit) << c.hundredths;
+    // The companion's text of the same shift, and none for what is no time.
+    EXPECT_EQ(results::InUnitText(2.233), "0.02233");
+    EXPECT_EQ(results::InUnitText(1.0e-7), "1e-9");
+    EXPECT_EQ(results::InUnitText(core::NoPrecise), "");
+    EXPECT_EQ(results::InUnitText(HUGE_VAL), "");
 }
 
 TEST(HeadlessReport, JsonHoldsTheFactsAndOneObjectPerTestOfTheGroupsRun) {
@@ -272,7 +275,7 @@ TEST(HeadlessReport, CsvIsTheCompanionRowWithTheRunsFactsBehindIt) {
     tmach::Boot();
     const std::string csv =
         app::RunReport(app::ReportFormat::Csv, Facts(core::AllGroups), Computer());
-    EXPECT_EQ(results::EntryTable.count, 0) << "the table is left as it was";
+    EXPECT_EQ(tmach::Table().count, 0) << "the table is left as it was";
     const size_t first = csv.find("\r\n");
     ASSERT_NE(first, std::string::npos);
     ASSERT_EQ(csv.size() - csv.find("\r\n", first + 2), 2u) << "two lines";
@@ -281,9 +284,9 @@ TEST(HeadlessReport, CsvIsTheCompanionRowWithTheRunsFactsBehindIt) {
     ASSERT_EQ(header.size(), 1 + 68 + 10u);
     ASSERT_EQ(row.size(), header.size());
     // The companion's columns, as TESTRESU.CSV has them.
-    results::ClearTable();
-    results::AppendStoredEntry(Computer().record, Computer().precise);
-    const std::string companion = results::CompanionText(false, "");
+    results::ClearTable(tmach::Table());
+    results::AppendStoredEntry(tmach::Table(), Computer().record, Computer().precise);
+    const std::string companion = results::CompanionText(tmach::Table(), false);
     EXPECT_EQ(std::vector<std::string>(header.begin(), header.begin() + 69),
               Fields(companion.substr(0, companion.find("\r\n"))));
     const size_t rowStart = companion.find("\r\n") + 2;
@@ -313,34 +316,35 @@ protected:
 
     // This run's figures: every test t at (t + 1) x `base`, precisely a quarter more.
     static void Measured(uint32_t base) {
-        core::ClearCurrentScores();
+        tmach::ThisRun() = core::Run{};
         for (core::TestId t = 0; t < core::TestCount; ++t)
-            core::KeepScore(t, uint32_t(t + 1) * base, (t + 1) * base + 0.25);
+            core::KeepResult(tmach::ThisRun(), t, {uint32_t(t + 1) * base, (t + 1) * base + 0.25});
     }
     static std::vector<std::string> NamesIn(const std::string& file) {
-        results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
+        results::LoadImportSource(tmach::Table(), file.c_str());
         std::vector<std::string> names = fixture::Names();
-        results::ClearTable();
+        results::ClearTable(tmach::Table());
         return names;
     }
     static double PreciseIn(const std::string& file, int entry, core::TestId test) {
-        results::LoadImportSource(file.c_str(), results::MissingFile::Silent);
-        const double v = entry < results::EntryTable.count ? results::PreciseOf(entry)[size_t(test)]
-                                                           : core::NoPrecise;
-        results::ClearTable();
+        results::LoadImportSource(tmach::Table(), file.c_str());
+        const double v = entry < tmach::Table().count
+                             ? results::PreciseOf(tmach::Table(), entry)[size_t(test)]
+                             : core::NoPrecise;
+        results::ClearTable(tmach::Table());
         return v;
     }
 };
 
 TEST_F(HeadlessFiles, SavesAppendWithTheirPreciseValuesAsTheSaveAtExitWrites) {
     Measured(100);
-    app::Outcome o = app::SaveThisRun("TESTRESU.LTS", "First");
+    app::Outcome o = app::SaveThisRun(tmach::ThisRun(), "TESTRESU.LTS", "First");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     Measured(200);
-    o = app::SaveThisRun("sub/FLEET.LTS", "Second");
+    o = app::SaveThisRun(tmach::ThisRun(), "sub/FLEET.LTS", "Second");
     EXPECT_EQ(o.status, 1) << "no such directory";
-    o = app::SaveThisRun("TESTRESU.LTS", "Second");
+    o = app::SaveThisRun(tmach::ThisRun(), "TESTRESU.LTS", "Second");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(NamesIn("TESTRESU.LTS"), (std::vector<std::string>{"First", "Second"}));
     EXPECT_EQ(PreciseIn("TESTRESU.LTS", 0, 5), 600.25);
@@ -377,7 +381,7 @@ TEST_F(HeadlessFiles, ASaveOrMergeThatCannotBeDoneChangesNoFile) {
     const std::string before = listing();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        app::Outcome o = app::SaveThisRun(c.file, "Lab");
+        app::Outcome o = app::SaveThisRun(tmach::ThisRun(), c.file, "Lab");
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.err, c.message);
         o = app::MergeEntries({"GOOD.LTS"}, c.file);
@@ -406,7 +410,7 @@ TEST_F(HeadlessFiles, AResultFileSavedWithoutItsCompanionEndsWithStatusFour) {
     tmach::WriteFile("GOOD.CSV", "\"Computer Name\"\r\n");
     const std::string said =
         "zemtova: precise values not saved: TESTRESU.CSV is read-only; TESTRESU.LTS is saved\n";
-    app::Outcome o = app::SaveThisRun("TESTRESU.LTS", "Lab");
+    app::Outcome o = app::SaveThisRun(tmach::ThisRun(), "TESTRESU.LTS", "Lab");
     EXPECT_EQ(o.status, app::CompanionNotSaved);
     EXPECT_EQ(o.status, 4);
     EXPECT_EQ(o.err, said);
@@ -420,11 +424,11 @@ TEST_F(HeadlessFiles, AResultFileSavedWithoutItsCompanionEndsWithStatusFour) {
 
 TEST_F(HeadlessFiles, MergeAppendsInOrderWithPreciseValuesAndNamesWhatAFullTableLeavesOut) {
     Measured(100);
-    ASSERT_EQ(app::SaveThisRun("A.LTS", "A one").status, 0);
+    ASSERT_EQ(app::SaveThisRun(tmach::ThisRun(), "A.LTS", "A one").status, 0);
     Measured(300);
-    ASSERT_EQ(app::SaveThisRun("A.LTS", "A two").status, 0);
+    ASSERT_EQ(app::SaveThisRun(tmach::ThisRun(), "A.LTS", "A two").status, 0);
     Measured(500);
-    ASSERT_EQ(app::SaveThisRun("B.LTS", "B one").status, 0);
+    ASSERT_EQ(app::SaveThisRun(tmach::ThisRun(), "B.LTS", "B one").status, 0);
 
     app::Outcome o = app::MergeEntries({"A.LTS", "B.LTS"}, "ALL.LTS");
     EXPECT_EQ(o.status, 0) << o.err;
@@ -455,7 +459,7 @@ TEST_F(HeadlessFiles, MergeAppendsInOrderWithPreciseValuesAndNamesWhatAFullTable
 
 TEST_F(HeadlessFiles, ListShowsTheStoredEntriesInEachFormat) {
     Measured(100);
-    ASSERT_EQ(app::SaveThisRun("TESTRESU.LTS", "Lab PC").status, 0);
+    ASSERT_EQ(app::SaveThisRun(tmach::ThisRun(), "TESTRESU.LTS", "Lab PC").status, 0);
     tmach::WriteFile(
         "OLD.LTS", fixture::ResultFileBytes({fixture::Entry("Old XT", 0, 0, 0xFE, {{0, 21966}})}));
 
@@ -521,16 +525,16 @@ TEST_F(HeadlessFiles, MessagesShowNamesAsTheListShowsThem) {
         EXPECT_EQ(app::MergeEntries(c.sources, c.file).err, c.err);
     }
     Measured(100);
-    EXPECT_EQ(app::SaveThisRun("a\x9b" + huge, "Lab").err,
+    EXPECT_EQ(app::SaveThisRun(tmach::ThisRun(), "a\x9b" + huge, "Lab").err,
               "zemtova: a\u00A2" + huge.substr(0, app::ShownTextLength - 2) +
                   "... is not a file that can be read\n");
 }
 
 TEST_F(HeadlessFiles, MergeSkipsWhatTheTableHoldsAndNoFileIsMergedIntoItself) {
     Measured(100);
-    ASSERT_EQ(app::SaveThisRun("A.LTS", "A one").status, 0);
+    ASSERT_EQ(app::SaveThisRun(tmach::ThisRun(), "A.LTS", "A one").status, 0);
     Measured(300);
-    ASSERT_EQ(app::SaveThisRun("A.LTS", "A two").status, 0);
+    ASSERT_EQ(app::SaveThisRun(tmach::ThisRun(), "A.LTS", "A two").status, 0);
     // The same entries without their precise values are other entries.
     tmach::WriteFile("COPY.LTS", tmach::ReadFile("A.LTS"));
 

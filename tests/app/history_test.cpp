@@ -30,10 +30,13 @@ namespace {
 
 const app::HistoryPlace Place{"h.sqlite", true};
 
-// A run of `host` at `date`, every test of the groups run at `base` plus its number.
+// A run of `host` at `date` as the history holds it, every test of the groups run at
+// `base` plus its number.
 app::HistoryRun ARun(const std::string& host, const std::string& date,
                      uint16_t groups = core::AllGroups, double base = 100) {
-    app::RunFacts f;
+    app::HistoryRun r;
+    app::RunFacts& f = r.facts;
+    f.id = app::NewRunId();
     f.date = date;
     f.hostName = host;
     f.processorModel = "Some CPU @ 3.00GHz";
@@ -44,13 +47,14 @@ app::HistoryRun ARun(const std::string& host, const std::string& date,
     f.disks = {"/dev/sda", "/dev/sdb"};
     f.terminalKind = "reference";
     f.terminal = "libvterm 0.3.1 (xterm-256color, UTF-8, 80 x 25)";
-    app::ReportedComputer c;
+    app::ReportedComputer& c = r.computer;
     c.record = fixture::Entry("Lab PC", 4, 4, 0xFC);
     for (core::TestId t = 0; t < core::TestCount; ++t) {
+        if (!(groups & core::GroupBit(core::TestCatalogue[t].group))) continue;
         c.record.scores[t] = uint32_t(base) + uint32_t(t);
         c.precise[size_t(t)] = base + t + 0.25;
     }
-    return app::HistoryRunOf(f, c);
+    return r;
 }
 
 std::string JsonOf(const app::HistoryRun& r) {
@@ -303,21 +307,19 @@ TEST_F(History, ResultFileEntriesBecomeRunsWithoutDateKnownByWhatTheyHold) {
     precise[0] = 1867.25;
     results::ResultEntry one = fixture::Entry("Lab PC", 4, 4, 0xFC);
     one.scores[0] = 1867;
-    ASSERT_EQ(
-        results::UpdateResultFile("LAB.LTS",
-                                  [&] {
-                                      results::AppendEntry(one, precise);
-                                      results::AppendEntry(fixture::Entry("Old XT", 0, 0, 0xFE));
-                                      return true;
-                                  })
-            .result,
-        results::SaveResult::Saved);
-    results::ClearTable();
-    results::UpdateResultFile("COPY.LTS", [] {
-        results::LoadImportSource("LAB.LTS");
+    ASSERT_EQ(results::UpdateResultFile("LAB.LTS",
+                                        [&](results::EntryTable& table) {
+                                            results::AppendEntry(table, one, precise);
+                                            results::AppendEntry(
+                                                table, fixture::Entry("Old XT", 0, 0, 0xFE));
+                                            return true;
+                                        })
+                  .result,
+              results::SaveResult::Saved);
+    results::UpdateResultFile("COPY.LTS", [](results::EntryTable& table) {
+        results::LoadImportSource(table, "LAB.LTS");
         return true;
     });
-    results::ClearTable();
 
     std::vector<app::HistoryRun> runs, copied;
     std::string error;
@@ -360,7 +362,7 @@ struct Figures {
     core::TestId test;
     uint32_t classic;
     double precise;
-    app::Spread spread = {};
+    core::Spread spread = {};
 };
 
 app::HistoryRun With(std::vector<Figures> figures, uint16_t groups = core::AllGroups) {
@@ -490,26 +492,63 @@ TEST(Compare, ReportsSayEachTestAndJunitHasAFailurePerRegression) {
 
 TEST(Session, ItsRunIsWhatItMeasuredUnderTheNameItWasSavedUnder) {
     tmach::Boot();
-    app::RunFacts facts;
-    facts.date = "2026-01-05T10:00:00Z";
-    facts.hostName = "lab7";
+    app::Session& session = tmach::Session();
+    session.run.facts.date = "2026-01-05T10:00:00Z";
+    session.run.facts.hostName = "lab7";
+    session.run.facts.terminalKind = "tty";
+    session.run.facts.terminal = "/dev/pts/3 (xterm)";
     app::HistoryRun run;
-    core::ClearCurrentScores();
-    EXPECT_FALSE(app::SessionRun(facts, &run)) << "nothing measured, nothing kept";
+    EXPECT_FALSE(app::SessionRun(session, &run)) << "nothing measured, nothing kept";
 
-    core::KeepScore(16, 1234, 1234.5);  // one disk test, its screen never filled
-    ASSERT_TRUE(app::SessionRun(facts, &run));
+    core::KeepResult(session.run, 16, {1234, 1234.5});  // one disk test, its screen never filled
+    ASSERT_TRUE(app::SessionRun(session, &run));
     EXPECT_EQ(run.facts.source, app::FromSession);
+    EXPECT_EQ(run.facts.date, "2026-01-05T10:00:00Z");
+    EXPECT_EQ(run.facts.hostName, "lab7");
+    EXPECT_TRUE(app::IsRunId(run.facts.id));
     EXPECT_EQ(run.facts.groups, core::GroupFixedDisk);
+    EXPECT_EQ(run.facts.terminal, "") << "no output test ran on it";
     EXPECT_EQ(run.computer.record.scores[16], 1234u);
+    EXPECT_EQ(run.computer.precise[16], 1234.5);
     EXPECT_FALSE(run.computer.named);
 
-    results::ThisRunSavedAs = "Lab PC";
-    core::MarkGroupRun(core::GroupProcessorMemory);
-    ASSERT_TRUE(app::SessionRun(facts, &run));
-    EXPECT_EQ(run.facts.groups, core::GroupFixedDisk | core::GroupProcessorMemory);
+    session.table.thisRunSavedAs = "Lab PC";
+    core::MarkGroupRun(session.run, core::TestGroup::BiosDos);
+    ASSERT_TRUE(app::SessionRun(session, &run));
+    EXPECT_EQ(run.facts.groups, core::GroupFixedDisk | core::GroupBiosDos);
+    EXPECT_EQ(run.facts.terminal, "/dev/pts/3 (xterm)");
     EXPECT_TRUE(run.computer.named);
     EXPECT_EQ(app::ShownName(run.computer.record), "Lab PC");
+}
+
+// A run measured here becomes a history run in one place: the figures of the groups it
+// ran, a spread only for a test measured more than once, and an id of its own.
+TEST(Session, AHistoryRunIsTheRunsFiguresOfTheGroupsItRan) {
+    tmach::Boot();
+    core::Run measured;
+    measured.facts.id = "0a1b2c3d-4e5f-4061-8273-849596a7b8c9";
+    core::MarkGroupRun(measured, core::TestGroup::ProcessorMemory);
+    core::KeepResult(measured, 0, {1867, 1867.25});
+    core::KeepResult(measured, 1, {500, 500.5});
+    measured.spread[1] = {480.0, 530.0, 3};
+    core::KeepResult(measured, 20, {77, 77.5});  // a disk test, its screen never filled
+    const app::HistoryRun r = app::HistoryRunOf(measured, app::FromRun, "Lab PC", true);
+    EXPECT_EQ(r.facts.id, measured.facts.id);
+    EXPECT_EQ(r.facts.source, app::FromRun);
+    EXPECT_EQ(r.facts.groups, core::GroupProcessorMemory | core::GroupFixedDisk)
+        << "a group with any result counts as run";
+    EXPECT_EQ(r.computer.record.scores[0], 1867u);
+    EXPECT_EQ(r.computer.precise[0], 1867.25);
+    EXPECT_EQ(r.computer.spreads[0].n, 0) << "measured once: no spread";
+    EXPECT_EQ(r.computer.spreads[1].n, 3);
+    EXPECT_EQ(r.computer.spreads[1].max, 530.0);
+    EXPECT_EQ(r.computer.record.scores[20], 77u);
+    EXPECT_EQ(app::ShownName(r.computer.record), "Lab PC");
+    // Without an id of its own, each run gets a new one.
+    measured.facts.id.clear();
+    const std::string a = app::HistoryRunOf(measured, app::FromRun, "", false).facts.id;
+    EXPECT_TRUE(app::IsRunId(a));
+    EXPECT_NE(a, app::HistoryRunOf(measured, app::FromRun, "", false).facts.id);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/timing.h"
 #include "platform/chips/pit.h"
 #include "results/entry_table.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "results/result_screens.h"
 #include "tests/support/test_machine.h"
@@ -20,7 +21,6 @@
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
-using results::EntryTable;
 
 namespace {
 
@@ -35,7 +35,7 @@ int ShownAtOnce = 0;  // showings of the screen at once, the key waits' included
 core::TestResult Counted(int t) {
     ++Dispatched[t];
     if (t == 33 && AnsiAnswersNow) return {15, 12.5};
-    return bench::DispatchTable[t].run(bench::DispatchTable[t].argument);
+    return bench::DispatchTable()[t].run(bench::DispatchTable()[t].argument);
 }
 
 // The bursts of the first group: 99 each for tests 0-2, 200 each for 3-14. One count
@@ -69,8 +69,9 @@ std::vector<std::string> View(core::TestGroup group, int rows) {
     ShownAtOnce = 0;
     Watching = group != core::TestGroup::BiosDos;
     tmach::Keys({key::Space});
-    EXPECT_TRUE(tmach::Run(
-        [group] { results::ShowResults(group, app::ThisComputer(), results::Pause::ForSpace); }));
+    EXPECT_TRUE(tmach::Run([group] {
+        app::ShowGroup(group, tmach::ThisRun(), results::Pause::ForSpace, tmach::Choices());
+    }));
     Watching = false;
     std::vector<std::string> shown;
     for (int r = 6; r < 6 + rows; ++r) shown.push_back(tmach::RowText(r));
@@ -79,9 +80,9 @@ std::vector<std::string> View(core::TestGroup group, int rows) {
 
 void ExpectSameScores(int entry) {
     for (int t = 0; t < core::TestCount; ++t) {
-        EXPECT_EQ(EntryTable.entries[entry].scores[t], core::CurrentScores[size_t(t)]) << t;
-        const double shown = core::PreciseScores[size_t(t)],
-                     kept = results::PreciseOf(entry)[size_t(t)];
+        EXPECT_EQ(tmach::Table().entries[entry].scores[t], tmach::ThisRun().scores[size_t(t)]) << t;
+        const double shown = tmach::ThisRun().precise[size_t(t)],
+                     kept = results::PreciseOf(tmach::Table(), entry)[size_t(t)];
         EXPECT_EQ(core::HasPrecise(kept), core::HasPrecise(shown)) << t;
         if (core::HasPrecise(shown)) {
             EXPECT_EQ(kept, shown) << t;
@@ -93,8 +94,8 @@ TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
     const auto first = View(core::TestGroup::ProcessorMemory, 15);
     EXPECT_TRUE(SawTestingLine);
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), GroupBursts);
-    EXPECT_EQ(core::CurrentScores[0], 0u);  // below the scale, and measured
-    EXPECT_DOUBLE_EQ(core::PreciseScores[0], 99.0 / 119);
+    EXPECT_EQ(tmach::ThisRun().scores[0], 0u);  // below the scale, and measured
+    EXPECT_DOUBLE_EQ(tmach::ThisRun().precise[0], 99.0 / 119);
     for (int view = 0; view < 2; ++view) {
         EXPECT_EQ(View(core::TestGroup::ProcessorMemory, 15), first) << view;
         EXPECT_FALSE(SawTestingLine) << view;
@@ -117,16 +118,18 @@ TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
     EXPECT_EQ(Dispatched[33], 2);
 
     // All three groups ran: this run's entry joins the table with the figures shown.
-    ASSERT_EQ(core::GroupsRun, core::AllGroups);
-    results::AddThisRunOnce();
-    ASSERT_EQ(EntryTable.count, 1);
+    ASSERT_EQ(tmach::ThisRun().groupsRun, core::AllGroups);
+    results::KeepThisRun(tmach::Table(), tmach::ThisRun());
+    ASSERT_EQ(tmach::Table().count, 1);
     ExpectSameScores(0);
 
-    // A later view gives the ANSI test its result: the entry takes it.
+    // A later view gives the ANSI test its result: the entry takes it from the run when
+    // the run menu comes back.
     AnsiAnswersNow = true;
     View(core::TestGroup::BiosDos, 7);
-    EXPECT_EQ(core::CurrentScores[33], 15u);
+    EXPECT_EQ(tmach::ThisRun().scores[33], 15u);
     EXPECT_EQ(View(core::TestGroup::ProcessorMemory, 15), first);
+    results::KeepThisRun(tmach::Table(), tmach::ThisRun());
     ExpectSameScores(0);
     EXPECT_EQ(Dispatched[33], 3);
 
@@ -136,23 +139,24 @@ TEST_F(MeasureOnce, ViewsMeasureNothingAgainAndTheSavedEntryHoldsWhatTheyShow) {
     for (uint16_t k : key::Text("Host")) keys.push_back(k);
     keys.push_back(key::Enter);
     tmach::Keys(keys);
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
-    results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
-    ASSERT_EQ(EntryTable.count, 1);
-    EXPECT_STREQ(EntryTable.entries[0].name, "Host");
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    ASSERT_EQ(tmach::Table().count, 1);
+    EXPECT_STREQ(tmach::Table().entries[0].name, "Host");
     ExpectSameScores(0);
 }
 
 // A test that measured nothing (it cannot run, or failed twice above the limit) has no
 // result: the next view measures it again, with a fresh retry.
 TEST_F(MeasureOnce, OnlyATestWithoutResultIsMeasuredAgain) {
-    EXPECT_EQ(bench::GetScore(2), 0u);  // the 80387 measures, below the scale
-    EXPECT_TRUE(bench::MeasuredThisRun(2));
-    EXPECT_EQ(bench::GetScore(2), 0u);
+    // The 80387 measures, below the scale.
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 2).score, 0u);
+    EXPECT_TRUE(core::HasResult(tmach::ThisRun(), 2));
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 2).score, 0u);
     EXPECT_EQ(Dispatched[2], 1);
-    EXPECT_EQ(bench::GetScore(33), 0u);
-    EXPECT_FALSE(bench::MeasuredThisRun(33));
-    EXPECT_EQ(bench::GetScore(33), 0u);
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 33).score, 0u);
+    EXPECT_FALSE(core::HasResult(tmach::ThisRun(), 33));
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 33).score, 0u);
     EXPECT_EQ(Dispatched[33], 2);
 }
 

@@ -81,7 +81,7 @@ void Write(const std::string& mark) { (void)!write(Terminal->mark, mark.data(), 
 // Each output test as the program measures it, between two marks on the terminal.
 core::TestResult Marked(int test) {
     Write(Mark(test));
-    const bench::TestOperation& op = bench::DispatchTable[test];
+    const bench::TestOperation& op = bench::DispatchTable()[test];
     const core::TestResult r = op.run(op.argument);
     Write(Mark(0));
     return r;
@@ -141,7 +141,8 @@ TEST(OutputPaths, EachTestSendsTheSameBytesInTheFullScreenProgramAndWithoutIt) {
         tmach::Keys({key::Space, key::Space, key::Enter, key::Digit(4), key::Enter});
         EXPECT_FALSE(tmach::Run([] { app::RunProgram(); }));
     });
-    const auto headless = Recorded([] { app::MeasureGroups(core::GroupBiosDos, true, nullptr); });
+    const auto headless =
+        Recorded([] { app::MeasureGroups(tmach::ThisRun(), core::GroupBiosDos, true, nullptr); });
     std::setlocale(LC_ALL, locale.c_str());
     ASSERT_EQ(fullScreen.size(), 7u);
     ASSERT_EQ(headless.size(), 7u);

@@ -95,7 +95,7 @@ TEST(MainMenu, EscMovesTheBarToExitAndTheChoiceIsRemembered) {
         tmach::BootScreen();
         bool returned = tmach::Run([&] {
             tmach::Keys(c.keys);
-            app::MainMenuLoop();
+            app::MainMenuLoop(tmach::Session());
         });
         EXPECT_FALSE(returned);
         EXPECT_EQ(tmach::RowText(13, 24, 12), "Exit Program");
@@ -116,10 +116,10 @@ TEST(MainMenu, ExitEntryTextChangesOnceAllGroupsRan) {
     };
     for (const Case& c : cases) {
         tmach::BootScreen();
-        core::GroupsRun = c.groupsRun;
+        tmach::ThisRun().groupsRun = c.groupsRun;
         tmach::Run([] {
             tmach::Keys({key::Esc});
-            app::MainMenuLoop();
+            app::MainMenuLoop(tmach::Session());
         });
         EXPECT_EQ(tmach::RowText(13, 24, int(std::strlen(c.exitText))), c.exitText) << c.groupsRun;
         EXPECT_EQ(tmach::CharAt(c.rightFrame, 8), 0xBB) << c.groupsRun;
@@ -141,7 +141,7 @@ TEST(Program, RunsToTheEndAndPutsTheDosScreenBack) {
     platform::bios::GetCursorPos(0, &pos, &after);
     EXPECT_EQ(pos, ui::Position(4, 6));
     EXPECT_EQ(after, shape);
-    EXPECT_EQ(core::MachineFacts.MachineModel, 0xFC);
+    EXPECT_EQ(core::MachineFacts().MachineModel, 0xFC);
     EXPECT_TRUE(core::IsAtClass());
 }
 
@@ -152,10 +152,10 @@ TEST(Program, MachineFactsFromTheBios) {
     cfg.modelByte = 0xFE;
     tmach::Boot(cfg);
     core::ReadMachineFacts();
-    EXPECT_EQ(core::MachineFacts.EquipmentWord, 0x0063);
-    EXPECT_EQ(core::MachineFacts.FixedDiskCount, 2);
-    EXPECT_EQ(core::MachineFacts.MachineModel, 0xFE);
-    EXPECT_EQ(core::MachineFacts.DisketteDriveCount, 2);
+    EXPECT_EQ(core::MachineFacts().EquipmentWord, 0x0063);
+    EXPECT_EQ(core::MachineFacts().FixedDiskCount, 2);
+    EXPECT_EQ(core::MachineFacts().MachineModel, 0xFE);
+    EXPECT_EQ(core::MachineFacts().DisketteDriveCount, 2);
     EXPECT_FALSE(core::IsAtClass());
 }
 
@@ -178,14 +178,17 @@ TEST(Program, FixedDiskScreenSaysWhyThereIsNoDisk) {
         EXPECT_NE(tmach::RowText(6).find("│     --     │  --  │  --  │  --  │  -- ║"),
                   std::string::npos);
     };
-    tmach::BootScreen(cfg);
-    // Run Benchmark Tests, Run Fixed Disk Benchmarks; the screen then waits for Space.
-    tmach::Keys({key::Enter, key::Digit(3), key::Enter, key::F2});
-    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
-    ASSERT_NE(tmach::RowText(0).find("Fixed Disk Benchmarks"), std::string::npos);
-    expectNote("precise");
-    results::SwitchResultForm();
-    expectNote("classic");
+    // Run Benchmark Tests, Run Fixed Disk Benchmarks; the screen then waits for Space, and
+    // F2 switches the form (twice: back).
+    for (const int switches : {1, 2}) {
+        tmach::BootScreen(cfg);
+        std::vector<uint16_t> keys{key::Enter, key::Digit(3), key::Enter};
+        keys.insert(keys.end(), size_t(switches), key::F2);
+        tmach::Keys(keys);
+        EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(tmach::Session()); }));
+        ASSERT_NE(tmach::RowText(0).find("Fixed Disk Benchmarks"), std::string::npos);
+        expectNote(switches == 1 ? "precise" : "classic");
+    }
 
     // A path too long for the rows is cut short at its start; the reason stays whole.
     cfg.disks.noDiskReason =
@@ -194,7 +197,7 @@ TEST(Program, FixedDiskScreenSaysWhyThereIsNoDisk) {
         "system)";
     tmach::BootScreen(cfg);
     tmach::Keys({key::Enter, key::Digit(3), key::Enter});
-    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
+    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(tmach::Session()); }));
     EXPECT_EQ(tmach::RowText(21, 2, 36), "cannot be made in ...nd-floor/cache/");
     EXPECT_EQ(tmach::RowText(22, 2, 36), "zemtova (Read-only file system).    ");
 
@@ -202,7 +205,7 @@ TEST(Program, FixedDiskScreenSaysWhyThereIsNoDisk) {
     cfg.disks.fixed.resize(1);
     tmach::BootScreen(cfg);
     tmach::Keys({key::Enter, key::Digit(3), key::Enter});
-    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
+    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(tmach::Session()); }));
     EXPECT_EQ(tmach::RowText(20, 2, 36), std::string(36, ' '));
 }
 

@@ -12,7 +12,6 @@
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
-using results::EntryTable;
 
 namespace {
 
@@ -42,9 +41,10 @@ TEST(RunMenu, TextsFollowTheGroupsRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.groups);
         BootScreen();
-        core::GroupsRun = c.groups;
-        results::ThisComputerAdded = true;
-        EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
+        tmach::ThisRun().groupsRun = c.groups;
+        tmach::Table().thisComputerAdded = true;
+        EXPECT_FALSE(tmach::Run(
+            [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
         EXPECT_STREQ(ui::CurrentHelpTopic, "RUN BENCHMARKS");
         EXPECT_NE(tmach::RowText(10).find("Run Benchmarks Menu"), std::string::npos);
         for (int i = 0; i < 4 && c.entries[i]; ++i) {
@@ -52,20 +52,21 @@ TEST(RunMenu, TextsFollowTheGroupsRun) {
             EXPECT_EQ(Entry(i + 1, int(text.size())), text);
         }
         EXPECT_TRUE(Selected(1));
-        EXPECT_EQ(EntryTable.count, 0);  // already added: not again
+        EXPECT_EQ(tmach::Table().count, 0);  // already added: not again
     }
 }
 
 TEST(RunMenu, RunAllThenThreeViewEntriesAndThisComputerAdded) {
     BootScreen();
-    core::CurrentScores[0] = 1867;
+    tmach::ThisRun().scores[0] = 1867;
     tmach::Keys({key::Enter});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
-    EXPECT_EQ(core::GroupsRun, core::AllGroups);
-    EXPECT_TRUE(results::ThisComputerAdded);
-    ASSERT_EQ(EntryTable.count, 1);
-    EXPECT_STREQ(EntryTable.entries[0].name, results::PlaceholderName);
-    EXPECT_EQ(EntryTable.entries[0].scores[0], 1867u);
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::AllGroups);
+    EXPECT_TRUE(tmach::Table().thisComputerAdded);
+    ASSERT_EQ(tmach::Table().count, 1);
+    EXPECT_STREQ(tmach::Table().entries[0].name, results::PlaceholderName);
+    EXPECT_EQ(tmach::Table().entries[0].scores[0], 1867u);
     EXPECT_EQ(Entry(1, 39), "View Processor/Memory Benchmark Results");
     EXPECT_TRUE(Selected(1));
     EXPECT_EQ(tmach::RowText(16, 22, 10).find("Use"), 0u);  // three entries, then the hint
@@ -76,34 +77,38 @@ TEST(RunMenu, RunAllThenThreeViewEntriesAndThisComputerAdded) {
 
 TEST(RunMenu, EntriesMapOntoTheScreensOnceAllGroupsRan) {
     BootScreen();
-    core::GroupsRun = core::AllGroups;
+    tmach::ThisRun().groupsRun = core::AllGroups;
     tmach::Keys({key::Digit(3), key::Enter});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "BIOS AND DOS");  // the screen pauses
     EXPECT_NE(tmach::RowText(0).find("BIOS And DOS Benchmarks"), std::string::npos);
-    EXPECT_EQ(EntryTable.count, 1);
+    EXPECT_EQ(tmach::Table().count, 1);
 
     tmach::Keys({key::Space});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_TRUE(Selected(1));  // a fresh start of the menu: entry 1
 
     // The bar stays on the last entry from pass to pass, and a 4 from before the
     // last group ran becomes the third of three.
     BootScreen();
-    core::GroupsRun = 3;
-    results::ThisComputerAdded = false;
+    tmach::ThisRun().groupsRun = 3;
+    tmach::Table().thisComputerAdded = false;
     tmach::Keys({key::Digit(4), key::Enter, key::Space});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
-    EXPECT_EQ(core::GroupsRun, core::AllGroups);
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::AllGroups);
     EXPECT_TRUE(Selected(3));
     EXPECT_EQ(Entry(3, 31), "View BIOS/DOS Benchmark Results");
-    EXPECT_EQ(EntryTable.count, 1);
+    EXPECT_EQ(tmach::Table().count, 1);
 
     // Enter on the third of three, twice: the bar stays there.
     BootScreen();
-    core::GroupsRun = core::AllGroups;
+    tmach::ThisRun().groupsRun = core::AllGroups;
     tmach::Keys({key::Digit(3), key::Enter, key::Space, key::Enter, key::Space});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_EQ(tmach::KeysLeft(), 0u);
     EXPECT_TRUE(Selected(3));
     EXPECT_NE(tmach::RowText(0).find("BIOS And DOS Benchmarks"), std::string::npos);
@@ -112,28 +117,32 @@ TEST(RunMenu, EntriesMapOntoTheScreensOnceAllGroupsRan) {
 TEST(RunMenu, SingleGroupPausesAndEscLeaves) {
     BootScreen();
     tmach::Keys({key::Digit(2), key::Enter});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_EQ(tmach::RowText(24, 23, 29), "╡Press Space Bar To Continue╞");
     EXPECT_NE(tmach::RowText(0).find("Processor And Memory Benchmarks"), std::string::npos);
 
     BootScreen();
     tmach::Keys({key::Digit(2), key::Enter, key::Space, key::Esc});
-    EXPECT_TRUE(tmach::Run([] { app::RunBenchmarksMenu(); }));
-    EXPECT_EQ(core::GroupsRun, core::GroupProcessorMemory);
+    EXPECT_TRUE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::GroupProcessorMemory);
     EXPECT_STREQ(ui::CurrentHelpTopic, "");
-    EXPECT_EQ(EntryTable.count, 0);
+    EXPECT_EQ(tmach::Table().count, 0);
 }
 
 TEST(RunMenu, FullTableRefusesThisRunButCountsItAsAdded) {
     BootScreen();
-    EntryTable.count = results::EntryCapacity;
-    core::GroupsRun = core::AllGroups;
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
+    tmach::Table().count = results::EntryCapacity;
+    tmach::ThisRun().groupsRun = core::AllGroups;
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     EXPECT_EQ(tmach::RowText(11, 3, 38), "Resultfile IS FULL. No data was saved!");
     tmach::Keys({key::Space});
-    EXPECT_FALSE(tmach::Run([] { app::RunBenchmarksMenu(); }));
-    EXPECT_TRUE(results::ThisComputerAdded);
-    EXPECT_EQ(EntryTable.count, results::EntryCapacity);
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
+    EXPECT_TRUE(tmach::Table().thisComputerAdded);
+    EXPECT_EQ(tmach::Table().count, results::EntryCapacity);
     EXPECT_EQ(Entry(1, 39), "View Processor/Memory Benchmark Results");
 }
 
@@ -142,16 +151,16 @@ TEST(MainMenu, ExitEntryOffersToSaveOnceAllGroupsRan) {
     // Two groups: still "Exit Program".
     tmach::Keys({key::Enter, key::Digit(2), key::Enter, key::Space, key::Digit(3), key::Enter,
                  key::Space, key::Esc});
-    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
-    EXPECT_EQ(core::GroupsRun, 3);
+    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(tmach::Session()); }));
+    EXPECT_EQ(tmach::ThisRun().groupsRun, 3);
     EXPECT_EQ(tmach::RowText(13, 24, 13), "Exit Program ");
 
     // The third: the entry changes for the rest of the run.
     tmach::Keys({key::Enter, key::Digit(4), key::Enter, key::Space, key::Esc});
-    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(); }));
-    EXPECT_EQ(core::GroupsRun, core::AllGroups);
+    EXPECT_FALSE(tmach::Run([] { app::MainMenuLoop(tmach::Session()); }));
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::AllGroups);
     EXPECT_EQ(tmach::RowText(13, 24, 29), "Exit Program And Save Results");
-    EXPECT_EQ(EntryTable.count, 1);
+    EXPECT_EQ(tmach::Table().count, 1);
 }
 
 TEST(MainMenu, ExitAfterACompleteRunSavesTheNamedEntry) {
@@ -163,7 +172,7 @@ TEST(MainMenu, ExitAfterACompleteRunSavesTheNamedEntry) {
     for (uint16_t k : key::Text("Bench Box")) keys.push_back(k);
     keys.push_back(key::Enter);
     tmach::Keys(keys);
-    EXPECT_TRUE(tmach::Run([] { app::MainMenuLoop(); }));
+    EXPECT_TRUE(tmach::Run([] { app::MainMenuLoop(tmach::Session()); }));
     const std::string file = tmach::ReadFile("TESTRESU.LTS");
     ASSERT_EQ(file.size(), 20u + 172u);
     EXPECT_EQ(file.substr(0, 14), "ZEMTOVA v 1.3\x1A");

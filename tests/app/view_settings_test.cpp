@@ -182,18 +182,19 @@ TEST_F(SettingsFile, NeverWrittenThroughALink) {
 
 // The processor and memory screen of this computer, nothing to measure, after the keys.
 void ShowPaused(std::initializer_list<uint16_t> keys) {
-    for (core::TestId t = 0; t < 15; ++t) core::CurrentScores[t] = 1000;
+    for (core::TestId t = 0; t < 15; ++t) tmach::ThisRun().scores[t] = 1000;
     tmach::Keys(keys);
     EXPECT_TRUE(tmach::Run([] {
-        results::ShowProcessorMemoryResults(app::ThisComputer(), results::Pause::ForSpace);
+        app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), results::Pause::ForSpace,
+                       tmach::Choices());
     }));
 }
 
 TEST_F(SettingsFile, TheProgramStartsAsKeptAndKeepsEveryChange) {
     tmach::BootScreen();
-    app::UseViewSettings(path, {ResultForm::Precise, ResultLook::Chart}, false);
-    EXPECT_EQ(results::ShownForm, ResultForm::Precise);
-    EXPECT_EQ(results::ShownLook, ResultLook::Chart);
+    tmach::Choices() = app::UseViewSettings(path, {ResultForm::Precise, ResultLook::Chart}, false);
+    EXPECT_EQ(tmach::Choices().shownForm, ResultForm::Precise);
+    EXPECT_EQ(tmach::Choices().shownLook, ResultLook::Chart);
     ShowPaused({key::F3, key::Space});
     EXPECT_NE(tmach::RowText(23).find("Precise form"), std::string::npos);  // the table's line
     EXPECT_EQ(Slurp(path), app::SettingsText({ResultForm::Precise, ResultLook::Table}));
@@ -203,8 +204,8 @@ TEST_F(SettingsFile, TheProgramStartsAsKeptAndKeepsEveryChange) {
 
     // --precise is for one start: F3 keeps the look, and the form F2 chose last.
     tmach::BootScreen();
-    app::UseViewSettings(path, {ResultForm::Classic, ResultLook::Table}, true);
-    EXPECT_EQ(results::ShownForm, ResultForm::Precise);
+    tmach::Choices() = app::UseViewSettings(path, {ResultForm::Classic, ResultLook::Table}, true);
+    EXPECT_EQ(tmach::Choices().shownForm, ResultForm::Precise);
     ShowPaused({key::F3, key::Space});
     EXPECT_EQ(Slurp(path), app::SettingsText({ResultForm::Classic, ResultLook::Chart}));
 
@@ -212,9 +213,9 @@ TEST_F(SettingsFile, TheProgramStartsAsKeptAndKeepsEveryChange) {
     tmach::BootScreen();
     Spill(fs::path(tmach::TempDir()) / "a-file", "");
     const std::string nowhere = tmach::TempDir() + "/a-file/zemtova/zemtova.conf";
-    app::UseViewSettings(nowhere, {}, false);
+    tmach::Choices() = app::UseViewSettings(nowhere, {}, false);
     ShowPaused({key::F2, key::F2, key::Space});
-    EXPECT_EQ(results::ShownForm, ResultForm::Classic);
+    EXPECT_EQ(tmach::Choices().shownForm, ResultForm::Classic);
     EXPECT_NE(app::ViewSettingsProblem().find("could not be kept in"), std::string::npos)
         << app::ViewSettingsProblem();
 }

@@ -35,7 +35,7 @@ void BootDisks(const std::vector<tmach::DiskImage>& disks) {
     tmach::BootWithDisks(tmach::TestConfig(), disks);
 }
 
-double Precise(core::TestId t) { return core::PreciseScores[size_t(t)]; }
+double Precise(core::TestId t) { return tmach::ThisRun().precise[size_t(t)]; }
 
 // A run of W ms of work takes floor((W + 1..2 ms) / 49.87 ms) ticks of the fast clock
 // (the tick edge is found within a 1 ms tick read, the end read takes another); its
@@ -62,10 +62,10 @@ TEST(DiskTests, EachTestsSeeksReadsAndFormula) {
         {20, 9 * 5, 48.8},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(bench::GetScore(k.test), k.classic) << k.test;
+        EXPECT_EQ(bench::GetScore(tmach::ThisRun(), k.test).score, k.classic) << k.test;
         EXPECT_EQ(Precise(k.test), k.precise) << k.test;
     }
-    EXPECT_EQ(bench::TestCylinders[0], 30);
+    EXPECT_EQ(bench::TestCylinder(0), 30);
     EXPECT_EQ(platform::pit::Channel0Reload(), 0xFFFF);  // the normal tick again
 }
 
@@ -78,7 +78,7 @@ TEST(DiskTests, DrivesThatAreNotThereHaveNoValue) {
         std::vector<tmach::DiskImage> disks(size_t(k.disks), {Timed(), 2048});
         BootDisks(disks);
         for (core::TestId t = 15; t <= 26; ++t) {
-            const uint32_t v = bench::GetScore(t);
+            const uint32_t v = bench::GetScore(tmach::ThisRun(), t).score;
             if (t < k.firstMissing) {
                 EXPECT_GT(v, 0u) << t;
             } else {
@@ -93,15 +93,15 @@ TEST(DiskTests, DrivesThatAreNotThereHaveNoValue) {
 TEST(DiskTests, SecondDriveKeepsItsOwnCylinders) {
     platform::FixedDiskConfig big = Timed();
     BootDisks({{Timed(), 2048}, {big, 4096}});  // the second: 65 cylinders, L = 63
-    bench::GetScore(21);
-    bench::GetScore(15);
-    EXPECT_EQ(bench::TestCylinders[0], 30);
-    EXPECT_EQ(bench::TestCylinders[1], 63);
+    bench::GetScore(tmach::ThisRun(), 21).score;
+    bench::GetScore(tmach::ThisRun(), 15).score;
+    EXPECT_EQ(bench::TestCylinder(0), 30);
+    EXPECT_EQ(bench::TestCylinder(1), 63);
     // 20 pairs of 3 + 31.5 ms: 1380 ms, 27 ticks, twice.
-    EXPECT_EQ(bench::GetScore(23), 54u * 125);
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 23).score, 54u * 125);
     EXPECT_NEAR(Precise(23), 2 * 27.6 * 125, 1e-9);
     // Out to 1, 6 ... 61 and back: 13 pairs, 78 + 403 = 481 ms, 9 ticks, twice.
-    EXPECT_EQ(bench::GetScore(22), 18u * 6250 / 63);
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 22).score, 18u * 6250 / 63);
 }
 
 // Highest cylinder 1 makes L 0, highest cylinder 0 wraps it to 65,535: no seek times,
@@ -114,14 +114,14 @@ TEST(DiskTests, DriveWithFewerThanThreeCylinders) {
         d.sectorsPerTrack = 63;
         BootDisks({{d, uint64_t(cylinders) * 16 * 63}});
         for (core::TestId t : {15, 16, 17}) {
-            EXPECT_EQ(bench::GetScore(t), 0u) << t << " with " << cylinders;
+            EXPECT_EQ(bench::GetScore(tmach::ThisRun(), t).score, 0u) << t << " with " << cylinders;
             EXPECT_FALSE(core::HasPrecise(Precise(t))) << t;
         }
-        EXPECT_EQ(bench::TestCylinders[0], uint16_t(cylinders - 2));
-        EXPECT_EQ(bench::GetScore(18), 16u * 5);
-        EXPECT_EQ(bench::GetScore(19), 9u * 5);
+        EXPECT_EQ(bench::TestCylinder(0), uint16_t(cylinders - 2));
+        EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 18).score, 16u * 5);
+        EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 19).score, 9u * 5);
         // 20 x 24 ms, and for two cylinders the move from 0 to 1 (3.5 ms): 9 ticks.
-        EXPECT_EQ(bench::GetScore(20), 9u * 5) << cylinders;
+        EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 20).score, 9u * 5) << cylinders;
         EXPECT_NEAR(Precise(20), (cylinders == 2 ? 483.5 : 480.0) / 50 * 5, 1e-9);
     }
     // Twelve cylinders: L - 20 would wrap; the last one, 11, is read.
@@ -130,9 +130,9 @@ TEST(DiskTests, DriveWithFewerThanThreeCylinders) {
     d.heads = 16;
     d.sectorsPerTrack = 63;
     BootDisks({{d, 12 * 16 * 63}});
-    bench::GetScore(15);
-    EXPECT_EQ(bench::TestCylinders[0], 10);
-    EXPECT_GT(bench::GetScore(20), 0u);
+    bench::GetScore(tmach::ThisRun(), 15).score;
+    EXPECT_EQ(bench::TestCylinder(0), 10);
+    EXPECT_GT(bench::GetScore(tmach::ThisRun(), 20).score, 0u);
     EXPECT_NEAR(Precise(20), (480.0 + 3 + 5.5) / 50 * 5, 1e-9);
 }
 
@@ -140,12 +140,12 @@ TEST(DiskTests, TransferWithinOneTickIsMeasuredAgainThenHasNoValue) {
     BootDisks({{platform::FixedDiskConfig{}, 2048}});
     EXPECT_EQ(bench::DmaSpeedTest(0).score, 0xFFFFFFFFu);
     EXPECT_EQ(bench::OuterTracksReadTest(0).score, 0xFFFFFFFFu);
-    EXPECT_EQ(bench::GetScore(18), 0u);
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 18).score, 0u);
     // The exact time is kept: no time at all on a clock only the scripted costs move.
     EXPECT_TRUE(core::HasPrecise(Precise(18)));
     EXPECT_EQ(Precise(18), 0.0);
     // Seeks within one tick: 0, measured.
-    EXPECT_EQ(bench::GetScore(15), 0u);
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 15).score, 0u);
     EXPECT_TRUE(core::HasPrecise(Precise(15)));
 }
 
@@ -153,10 +153,10 @@ TEST(DiskTests, ReadErrorsAndRefusedMemoryGiveNoValue) {
     platform::FixedDiskConfig missing = Timed();
     missing.path = "no-such.img";
     BootDisks({{Timed(), 2048}, {missing, 0}});
-    EXPECT_GT(bench::GetScore(15), 0u);
+    EXPECT_GT(bench::GetScore(tmach::ThisRun(), 15).score, 0u);
     // The second disk cannot be opened: not ready, every read fails.
     for (core::TestId t : {24, 25, 26}) {
-        EXPECT_EQ(bench::GetScore(t), 0u) << t;
+        EXPECT_EQ(bench::GetScore(tmach::ThisRun(), t).score, 0u) << t;
         EXPECT_FALSE(core::HasPrecise(Precise(t))) << t;
     }
     // Each transfer test gave its block back; without 64 KB free none of them runs.
@@ -164,8 +164,8 @@ TEST(DiskTests, ReadErrorsAndRefusedMemoryGiveNoValue) {
     platform::dos::Allocate(0xFFFF, &segment, &largest);
     ASSERT_EQ(platform::dos::Allocate(uint16_t(largest - 4095), &segment), 0);
     for (core::TestId t : {18, 19, 20}) {
-        core::KeepScore(t, 0);  // as if not measured yet
-        EXPECT_EQ(bench::GetScore(t), 0u) << t;
+        core::KeepResult(tmach::ThisRun(), t, {0});  // as if not measured yet
+        EXPECT_EQ(bench::GetScore(tmach::ThisRun(), t).score, 0u) << t;
         EXPECT_FALSE(core::HasPrecise(Precise(t))) << t;
     }
 }
@@ -195,14 +195,14 @@ TEST(DiskTests, ADiskThatChangesGivesNoValueFromThenOn) {
         SCOPED_TRACE(c.what);
         BootDisks({{Timed(), 2048}});
         image = tmach::TempDir() + "/disk0.img";
-        EXPECT_GT(bench::GetScore(15), 0u);
+        EXPECT_GT(bench::GetScore(tmach::ThisRun(), 15).score, 0u);
         EXPECT_EQ(platform::disk::ChangeNote(), "");
         c.change();
         for (core::TestId t = 16; t <= 20; ++t) {
-            EXPECT_EQ(bench::GetScore(t), 0u) << t;
+            EXPECT_EQ(bench::GetScore(tmach::ThisRun(), t).score, 0u) << t;
             EXPECT_FALSE(core::HasPrecise(Precise(t))) << t;
         }
-        EXPECT_GT(bench::GetScore(15), 0u) << "measured before the change";
+        EXPECT_GT(bench::GetScore(tmach::ThisRun(), 15).score, 0u) << "measured before the change";
         EXPECT_EQ(platform::pit::Channel0Reload(), 0xFFFF);
         EXPECT_EQ(platform::disk::ChangeNote(), "HDisk 0 changed while measured: " + image + " " +
                                                     c.note + "; no results from then on");

@@ -93,9 +93,9 @@ TEST(HostTiming, PreciseValuesAgreeWithAPlainTimingOfTheSameWork) {
         double best = 1e300, plain = 1e300;
         for (int i = 0; i < Tries; ++i) {
             plain = std::min(plain, PlainScore(t));
-            core::KeepScore(t, 0);
-            const uint32_t classic = bench::GetScore(t);
-            const double precise = core::PreciseScores[size_t(t)];
+            core::KeepResult(tmach::ThisRun(), t, {0});
+            const uint32_t classic = bench::GetScore(tmach::ThisRun(), t).score;
+            const double precise = tmach::ThisRun().precise[size_t(t)];
             ASSERT_TRUE(core::HasPrecise(precise));
             EXPECT_GT(precise, 0.0);
             // No classic value means below 0.01 of the unit: the precise value says so
@@ -109,7 +109,7 @@ TEST(HostTiming, PreciseValuesAgreeWithAPlainTimingOfTheSameWork) {
         EXPECT_LT(best, plain * 2);
     }
     platform::clock::UseVirtual(true);
-    EXPECT_FALSE(core::TimerErrorShown);  // zero bursts on a working timer ask nothing
+    EXPECT_FALSE(core::TimerErrorShown());  // zero bursts on a working timer ask nothing
 }
 
 }  // namespace

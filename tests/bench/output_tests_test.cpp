@@ -273,7 +273,7 @@ TEST(OutputTests, ScreenAndCursorAreAsBeforeEveryTest) {
             const uint16_t cursor = platform::bda::GetWord(platform::bda::CursorPos0);
             const uint16_t shape = platform::bda::GetWord(platform::bda::CursorShape);
             const int depth = ui::CursorDepth();
-            bench::DispatchTable[test].run(bench::DispatchTable[test].argument);
+            bench::DispatchTable()[test].run(bench::DispatchTable()[test].argument);
             EXPECT_EQ(tmach::ScreenCells(), cells) << test;
             EXPECT_EQ(platform::bda::GetWord(platform::bda::CursorPos0), cursor) << test;
             EXPECT_EQ(platform::bda::GetWord(platform::bda::CursorShape), shape) << test;
@@ -289,8 +289,8 @@ TEST(OutputTests, WithoutAnAnsiDriverTheLogoTestHasNoValueAndIsTriedAgain) {
     ResultScreen(WithDriver(false));
     const uint16_t reload = platform::pit::Channel0Reload();
     tmach::ClearEvents();
-    EXPECT_EQ(bench::GetScore(33), 0u);
-    EXPECT_FALSE(core::HasPrecise(core::PreciseScores[33]));
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 33).score, 0u);
+    EXPECT_FALSE(core::HasPrecise(tmach::ThisRun().precise[33]));
     // The check printed the sequence and read the cursor; nothing was timed.
     std::vector<MachineEvent> services;
     for (const MachineEvent& e : tmach::Events())
@@ -299,15 +299,15 @@ TEST(OutputTests, WithoutAnAnsiDriverTheLogoTestHasNoValueAndIsTriedAgain) {
     EXPECT_EQ(services[0].text, "\x1b[0;0f");
     EXPECT_EQ(platform::pit::Channel0Reload(), reload);
     tmach::ClearEvents();
-    bench::GetScore(33);
+    bench::GetScore(tmach::ThisRun(), 33).score;
     int checks = 0;  // measured again: the check runs once more
     for (const MachineEvent& e : tmach::Events())
         checks += e.kind == MachineEvent::Service && e.call.interrupt == 0x21;
     EXPECT_EQ(checks, 1);
 
     ResultScreen(WithDriver(true));
-    bench::GetScore(33);
-    EXPECT_TRUE(core::HasPrecise(core::PreciseScores[33]));
+    bench::GetScore(tmach::ThisRun(), 33).score;
+    EXPECT_TRUE(core::HasPrecise(tmach::ThisRun().precise[33]));
 }
 
 // Elapsed ticks x 5 from the readings around the work; a run within one tick has no

@@ -38,8 +38,8 @@ TEST(Precise, BurstTestsKeepTheFractionTheClassicScaleDrops) {
     for (const Case& k : cases) {
         tmach::Boot(Scripted(k.perBurst, k.bursts));
         ui::InitScreen();
-        EXPECT_EQ(bench::GetScore(k.test), k.classic) << k.test;
-        EXPECT_DOUBLE_EQ(core::PreciseScores[size_t(k.test)], k.precise) << k.test;
+        EXPECT_EQ(bench::GetScore(tmach::ThisRun(), k.test).score, k.classic) << k.test;
+        EXPECT_DOUBLE_EQ(tmach::ThisRun().precise[size_t(k.test)], k.precise) << k.test;
     }
 }
 
@@ -63,8 +63,8 @@ TEST(Precise, TestsThatCannotRunHaveNone) {
     tmach::Boot(c);
     ui::InitScreen();
     for (core::TestId t : {2, 5, 8, 11, 14, 15}) {
-        EXPECT_EQ(bench::GetScore(t), 0u) << t;
-        EXPECT_FALSE(core::HasPrecise(core::PreciseScores[size_t(t)])) << t;
+        EXPECT_EQ(bench::GetScore(tmach::ThisRun(), t).score, 0u) << t;
+        EXPECT_FALSE(core::HasPrecise(tmach::ThisRun().precise[size_t(t)])) << t;
     }
 }
 
@@ -118,7 +118,7 @@ TEST(Precise, ZeroBurstKeepsItsOwnSpanThroughTheTimerCheck) {
         core::TimedBurst(series, [] {});
         core::TimedBurst(series, [] {});
     }));
-    EXPECT_TRUE(core::TimerErrorShown);
+    EXPECT_TRUE(core::TimerErrorShown());
     EXPECT_EQ(series.counts, 3u);
     EXPECT_DOUBLE_EQ(series.exactCounts, 3.0);
     EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 2);
@@ -144,10 +144,10 @@ TEST(Precise, SequencerStoresTheExactTimeOfItsRun) {
     };
     for (const Case& k : cases) {
         tmach::BootScreen(tmach::TestConfig(), {{29, {Reporting, k.argument}}});
-        EXPECT_EQ(bench::GetScore(29), 0u);
-        EXPECT_EQ(core::HasPrecise(core::PreciseScores[29]), k.has) << k.argument;
+        EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 29).score, 0u);
+        EXPECT_EQ(core::HasPrecise(tmach::ThisRun().precise[29]), k.has) << k.argument;
         if (k.has) {
-            EXPECT_DOUBLE_EQ(core::PreciseScores[29], k.precise);
+            EXPECT_DOUBLE_EQ(tmach::ThisRun().precise[29], k.precise);
         }
     }
 }

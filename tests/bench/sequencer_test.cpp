@@ -44,13 +44,13 @@ protected:
 
 TEST_F(Sequencer, ShowsTheBlinkingLineBeforeMeasuring) {
     Results = {2500};
-    EXPECT_EQ(bench::GetScore(1), 2500u);
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 1).score, 2500u);
     // "Processor Loop With IMUL-commands" cut to 27 characters, from column 2.
     EXPECT_EQ(ScreenWhenCalled.substr(0, 37), "  Testing Processor Loop With IMUL-co");
     EXPECT_EQ(ScreenWhenCalled.substr(37, 3), "   ");
     EXPECT_EQ(tmach::AttrAt(2, 5), uint8_t(ui::ColourScheme.ScreenText | 0x80));
     EXPECT_GE(PresentsBeforeCall, 1);
-    EXPECT_EQ(core::CurrentScores[1], 2500u);
+    EXPECT_EQ(tmach::ThisRun().scores[1], 2500u);
 }
 
 TEST_F(Sequencer, LimitAndOneRetry) {
@@ -67,9 +67,9 @@ TEST_F(Sequencer, LimitAndOneRetry) {
     for (const Case& k : cases) {
         Fresh();
         Results.assign(k.results.begin(), k.results.end());
-        EXPECT_EQ(bench::GetScore(1), k.stored);
+        EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 1).score, k.stored);
         EXPECT_EQ(Calls, k.calls);
-        EXPECT_EQ(core::CurrentScores[1], k.stored);
+        EXPECT_EQ(tmach::ThisRun().scores[1], k.stored);
         bool retried = k.calls == 2;
         EXPECT_EQ(tmach::RowText(5, 0, 26) == "  Problems.. Testing again", retried);
         if (retried) {
@@ -80,15 +80,15 @@ TEST_F(Sequencer, LimitAndOneRetry) {
 
 TEST_F(Sequencer, FailedTestIsMeasuredAgainNextTime) {
     Results = {2000000, 2000000, 2000000, 42};
-    EXPECT_EQ(bench::GetScore(1), 0u);
-    EXPECT_EQ(bench::GetScore(1), 42u);  // a fresh retry allowance
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 1).score, 0u);
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 1).score, 42u);  // a fresh retry allowance
     EXPECT_EQ(Calls, 4);
 }
 
 TEST_F(Sequencer, KeptValueReturnsAtOnce) {
-    core::CurrentScores[1] = 77;
+    tmach::ThisRun().scores[1] = 77;
     auto before = tmach::ScreenCells();
-    EXPECT_EQ(bench::GetScore(1), 77u);
+    EXPECT_EQ(bench::GetScore(tmach::ThisRun(), 1).score, 77u);
     EXPECT_EQ(Calls, 0);
     EXPECT_EQ(before, tmach::ScreenCells());
 }
@@ -98,11 +98,13 @@ TEST(SequencerTable, LaterTestsHaveNoValueYetAndMeasuredOnesDo) {
     c.ems.installed = true;
     tmach::Boot(c);
     ui::InitScreen();
-    for (core::TestId t = 15; t < core::TestCount; ++t) EXPECT_EQ(bench::GetScore(t), 0u) << t;
+    for (core::TestId t = 15; t < core::TestCount; ++t)
+        EXPECT_EQ(bench::GetScore(tmach::ThisRun(), t).score, 0u) << t;
     // The virtual clock gives each burst the same short time: every runnable test of
     // the first group gets a value on the test machine (an 80386 and 80387 with expanded
     // memory).
-    for (core::TestId t = 0; t <= 14; ++t) EXPECT_GT(bench::GetScore(t), 0u) << t;
+    for (core::TestId t = 0; t <= 14; ++t)
+        EXPECT_GT(bench::GetScore(tmach::ThisRun(), t).score, 0u) << t;
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(Burst, ZeroBurstAsksOnceAndGoesOnWithY) {
     EXPECT_EQ(results[2], 5);
     EXPECT_EQ(results[3], 0);
     EXPECT_EQ(tmach::KeyReads(), 3);
-    EXPECT_TRUE(core::TimerErrorShown);
+    EXPECT_TRUE(core::TimerErrorShown());
     // The window is gone again; only what the texts wrote past its shadow stays.
     auto after = tmach::ScreenCells();
     for (int r = 0; r < 25; ++r)
@@ -75,7 +75,7 @@ TEST(Burst, ZeroBurstOnAWorkingTimerPassesSilently) {
     platform::clock::UseVirtual(true);
     EXPECT_TRUE(returned);  // no dialog waited for a key
     EXPECT_GT(zeros, 0);
-    EXPECT_FALSE(core::TimerErrorShown);
+    EXPECT_FALSE(core::TimerErrorShown());
 }
 
 TEST(Burst, DialogShowsItsTextsAndNEndsTheProgram) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "results/entry_table.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"
@@ -39,10 +40,9 @@ std::set<std::string> Rows(const std::string& text) {
 }
 
 void EveryEntryHasItsValues(const char* when) {
-    for (int i = 0; i < results::EntryTable.count; ++i)
-        if (!core::HasPrecise(results::PreciseOf(i)[0]))
-            Problem(std::string(when) + ": no precise value for " +
-                    results::EntryTable.entries[i].name);
+    for (int i = 0; i < tmach::Table().count; ++i)
+        if (!core::HasPrecise(results::PreciseOf(tmach::Table(), i)[0]))
+            Problem(std::string(when) + ": no precise value for " + tmach::Table().entries[i].name);
 }
 
 }  // namespace
@@ -59,17 +59,17 @@ int main(int argc, char** argv) {
             fs::copy(e.path(), fs::path(tmach::TempDir()) / e.path().filename());
     const std::set<std::string> before = Rows(tmach::ReadFile("TESTRESU.CSV"));
 
-    results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
     EveryEntryHasItsValues("at the start");
     ui::PushCursor();
     ui::SaveScreen();
-    results::TableChanged = true;
-    if (!tmach::Run([] { results::SaveOnExit(); }))
+    tmach::Table().tableChanged = true;
+    if (!tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }))
         Problem("the next save stopped at: " + tmach::RowText(13));
     const std::set<std::string> after = Rows(tmach::ReadFile("TESTRESU.CSV"));
     for (const std::string& row : before)
         if (!after.count(row)) Problem("the next save dropped the row " + row.substr(0, 20));
-    results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
     EveryEntryHasItsValues("after the next save");
     for (const auto& e : fs::directory_iterator(tmach::TempDir()))
         if (e.path().filename().string().find('$') != std::string::npos)

@@ -50,7 +50,7 @@ TEST(FixedDisk, DriveParametersAndCountAgree) {
     big.sectorsPerTrack = 63;
     tmach::BootWithDisks(tmach::TestConfig(), {{big, 64}, {{}, 2048}, {{}, 2048}});
     EXPECT_EQ(platform::bda::GetByte(platform::bda::FixedDiskCount), 2);
-    EXPECT_EQ(core::MachineFacts.FixedDiskCount, 2);
+    EXPECT_EQ(core::MachineFacts().FixedDiskCount, 2);
     const bios::DriveParameters p = bios::GetDriveParameters(0x80);
     EXPECT_FALSE(p.carry);
     EXPECT_EQ(p.drives, 2);

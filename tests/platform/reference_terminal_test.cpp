@@ -34,7 +34,7 @@ TEST(ReferenceTerminal, ShowsTheScreenAndAnswersEachDrain) {
 
     const uint8_t text = uint8_t(ui::ColourScheme.ScreenText);
     ui::ClearScreen(text);
-    ui::DrawFrame(0, 0, 79, 24, "Fixed Disk Benchmarks", text);
+    ui::DrawFrame(ui::WholeScreen, "Fixed Disk Benchmarks", text);
     ui::SetCursorPos(2, 3);
     ui::PutString("HDisk 0 Track To Track Seek", text);
     ui::SetCursorPos(2, 24);

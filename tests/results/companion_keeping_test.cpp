@@ -13,6 +13,7 @@
 
 #include "platform/dos/dos_files.h"
 #include "results/entry_table.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "tests/results/entries_fixture.h"
 #include "tests/results/save_fixture.h"
@@ -22,7 +23,6 @@
 
 namespace tmach = testmachine;
 namespace dos = platform::dos;
-using results::EntryTable;
 
 namespace {
 
@@ -42,7 +42,7 @@ const std::string OldLts = fixture::ResultFileBytes(
     {fixture::Entry("One", 3, 3, 0xFC, {{0, 1}}), fixture::Entry("Two", 3, 3, 0xFC, {{0, 2}})});
 const std::string OldCsv = HeaderLine + Row("One", 1, "0.005") + Row("Two", 2, "0.0025");
 
-void Load() { results::LoadResultFile(results::ResultFile, results::MissingFile::Silent); }
+void Load() { results::LoadResultFile(tmach::Table(), results::ResultFile); }
 
 // The result file and companion above; `make` then puts TESTRESU.CSV in its state.
 void Prepare(const std::function<void()>& make, bool deleteFirst = true) {
@@ -54,8 +54,8 @@ void Prepare(const std::function<void()>& make, bool deleteFirst = true) {
     ui::PushCursor();
     ui::SaveScreen();
     make();
-    if (deleteFirst) results::RemoveEntry(0);
-    results::TableChanged = true;
+    if (deleteFirst) results::RemoveEntry(tmach::Table(), 0);
+    tmach::Table().tableChanged = true;
 }
 
 // The next start of the program in the same directory.
@@ -70,7 +70,7 @@ void Restart() {
     ui::SaveScreen();
 }
 
-double FirstPrecise(int entry) { return results::PreciseOf(entry)[0]; }
+double FirstPrecise(int entry) { return results::PreciseOf(tmach::Table(), entry)[0]; }
 
 TEST(CompanionKeeping, ACompanionThatCannotBeWrittenCostsTheResultFileNothing) {
     const std::string me = std::to_string(getpid());
@@ -154,7 +154,7 @@ TEST(CompanionKeeping, ASaveCutShortBetweenItsTwoRenamesLosesNoPreciseValue) {
     const auto outcome = fixture::RunSave([] {
         Prepare([] {}, false);
         const char name[sizeof results::ResultEntry::name] = "Uno";
-        results::SetEntryName(0, name);
+        results::SetEntryName(tmach::Table(), 0, name);
         dos::FailFileStep(dos::FileStep::Rename, 4);  // the result file's own
     });
     EXPECT_EQ(outcome.status, 1);
@@ -163,11 +163,11 @@ TEST(CompanionKeeping, ASaveCutShortBetweenItsTwoRenamesLosesNoPreciseValue) {
     ASSERT_NE(tmach::ReadFile("TESTRESU.CSV").find("\"Uno\""), std::string::npos);
 
     Restart();
-    ASSERT_EQ(EntryTable.count, 2);
+    ASSERT_EQ(tmach::Table().count, 2);
     EXPECT_DOUBLE_EQ(FirstPrecise(0), 0.5);
     EXPECT_DOUBLE_EQ(FirstPrecise(1), 0.25);
-    results::TableChanged = true;
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    tmach::Table().tableChanged = true;
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
     const std::string companion = tmach::ReadFile("TESTRESU.CSV");
     for (const std::string& row :
          {Row("One", 1, "0.005"), Row("Two", 2, "0.0025"), Row("Uno", 1, "0.005")})
@@ -176,8 +176,8 @@ TEST(CompanionKeeping, ASaveCutShortBetweenItsTwoRenamesLosesNoPreciseValue) {
     // A row whose entry is not in the file at all is kept the same way.
     tmach::WriteFile("TESTRESU.CSV", HeaderLine + Row("Gone", 7, "0.07"));
     Restart();
-    results::TableChanged = true;
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    tmach::Table().tableChanged = true;
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
     EXPECT_NE(tmach::ReadFile("TESTRESU.CSV").find(Row("Gone", 7, "0.07")), std::string::npos);
 }
 
@@ -190,13 +190,13 @@ TEST(CompanionKeeping, ALinkedCompanionIsUpdatedWhereItLinksTo) {
         if (targetExists) tmach::WriteFile("other/precise.csv", OldCsv);
         symlink("other/precise.csv", InTemp("TESTRESU.CSV").c_str());
         Load();
-        ASSERT_EQ(EntryTable.count, 2);
+        ASSERT_EQ(tmach::Table().count, 2);
         EXPECT_EQ(core::HasPrecise(FirstPrecise(0)), targetExists);
         core::PreciseSet precise = core::NoPreciseSet();
         precise[0] = 0.75;
-        results::SetPrecise(1, precise);
-        results::TableChanged = true;
-        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+        results::SetPrecise(tmach::Table(), 1, precise);
+        tmach::Table().tableChanged = true;
+        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
 
         struct stat st {};
         ASSERT_EQ(lstat(InTemp("TESTRESU.CSV").c_str(), &st), 0);
@@ -239,7 +239,7 @@ TEST(CompanionKeeping, ADamagedCompanionLosesOnlyItsBrokenRowsAndIsKeptAside) {
             ui::SaveScreen();
             EXPECT_DOUBLE_EQ(FirstPrecise(0), 0.5);
             EXPECT_DOUBLE_EQ(FirstPrecise(1), 0.25);
-            results::TableChanged = true;
+            tmach::Table().tableChanged = true;
         });
         EXPECT_TRUE(outcome.saved);
         if (c.damaged) {
@@ -255,8 +255,8 @@ TEST(CompanionKeeping, ADamagedCompanionLosesOnlyItsBrokenRowsAndIsKeptAside) {
 
         // Told once: the companion written now reads whole.
         Restart();
-        results::TableChanged = true;
-        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+        tmach::Table().tableChanged = true;
+        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
         EXPECT_FALSE(tmach::FileExists("TESTR002.CSV"));
         EXPECT_FALSE(tmach::FileExists("TESTR001.CSV") && !c.damaged);
     }

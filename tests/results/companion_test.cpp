@@ -15,13 +15,13 @@
 #include "results/entry_table.h"
 #include "results/import.h"
 #include "results/maintenance.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "tests/results/entries_fixture.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
-using results::EntryTable;
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string Row(const std::string& quotedName, uint32_t firstScore,
     return row + "\r\n";
 }
 
-void Load() { results::LoadResultFile(results::ResultFile, results::MissingFile::Silent); }
+void Load() { results::LoadResultFile(tmach::Table(), results::ResultFile); }
 
 // The next start of the program, in the same directory: the table read again.
 void Restart() {
@@ -54,8 +54,8 @@ void Restart() {
 }
 
 void Save() {
-    results::TableChanged = true;
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    tmach::Table().tableChanged = true;
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -73,8 +73,8 @@ TEST(Companion, WrittenBesideAResultFileThatStaysAsItWasDesigned) {
     // Code page 437: é is 82h, ■ FEh; a comma and quotes need quoting.
     const auto lab = fixture::Entry("Lab \"7\", \x82\xFE", 3, 3, 0xFC, {{0, 5}, {33, 0xFFFFFFFFu}});
     const auto old = fixture::Entry("Old PC", 3, 3, 0xFC, {{0, 12345}});
-    results::AppendEntry(lab, Precise({{0, 2.233}, {3, 15.0}, {33, 123456789.0}}));
-    results::AppendEntry(old);
+    results::AppendEntry(tmach::Table(), lab, Precise({{0, 2.233}, {3, 15.0}, {33, 123456789.0}}));
+    results::AppendEntry(tmach::Table(), old);
     Save();
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), fixture::ResultFileBytes({lab, old}));
 
@@ -105,13 +105,13 @@ TEST(Companion, WrittenBesideAResultFileThatStaysAsItWasDesigned) {
 
     // Read at the next start: the values come back with their entries, exactly.
     Restart();
-    ASSERT_EQ(EntryTable.count, 2);
-    EXPECT_EQ(results::PreciseOf(0)[0], 2.233);
-    EXPECT_EQ(results::PreciseOf(0)[3], 15.0);
-    EXPECT_EQ(results::PreciseOf(0)[33], 123456789.0);
-    EXPECT_TRUE(std::isnan(results::PreciseOf(0)[1]));
-    EXPECT_TRUE(std::isnan(results::PreciseOf(1)[0]));
-    EXPECT_STREQ(EntryTable.entries[0].name, "Lab \"7\", \x82\xFE");
+    ASSERT_EQ(tmach::Table().count, 2);
+    EXPECT_EQ(results::PreciseOf(tmach::Table(), 0)[0], 2.233);
+    EXPECT_EQ(results::PreciseOf(tmach::Table(), 0)[3], 15.0);
+    EXPECT_EQ(results::PreciseOf(tmach::Table(), 0)[33], 123456789.0);
+    EXPECT_TRUE(std::isnan(results::PreciseOf(tmach::Table(), 0)[1]));
+    EXPECT_TRUE(std::isnan(results::PreciseOf(tmach::Table(), 1)[0]));
+    EXPECT_STREQ(tmach::Table().entries[0].name, "Lab \"7\", \x82\xFE");
 }
 
 // Each time in its shortest text that reads back as the same value: the decimal point of
@@ -137,9 +137,9 @@ TEST(Companion, EachTimeInItsShortestTextThatReadsBackExactly) {
     };
     tmach::BootScreen();
     for (const auto& c : cases)
-        results::AppendEntry(fixture::Entry("PC", 3, 3, 0xFC, {{0, 1}}),
+        results::AppendEntry(tmach::Table(), fixture::Entry("PC", 3, 3, 0xFC, {{0, 1}}),
                              Precise({{0, c.hundredths}}));
-    const std::vector<std::string> lines = Lines(results::CompanionText(false, ""));
+    const std::vector<std::string> lines = Lines(results::CompanionText(tmach::Table(), false));
     ASSERT_EQ(lines.size(), std::size(cases) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const std::string& line = lines[i + 1];
@@ -149,9 +149,10 @@ TEST(Companion, EachTimeInItsShortestTextThatReadsBackExactly) {
     }
     Save();
     Restart();
-    ASSERT_EQ(EntryTable.count, int(std::size(cases)));
+    ASSERT_EQ(tmach::Table().count, int(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(results::PreciseOf(int(i))[0], cases[i].hundredths) << cases[i].text;
+        EXPECT_EQ(results::PreciseOf(tmach::Table(), int(i))[0], cases[i].hundredths)
+            << cases[i].text;
 
     // Written by an older copy, or by hand.
     tmach::BootScreen();
@@ -163,9 +164,9 @@ TEST(Companion, EachTimeInItsShortestTextThatReadsBackExactly) {
                                          Row("\"A\"", 1, "0.022330000000000003") +
                                          Row("\"B\"", 2, "3.6993175E-2") + Row("\"C\"", 3, "1e+2"));
     Load();
-    EXPECT_EQ(results::PreciseOf(0)[0], 2.2330000000000003);
-    EXPECT_EQ(results::PreciseOf(1)[0], 3.6993175);
-    EXPECT_EQ(results::PreciseOf(2)[0], 1e4);
+    EXPECT_EQ(results::PreciseOf(tmach::Table(), 0)[0], 2.2330000000000003);
+    EXPECT_EQ(results::PreciseOf(tmach::Table(), 1)[0], 3.6993175);
+    EXPECT_EQ(results::PreciseOf(tmach::Table(), 2)[0], 1e4);
 }
 
 TEST(Companion, ARowBelongsOnlyToTheEntryItWasWrittenFor) {
@@ -190,9 +191,9 @@ TEST(Companion, ARowBelongsOnlyToTheEntryItWasWrittenFor) {
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         if (std::isnan(expected[i]))
-            EXPECT_TRUE(std::isnan(results::PreciseOf(i)[0]));
+            EXPECT_TRUE(std::isnan(results::PreciseOf(tmach::Table(), i)[0]));
         else
-            EXPECT_DOUBLE_EQ(results::PreciseOf(i)[0], expected[i]);
+            EXPECT_DOUBLE_EQ(results::PreciseOf(tmach::Table(), i)[0], expected[i]);
     }
 }
 
@@ -222,43 +223,45 @@ TEST(Companion, DamagedRowsAttachNothing) {
                                                    fixture::Entry("Later", 3, 3, 0xFC, {{0, 6}})}));
         tmach::WriteFile("TESTRESU.CSV", c.rows);
         Load();
-        ASSERT_EQ(EntryTable.count, 2);
-        EXPECT_EQ(core::HasPrecise(results::PreciseOf(0)[0]), c.goodAttaches);
-        EXPECT_EQ(core::HasPrecise(results::PreciseOf(1)[0]), c.laterAttaches);
+        ASSERT_EQ(tmach::Table().count, 2);
+        EXPECT_EQ(core::HasPrecise(results::PreciseOf(tmach::Table(), 0)[0]), c.goodAttaches);
+        EXPECT_EQ(core::HasPrecise(results::PreciseOf(tmach::Table(), 1)[0]), c.laterAttaches);
     }
 }
 
 // Rename, undo and import keep each entry's values (delete and sort: entry_precise_test).
 TEST(Companion, ValuesSurviveRenameUndoAndTheNextStart) {
     tmach::BootScreen();
-    results::AppendEntry(fixture::Entry("Alpha", 3, 3, 0xFC, {{0, 1}}), Precise({{0, 1.25}}));
-    results::AppendEntry(fixture::Entry("Beta", 3, 3, 0xFC, {{0, 2}}), Precise({{0, 2.5}}));
+    results::AppendEntry(tmach::Table(), fixture::Entry("Alpha", 3, 3, 0xFC, {{0, 1}}),
+                         Precise({{0, 1.25}}));
+    results::AppendEntry(tmach::Table(), fixture::Entry("Beta", 3, 3, 0xFC, {{0, 2}}),
+                         Precise({{0, 2.5}}));
     Save();
     Restart();
-    results::SelectEntry(1);
+    results::SelectEntry(tmach::Table(), 1);
     auto keys = std::vector<uint16_t>(4, key::Backspace);
     for (uint16_t k : key::Text("Gamma")) keys.push_back(k);
     keys.push_back(key::Enter);
     tmach::Keys(keys);
-    ASSERT_TRUE(tmach::Run([] { results::RenameEntry(); }));
-    EXPECT_DOUBLE_EQ(results::PreciseOf(1)[0], 2.5);
+    ASSERT_TRUE(tmach::Run([] { results::RenameEntry(tmach::Table()); }));
+    EXPECT_DOUBLE_EQ(results::PreciseOf(tmach::Table(), 1)[0], 2.5);
 
     // Undo: the file's names, and the file's values with them.
-    results::SetPrecise(0, Precise({}));
+    results::SetPrecise(tmach::Table(), 0, Precise({}));
     tmach::Keys({key::Char('y')});
-    ASSERT_TRUE(tmach::Run([] { results::UndoAllChanges(); }));
-    EXPECT_STREQ(EntryTable.entries[1].name, "Beta");
-    EXPECT_DOUBLE_EQ(results::PreciseOf(0)[0], 1.25);
-    EXPECT_DOUBLE_EQ(results::PreciseOf(1)[0], 2.5);
+    ASSERT_TRUE(tmach::Run([] { results::UndoAllChanges(tmach::Table(), tmach::ThisRun()); }));
+    EXPECT_STREQ(tmach::Table().entries[1].name, "Beta");
+    EXPECT_DOUBLE_EQ(results::PreciseOf(tmach::Table(), 0)[0], 1.25);
+    EXPECT_DOUBLE_EQ(results::PreciseOf(tmach::Table(), 1)[0], 2.5);
 
     // Saved under the new name, the row carries it and attaches again.
-    results::SelectEntry(1);
+    results::SelectEntry(tmach::Table(), 1);
     tmach::Keys(keys);
-    ASSERT_TRUE(tmach::Run([] { results::RenameEntry(); }));
+    ASSERT_TRUE(tmach::Run([] { results::RenameEntry(tmach::Table()); }));
     Save();
     Restart();
-    EXPECT_STREQ(EntryTable.entries[1].name, "Gamma");
-    EXPECT_DOUBLE_EQ(results::PreciseOf(1)[0], 2.5);
+    EXPECT_STREQ(tmach::Table().entries[1].name, "Gamma");
+    EXPECT_DOUBLE_EQ(results::PreciseOf(tmach::Table(), 1)[0], 2.5);
     EXPECT_EQ(tmach::ReadFile("TESTRESU.CBK").find("Gamma"),
               std::string::npos);  // the backup is the old one
     EXPECT_NE(tmach::ReadFile("TESTRESU.CBK").find("Beta"), std::string::npos);
@@ -266,24 +269,24 @@ TEST(Companion, ValuesSurviveRenameUndoAndTheNextStart) {
 
 TEST(Companion, ThisRunsValuesAreSavedWithTheNameGivenAtExit) {
     tmach::BootScreen();
-    core::GroupsRun = core::AllGroups;
-    core::KeepScore(0, 0, 0.875);  // below the classic scale
-    results::AddThisRun();
+    tmach::ThisRun().groupsRun = core::AllGroups;
+    core::KeepResult(tmach::ThisRun(), 0, {0, 0.875});  // below the classic scale
+    results::AddThisRun(tmach::Table(), tmach::ThisRun());
     std::vector<uint16_t> keys = {key::Enter};
     keys.insert(keys.end(), 15, key::Backspace);
     for (uint16_t k : key::Text("Here")) keys.push_back(k);
     keys.push_back(key::Enter);
     tmach::Keys(keys);
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
     Restart();
-    ASSERT_EQ(EntryTable.count, 1);
-    EXPECT_STREQ(EntryTable.entries[0].name, "Here");
-    EXPECT_DOUBLE_EQ(results::PreciseOf(0)[0], 0.875);
+    ASSERT_EQ(tmach::Table().count, 1);
+    EXPECT_STREQ(tmach::Table().entries[0].name, "Here");
+    EXPECT_DOUBLE_EQ(results::PreciseOf(tmach::Table(), 0)[0], 0.875);
 }
 
 TEST(Companion, AnImportTakesTheValuesOfItsSourcesCompanion) {
     tmach::BootScreen();
-    results::AppendEntry(fixture::Entry("Mine"), Precise({{0, 9.0}}));
+    results::AppendEntry(tmach::Table(), fixture::Entry("Mine"), Precise({{0, 9.0}}));
     // Both read-only: reading never needs to write.
     tmach::WriteFile("OTHER.LTS",
                      fixture::ResultFileBytes({fixture::Entry("Theirs 1", 3, 3, 0xFC, {{0, 1}}),
@@ -294,11 +297,11 @@ TEST(Companion, AnImportTakesTheValuesOfItsSourcesCompanion) {
     auto keys = key::Text("OTHER.LTS");
     keys.insert(keys.end(), {key::Enter, key::Down, key::Space, key::Enter});
     tmach::Keys(keys);
-    ASSERT_TRUE(tmach::Run([] { results::ImportEntries(); }));
-    ASSERT_EQ(EntryTable.count, 2);
-    EXPECT_STREQ(EntryTable.entries[1].name, "Theirs 2");
-    EXPECT_DOUBLE_EQ(results::PreciseOf(0)[0], 9.0);
-    EXPECT_DOUBLE_EQ(results::PreciseOf(1)[0], 2.0);
+    ASSERT_TRUE(tmach::Run([] { results::ImportEntries(tmach::Table()); }));
+    ASSERT_EQ(tmach::Table().count, 2);
+    EXPECT_STREQ(tmach::Table().entries[1].name, "Theirs 2");
+    EXPECT_DOUBLE_EQ(results::PreciseOf(tmach::Table(), 0)[0], 9.0);
+    EXPECT_DOUBLE_EQ(results::PreciseOf(tmach::Table(), 1)[0], 2.0);
 }
 
 }  // namespace

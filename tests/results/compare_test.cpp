@@ -12,8 +12,6 @@
 
 namespace tmach = testmachine;
 using results::ComparisonMode;
-using results::EntryTable;
-using results::SelectedEntry;
 
 namespace {
 
@@ -25,7 +23,7 @@ void BootWith(int selected) {
         fixture::Entry("Tower 386", 3, 3, 0xFC, {{0, 2500}, {15, 1000}, {27, 800}}),
         fixture::Entry("Laptop", 0, 0, 0xFE, {{0, 9000}}),
     });
-    SelectedEntry = uint16_t(selected);
+    tmach::Table().selectedEntry = uint16_t(selected);
 }
 
 const char* const Titles[] = {"Processor And Memory Benchmarks", "Fixed Disk Benchmarks",
@@ -49,8 +47,8 @@ TEST(Comparison, TwoEntriesPickedThenViewed) {
     BootWith(2);
     // Type 1; first computer: entry 1 (Up from 2); second: entry 0 (Up from the first).
     tmach::Keys({key::Enter, key::Up, key::Enter, key::Up, key::Enter});
-    EXPECT_FALSE(tmach::Run([] { results::SelectComparison(); }));
-    EXPECT_EQ(SelectedEntry, 0);  // where the second picker left its bar
+    EXPECT_FALSE(tmach::Run([] { results::SelectComparison(tmach::Table(), tmach::Choices()); }));
+    EXPECT_EQ(tmach::Table().selectedEntry, 0);  // where the second picker left its bar
     EXPECT_EQ(ShownScreen(), Titles[0]);
     EXPECT_EQ(FirstShown(), RightAligned("Tower 386", 30));
     EXPECT_EQ(SecondShown(), RightAligned("Desk 286", 37));
@@ -64,16 +62,16 @@ TEST(Comparison, TwoEntriesPickedThenViewed) {
 TEST(Comparison, SecondPickerNamesTheFirstAndMayTakeItAgain) {
     BootWith(0);
     tmach::Keys({key::Enter, key::Down, key::Enter});
-    EXPECT_FALSE(tmach::Run([] { results::SelectComparison(); }));
+    EXPECT_FALSE(tmach::Run([] { results::SelectComparison(tmach::Table(), tmach::Choices()); }));
     EXPECT_TRUE(tmach::ScreenContains("Select SECOND Computer For Comparison"));
     EXPECT_TRUE(tmach::ScreenContains("COMPUTER SELECTED FIRST IS \"Tower 386\"."));
 
     BootWith(0);
     tmach::Keys({key::Enter, key::Down, key::Enter, key::Enter});
-    EXPECT_FALSE(tmach::Run([] { results::SelectComparison(); }));
+    EXPECT_FALSE(tmach::Run([] { results::SelectComparison(tmach::Table(), tmach::Choices()); }));
     EXPECT_EQ(FirstShown(), RightAligned("Tower 386", 30));
     EXPECT_EQ(SecondShown(), RightAligned("Tower 386", 37));
-    EXPECT_EQ(SelectedEntry, 1);
+    EXPECT_EQ(tmach::Table().selectedEntry, 1);
 }
 
 TEST(Comparison, UpAndDownCycleTheScreens) {
@@ -93,7 +91,10 @@ TEST(Comparison, UpAndDownCycleTheScreens) {
         SCOPED_TRACE(c.keys.size());
         BootWith(0);
         tmach::Keys(c.keys);
-        EXPECT_FALSE(tmach::Run([] { results::CompareView(ComparisonMode::TwoEntries, 0, 1); }));
+        EXPECT_FALSE(tmach::Run([] {
+            results::CompareView(tmach::Table(), tmach::Choices(), ComparisonMode::TwoEntries, 0,
+                                 1);
+        }));
         EXPECT_EQ(ShownScreen(), Titles[c.screen]);
         EXPECT_TRUE(tmach::ScreenContains("F10 to print results"));
     }
@@ -106,9 +107,9 @@ void WithPrecise(int type) {
     Mode = type == 1 ? ComparisonMode::TwoEntries : ComparisonMode::AgainstIndexPcs;
     core::PreciseSet p = core::NoPreciseSet();
     p[0] = 4987.6;
-    results::SetPrecise(0, p);
+    results::SetPrecise(tmach::Table(), 0, p);
     p[0] = 2512.3;
-    results::SetPrecise(1, p);
+    results::SetPrecise(tmach::Table(), 1, p);
 }
 
 TEST(Comparison, F2SwitchesTheFormOfBothKindsAndTheNextScreenKeepsIt) {
@@ -126,13 +127,15 @@ TEST(Comparison, F2SwitchesTheFormOfBothKindsAndTheNextScreenKeepsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         WithPrecise(c.type);
-        EXPECT_FALSE(tmach::Run([] { results::CompareView(Mode, 0, 1); }));
+        EXPECT_FALSE(
+            tmach::Run([] { results::CompareView(tmach::Table(), tmach::Choices(), Mode, 0, 1); }));
         const std::vector<uint8_t> classic = tmach::ScreenCells();
         EXPECT_EQ(tmach::RowText(6, 39, 41), c.classic);
 
         WithPrecise(c.type);
         tmach::Keys({key::F2});
-        EXPECT_FALSE(tmach::Run([] { results::CompareView(Mode, 0, 1); }));
+        EXPECT_FALSE(
+            tmach::Run([] { results::CompareView(tmach::Table(), tmach::Choices(), Mode, 0, 1); }));
         EXPECT_EQ(ShownScreen(), Titles[0]);
         EXPECT_EQ(tmach::RowText(6, 39, 41), c.precise);
         EXPECT_EQ(tmach::RowText(23, 2, 30), "Precise form: F2 shows classic");
@@ -142,7 +145,8 @@ TEST(Comparison, F2SwitchesTheFormOfBothKindsAndTheNextScreenKeepsIt) {
 
         WithPrecise(c.type);
         tmach::Keys({key::F2, key::Down});
-        EXPECT_FALSE(tmach::Run([] { results::CompareView(Mode, 0, 1); }));
+        EXPECT_FALSE(
+            tmach::Run([] { results::CompareView(tmach::Table(), tmach::Choices(), Mode, 0, 1); }));
         EXPECT_EQ(ShownScreen(), Titles[1]);
         EXPECT_EQ(tmach::RowText(6, 39, 41), c.disk);
         EXPECT_EQ(tmach::RowText(23, 2, 30), "Precise form: F2 shows classic");
@@ -150,13 +154,15 @@ TEST(Comparison, F2SwitchesTheFormOfBothKindsAndTheNextScreenKeepsIt) {
         // The menu comes back over the screen: F2 does nothing there any more.
         WithPrecise(c.type);
         tmach::Keys({key::F2, key::Esc});
-        EXPECT_TRUE(tmach::Run([] { results::CompareView(Mode, 0, 1); }));
+        EXPECT_TRUE(
+            tmach::Run([] { results::CompareView(tmach::Table(), tmach::Choices(), Mode, 0, 1); }));
         EXPECT_EQ(tmach::RowText(6, 39, 41), c.precise);
         EXPECT_EQ(tmach::RowText(23, 2, 36), "Precise form" + std::string(24, ' '));
 
         WithPrecise(c.type);
         tmach::Keys({key::F2, key::F2});
-        EXPECT_FALSE(tmach::Run([] { results::CompareView(Mode, 0, 1); }));
+        EXPECT_FALSE(
+            tmach::Run([] { results::CompareView(tmach::Table(), tmach::Choices(), Mode, 0, 1); }));
         EXPECT_EQ(tmach::ScreenCells(), classic);
     }
 }
@@ -165,20 +171,21 @@ TEST(Comparison, NothingRunsAndEverythingIsPutBack) {
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
         BootWith(2);
-        core::GroupsRun = 2;
-        core::CurrentScores[3] = 777;
+        tmach::ThisRun().groupsRun = 2;
+        tmach::ThisRun().scores[3] = 777;
         std::vector<uint16_t> keys;
         if (type == 2) keys.push_back(key::Down);
         keys.insert(keys.end(), {key::Enter, key::Up, key::Enter});
         if (type == 1) keys.push_back(key::Enter);
         keys.insert(keys.end(), {key::Down, key::Down, key::Up, key::Esc});
         tmach::Keys(keys);
-        EXPECT_TRUE(tmach::Run([] { results::SelectComparison(); }));
-        EXPECT_EQ(SelectedEntry, 2);
-        EXPECT_EQ(core::GroupsRun, 2);
-        EXPECT_EQ(core::CurrentScores[3], 777u);
-        EXPECT_EQ(core::CurrentScores[0], 0u);
-        EXPECT_EQ(EntryTable.count, 3);
+        EXPECT_TRUE(
+            tmach::Run([] { results::SelectComparison(tmach::Table(), tmach::Choices()); }));
+        EXPECT_EQ(tmach::Table().selectedEntry, 2);
+        EXPECT_EQ(tmach::ThisRun().groupsRun, 2);
+        EXPECT_EQ(tmach::ThisRun().scores[3], 777u);
+        EXPECT_EQ(tmach::ThisRun().scores[0], 0u);
+        EXPECT_EQ(tmach::Table().count, 3);
     }
     // ESC in the type menu or in a picker shows nothing.
     for (auto keys : {std::vector<uint16_t>{key::Esc},
@@ -187,16 +194,17 @@ TEST(Comparison, NothingRunsAndEverythingIsPutBack) {
                       {key::Down, key::Enter, key::Esc}}) {
         BootWith(1);
         tmach::Keys(keys);
-        EXPECT_TRUE(tmach::Run([] { results::SelectComparison(); }));
+        EXPECT_TRUE(
+            tmach::Run([] { results::SelectComparison(tmach::Table(), tmach::Choices()); }));
         EXPECT_EQ(ShownScreen(), "");
-        EXPECT_EQ(SelectedEntry, 1);
+        EXPECT_EQ(tmach::Table().selectedEntry, 1);
     }
 }
 
 TEST(Comparison, IndexPcTypeHasOnePickerAndTheIndexForm) {
     BootWith(0);
     tmach::Keys({key::Down, key::Enter, key::Enter});
-    EXPECT_FALSE(tmach::Run([] { results::SelectComparison(); }));
+    EXPECT_FALSE(tmach::Run([] { results::SelectComparison(tmach::Table(), tmach::Choices()); }));
     EXPECT_TRUE(tmach::ScreenContains("Index relative to IBM"));
     EXPECT_EQ(FirstShown(), RightAligned("Desk 286", 30));
     EXPECT_FALSE(tmach::ScreenContains("Select SECOND Computer For Comparison"));
@@ -215,17 +223,17 @@ TEST(Comparison, ShowsTheStoredScoresAndMeasuresNothing) {
         tmach::BootScreen(tmach::TestConfig(), tmach::MeasureAllWith(Counted));
         fixture::SetTable({fixture::Entry("Desk 286", 2, 0, 0xFC, {{0, 1234}}),
                            fixture::Entry("Tower 386", 3, 3, 0xFC, {{0, 2500}})});
-        core::CurrentScores[0] = 99;
+        tmach::ThisRun().scores[0] = 99;
         Measured = 0;
-        results::ShowProcessorMemoryResults(results::ComparedEntries(mode, 0, 1),
-                                            results::Pause::None);
+        results::ShowProcessorMemoryResults(results::ComparedEntries(tmach::Table(), mode, 0, 1),
+                                            results::Pause::None, tmach::Choices());
         EXPECT_NE(tmach::RowText(6, 39, 41).find("12.34 µs"), std::string::npos);
         EXPECT_NE(tmach::RowText(7, 39, 12).find("--"), std::string::npos);
         EXPECT_EQ(Measured, 0);
-        EXPECT_EQ(core::CurrentScores[0], 99u);
-        EXPECT_EQ(core::CurrentScores[1], 0u);
-        EXPECT_FALSE(core::HasPrecise(core::PreciseScores[1]));
-        EXPECT_EQ(core::GroupsRun, 0);
+        EXPECT_EQ(tmach::ThisRun().scores[0], 99u);
+        EXPECT_EQ(tmach::ThisRun().scores[1], 0u);
+        EXPECT_FALSE(core::HasPrecise(tmach::ThisRun().precise[1]));
+        EXPECT_EQ(tmach::ThisRun().groupsRun, 0);
     }
 }
 
@@ -242,7 +250,10 @@ TEST(Comparison, HelpKeysOpenTheirTopics) {
         BootWith(0);
         tmach::CopyHelpFiles();
         tmach::Keys({key::Down, c.key});
-        EXPECT_FALSE(tmach::Run([] { results::CompareView(ComparisonMode::TwoEntries, 0, 1); }));
+        EXPECT_FALSE(tmach::Run([] {
+            results::CompareView(tmach::Table(), tmach::Choices(), ComparisonMode::TwoEntries, 0,
+                                 1);
+        }));
         EXPECT_STREQ(ui::CurrentHelpTopic, c.topic);
         EXPECT_TRUE(tmach::ScreenContains("Press Space Bar To Continue"));
     }
@@ -250,16 +261,20 @@ TEST(Comparison, HelpKeysOpenTheirTopics) {
     BootWith(0);
     tmach::CopyHelpFiles();
     tmach::Keys({key::Down, key::F7, key::Space});
-    EXPECT_FALSE(tmach::Run([] { results::CompareView(ComparisonMode::TwoEntries, 0, 1); }));
+    EXPECT_FALSE(tmach::Run([] {
+        results::CompareView(tmach::Table(), tmach::Choices(), ComparisonMode::TwoEntries, 0, 1);
+    }));
     EXPECT_EQ(ShownScreen(), Titles[1]);
     EXPECT_STREQ(ui::CurrentHelpTopic, "COMPARE ENTRIES");
 }
 
 TEST(Comparison, F10PrintsTheComparedComputers) {
     BootWith(0);
-    std::strcpy(results::OutputDevice, "CMP.TXT");
+    std::strcpy(tmach::Choices().outputDevice, "CMP.TXT");
     tmach::Keys({key::Down, key::F10, key::Down, key::Enter, key::Space});
-    EXPECT_FALSE(tmach::Run([] { results::CompareView(ComparisonMode::TwoEntries, 2, 1); }));
+    EXPECT_FALSE(tmach::Run([] {
+        results::CompareView(tmach::Table(), tmach::Choices(), ComparisonMode::TwoEntries, 2, 1);
+    }));
     EXPECT_TRUE(tmach::ScreenContains("Select Output Menu"));
     const std::string sheet = tmach::ReadFile("CMP.TXT");
     EXPECT_EQ(sheet.rfind("ZEMTOVA V 1.3 BENCHMARK RESULT SHEET\r\n", 0), 0u);
@@ -268,9 +283,11 @@ TEST(Comparison, F10PrintsTheComparedComputers) {
 
     // ESC leaves the print menu; the view is not drawn again and still takes its keys.
     BootWith(0);
-    std::strcpy(results::OutputDevice, "CMP.TXT");
+    std::strcpy(tmach::Choices().outputDevice, "CMP.TXT");
     tmach::Keys({key::Down, key::F10, key::Esc, key::Up});
-    EXPECT_FALSE(tmach::Run([] { results::CompareView(ComparisonMode::TwoEntries, 0, 1); }));
+    EXPECT_FALSE(tmach::Run([] {
+        results::CompareView(tmach::Table(), tmach::Choices(), ComparisonMode::TwoEntries, 0, 1);
+    }));
     EXPECT_EQ(ShownScreen(), Titles[0]);
     EXPECT_FALSE(tmach::FileExists("CMP.TXT"));
 }
@@ -279,29 +296,35 @@ TEST(PrintChoices, MenuItemsAndTheOutputDevice) {
     BootWith(0);
     const std::string device = "C:\\SHEETS\\FROM\\THE\\COMPARISON\\OF\\TWO\\COMPUTERS.TXT";
     ASSERT_GT(device.size(), 42u);
-    std::strcpy(results::OutputDevice, device.c_str());
-    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(ComparisonMode::TwoEntries, 0, 1); }));
+    std::strcpy(tmach::Choices().outputDevice, device.c_str());
+    EXPECT_FALSE(tmach::Run([] {
+        results::PrintChoices(tmach::Table(), tmach::Choices(), ComparisonMode::TwoEntries, 0, 1);
+    }));
     EXPECT_TRUE(tmach::ScreenContains("Output Device - " + device.substr(0, 42) + " "));
     EXPECT_FALSE(tmach::ScreenContains(device.substr(0, 43)));
-    EXPECT_STREQ(results::OutputDevice, device.c_str());  // used whole
+    EXPECT_STREQ(tmach::Choices().outputDevice, device.c_str());  // used whole
     EXPECT_STREQ(ui::CurrentHelpTopic, "PRINT CHOICES");
 
     // Item 3 edits it; the menu comes back on that item with the new text.
     BootWith(0);
-    std::strcpy(results::OutputDevice, "PRN");
+    std::strcpy(tmach::Choices().outputDevice, "PRN");
     std::vector<uint16_t> keys = {key::Down,      key::Down,      key::Enter,
                                   key::Backspace, key::Backspace, key::Backspace};
     for (uint16_t k : key::Text("OUT.TXT  ")) keys.push_back(k);
     keys.insert(keys.end(), {key::Enter, key::Up, key::Up, key::Enter});
     tmach::Keys(keys);
-    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(ComparisonMode::TwoEntries, 0, 1); }));
-    EXPECT_STREQ(results::OutputDevice, "OUT.TXT");
+    EXPECT_FALSE(tmach::Run([] {
+        results::PrintChoices(tmach::Table(), tmach::Choices(), ComparisonMode::TwoEntries, 0, 1);
+    }));
+    EXPECT_STREQ(tmach::Choices().outputDevice, "OUT.TXT");
     EXPECT_TRUE(tmach::ScreenContains("Results Are Printed."));
     EXPECT_TRUE(tmach::FileExists("OUT.TXT"));
 
     BootWith(0);
     tmach::Keys({key::Down, key::Down, key::Enter});
-    EXPECT_FALSE(tmach::Run([] { results::PrintChoices(ComparisonMode::TwoEntries, 0, 1); }));
+    EXPECT_FALSE(tmach::Run([] {
+        results::PrintChoices(tmach::Table(), tmach::Choices(), ComparisonMode::TwoEntries, 0, 1);
+    }));
     EXPECT_TRUE(tmach::ScreenContains("Where Should Information Be Printed"));
     EXPECT_TRUE(tmach::ScreenContains("Select destination device for the printable sheet."));
     EXPECT_TRUE(tmach::ScreenContains("A filename can be specified. Existing files will be"));
@@ -311,29 +334,32 @@ TEST(PrintChoices, MenuItemsAndTheOutputDevice) {
 
 TEST(PrintChoices, ThisRunsEntryGetsItsNameBeforeTheSheet) {
     BootWith(0);
-    std::strcpy(EntryTable.entries[1].name, results::PlaceholderName);
-    results::MarkThisRun(1);
-    std::strcpy(results::OutputDevice, "NAMED.TXT");
-    results::ThisComputerAdded = true;
+    std::strcpy(tmach::Table().entries[1].name, results::PlaceholderName);
+    results::MarkThisRun(tmach::Table(), 1);
+    std::strcpy(tmach::Choices().outputDevice, "NAMED.TXT");
+    tmach::Table().thisComputerAdded = true;
     std::vector<uint16_t> keys(15, key::Backspace);
     for (uint16_t k : key::Text("My PC")) keys.push_back(k);
     keys.insert(keys.end(), {key::Enter, key::Enter, key::Space, key::Esc});
     tmach::Keys(keys);
-    const uint16_t selected = SelectedEntry;
-    EXPECT_TRUE(tmach::Run([] { results::PrintChoices(ComparisonMode::TwoEntries, 0, 1); }));
-    EXPECT_STREQ(EntryTable.entries[1].name, "My PC");
+    const uint16_t selected = tmach::Table().selectedEntry;
+    EXPECT_TRUE(tmach::Run([] {
+        results::PrintChoices(tmach::Table(), tmach::Choices(), ComparisonMode::TwoEntries, 0, 1);
+    }));
+    EXPECT_STREQ(tmach::Table().entries[1].name, "My PC");
     EXPECT_NE(tmach::ReadFile("NAMED.TXT").find("My PC"), std::string::npos);
-    EXPECT_EQ(SelectedEntry, selected);
+    EXPECT_EQ(tmach::Table().selectedEntry, selected);
 
     // Not asked when this run's entry is not on the sheet, nor for an entry of the file
     // that was saved under the placeholder.
     for (bool thisRun : {true, false}) {
         BootWith(0);
-        std::strcpy(EntryTable.entries[1].name, results::PlaceholderName);
-        if (thisRun) results::MarkThisRun(1);
-        results::ThisComputerAdded = true;
+        std::strcpy(tmach::Table().entries[1].name, results::PlaceholderName);
+        if (thisRun) results::MarkThisRun(tmach::Table(), 1);
+        tmach::Table().thisComputerAdded = true;
         Mode = thisRun ? ComparisonMode::AgainstIndexPcs : ComparisonMode::TwoEntries;
-        EXPECT_FALSE(tmach::Run([] { results::PrintChoices(Mode, 0, 1); }));
+        EXPECT_FALSE(tmach::Run(
+            [] { results::PrintChoices(tmach::Table(), tmach::Choices(), Mode, 0, 1); }));
         EXPECT_FALSE(tmach::ScreenContains("What Is The Name Of This Computer?"));
         EXPECT_TRUE(tmach::ScreenContains("Select Output Menu"));
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "results/entry_table.h"
+#include "tests/support/test_machine.h"
 
 namespace fixture {
 
@@ -23,8 +24,8 @@ inline results::ResultEntry Entry(const std::string& name, uint16_t cpu = 3, uin
 }
 
 inline void SetTable(const std::vector<results::ResultEntry>& entries) {
-    results::EntryTable.count = uint16_t(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) results::EntryTable.entries[i] = entries[i];
+    testmachine::Table().count = uint16_t(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) testmachine::Table().entries[i] = entries[i];
 }
 
 // Entries named "Computer 00", "Computer 01", ...
@@ -40,8 +41,8 @@ inline void NumberedTable(int n) {
 
 inline std::vector<std::string> Names() {
     std::vector<std::string> v;
-    for (int i = 0; i < results::EntryTable.count; ++i)
-        v.emplace_back(results::EntryTable.entries[i].name);
+    for (int i = 0; i < testmachine::Table().count; ++i)
+        v.emplace_back(testmachine::Table().entries[i].name);
     return v;
 }
 

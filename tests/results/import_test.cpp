@@ -10,9 +10,6 @@
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
-using results::EntryTable;
-using results::SelectedEntry;
-using results::TableChanged;
 
 namespace {
 
@@ -27,8 +24,8 @@ void BootWith(int entries, int selected, int changed) {
     tmach::Boot();
     ui::InitScreen();
     fixture::NumberedTable(entries);
-    SelectedEntry = uint16_t(selected);
-    TableChanged = changed != 0;
+    tmach::Table().selectedEntry = uint16_t(selected);
+    tmach::Table().tableChanged = changed != 0;
 }
 
 std::vector<uint16_t> PathThen(const std::string& path, std::initializer_list<uint16_t> more) {
@@ -40,12 +37,12 @@ std::vector<uint16_t> PathThen(const std::string& path, std::initializer_list<ui
 
 // The table, count and selection as they were before the import.
 void ExpectUnchanged(int entries, int selected, int changed) {
-    ASSERT_EQ(EntryTable.count, entries);
+    ASSERT_EQ(tmach::Table().count, entries);
     for (int i = 0; i < entries; ++i)
         EXPECT_EQ(fixture::Names()[size_t(i)],
                   "Computer " + std::string(i < 10 ? "0" : "") + std::to_string(i));
-    EXPECT_EQ(SelectedEntry, selected);
-    EXPECT_EQ(TableChanged, changed != 0);
+    EXPECT_EQ(tmach::Table().selectedEntry, selected);
+    EXPECT_EQ(tmach::Table().tableChanged, changed != 0);
 }
 
 // Every way out gives the 64 KB block back.
@@ -63,15 +60,15 @@ TEST(Import, MarkedRecordsAreAppendedInFileOrder) {
     tmach::Keys(
         PathThen("other.lts", {key::Down, key::Down, key::Down, key::Space, key::Up, key::Up,
                                key::Space, key::Up, key::Space, key::Space, key::Enter}));
-    EXPECT_TRUE(tmach::Run([] { results::ImportEntries(); }));
+    EXPECT_TRUE(tmach::Run([] { results::ImportEntries(tmach::Table()); }));
     EXPECT_EQ(fixture::Names(), (std::vector<std::string>{"Computer 00", "Computer 01",
                                                           "Computer 02", "Other 2", "Other 4"}));
     // Everything of a record comes along.
-    EXPECT_EQ(EntryTable.entries[4].scores[0], 4u);
-    EXPECT_EQ(EntryTable.entries[4].modelByte, 0xFA);
-    EXPECT_EQ(EntryTable.entries[4].processorType, 2);
-    EXPECT_EQ(SelectedEntry, 1);
-    EXPECT_TRUE(TableChanged);
+    EXPECT_EQ(tmach::Table().entries[4].scores[0], 4u);
+    EXPECT_EQ(tmach::Table().entries[4].modelByte, 0xFA);
+    EXPECT_EQ(tmach::Table().entries[4].processorType, 2);
+    EXPECT_EQ(tmach::Table().selectedEntry, 1);
+    EXPECT_TRUE(tmach::Table().tableChanged);
     EXPECT_EQ(LargestFreeBlock(), free);
 }
 
@@ -79,7 +76,7 @@ TEST(Import, PickerListsTheOtherFile) {
     BootWith(3, 2, 0);
     tmach::WriteFile("OLD.DAT", fixture::ResultFileBytes(Five(), fixture::OldHeader()));
     tmach::Keys(PathThen("OLD.DAT", {key::Space}));
-    EXPECT_FALSE(tmach::Run([] { results::ImportEntries(); }));
+    EXPECT_FALSE(tmach::Run([] { results::ImportEntries(tmach::Table()); }));
     EXPECT_TRUE(tmach::ScreenContains("Select Entries To Import"));
     EXPECT_EQ(tmach::RowText(13, 11, 7), "Other 1");  // starts on the file's first entry
     EXPECT_EQ(tmach::RowText(13, 59, 8), "  YES  │");
@@ -118,14 +115,14 @@ TEST(Import, WaysOutThatImportNothing) {
             // Up to the message box, whose Space is the last key.
             setUp();
             tmach::Keys(std::vector<uint16_t>(c.keys.begin(), c.keys.end() - 1));
-            EXPECT_FALSE(tmach::Run([] { results::ImportEntries(); }));
+            EXPECT_FALSE(tmach::Run([] { results::ImportEntries(tmach::Table()); }));
             EXPECT_TRUE(tmach::ScreenContains("Benchmark Results File Not Found!"));
             EXPECT_STREQ(ui::CurrentHelpTopic, "NO BENCHMARK FILE");
         }
         setUp();
         const uint16_t free = LargestFreeBlock();
         tmach::Keys(c.keys);
-        EXPECT_TRUE(tmach::Run([] { results::ImportEntries(); }));
+        EXPECT_TRUE(tmach::Run([] { results::ImportEntries(tmach::Table()); }));
         const bool reachedTheEnd = std::string(c.what) == "nothing marked";
         ExpectUnchanged(4, 3, reachedTheEnd ? 1 : 0);
         EXPECT_EQ(LargestFreeBlock(), free);
@@ -138,9 +135,9 @@ TEST(Import, TheResultFileItselfGivesCopies) {
         std::vector<results::ResultEntry>{fixture::Entry("Disk A"), fixture::Entry("Disk B")};
     tmach::WriteFile("TESTRESU.LTS", fixture::ResultFileBytes(onDisk));
     tmach::Keys(PathThen("TESTRESU.LTS", {key::Down, key::Space, key::Enter}));
-    EXPECT_TRUE(tmach::Run([] { results::ImportEntries(); }));
+    EXPECT_TRUE(tmach::Run([] { results::ImportEntries(tmach::Table()); }));
     EXPECT_EQ(fixture::Names(), (std::vector<std::string>{"Computer 00", "Computer 01", "Disk B"}));
-    EXPECT_TRUE(TableChanged);
+    EXPECT_TRUE(tmach::Table().tableChanged);
 }
 
 TEST(Import, AFullTableTakesMarksInFileOrderAndSaysHowManyWereLeft) {
@@ -148,12 +145,12 @@ TEST(Import, AFullTableTakesMarksInFileOrderAndSaysHowManyWereLeft) {
     tmach::WriteFile("OTHER.LTS", fixture::ResultFileBytes(Five()));
     tmach::Keys(PathThen("OTHER.LTS", {key::Space, key::Down, key::Space, key::Down, key::Space,
                                        key::Down, key::Space, key::Down, key::Space, key::Enter}));
-    EXPECT_FALSE(tmach::Run([] { results::ImportEntries(); }));
+    EXPECT_FALSE(tmach::Run([] { results::ImportEntries(tmach::Table()); }));
     EXPECT_TRUE(tmach::ScreenContains("Resultfile IS FULL. 2 marked entries not imported!"));
-    ASSERT_EQ(EntryTable.count, 170);
-    EXPECT_STREQ(EntryTable.entries[167].name, "Other 1");
-    EXPECT_STREQ(EntryTable.entries[169].name, "Other 3");
-    EXPECT_TRUE(TableChanged);
+    ASSERT_EQ(tmach::Table().count, 170);
+    EXPECT_STREQ(tmach::Table().entries[167].name, "Other 1");
+    EXPECT_STREQ(tmach::Table().entries[169].name, "Other 3");
+    EXPECT_TRUE(tmach::Table().tableChanged);
 }
 
 TEST(Import, NoMemoryNoImport) {
@@ -161,10 +158,10 @@ TEST(Import, NoMemoryNoImport) {
     uint16_t seg = 0, largest = 0;
     platform::dos::Allocate(0xFFFF, &seg, &largest);
     ASSERT_EQ(platform::dos::Allocate(uint16_t(largest - 4000), &seg), 0);
-    EXPECT_FALSE(tmach::Run([] { results::ImportEntries(); }));
+    EXPECT_FALSE(tmach::Run([] { results::ImportEntries(tmach::Table()); }));
     EXPECT_TRUE(tmach::ScreenContains("Out of Memory. Import not possible."));
     tmach::Keys({key::Space});
-    EXPECT_TRUE(tmach::Run([] { results::ImportEntries(); }));
+    EXPECT_TRUE(tmach::Run([] { results::ImportEntries(tmach::Table()); }));
     ExpectUnchanged(2, 1, 0);
 }
 

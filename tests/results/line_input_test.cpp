@@ -42,7 +42,7 @@ Outcome Edit(LineInputKind kind, const std::string& initial, const std::vector<u
     tmach::Boot();
     ui::InitScreen();
     Window w = WindowOf(kind);
-    ui::OpenWindow(w.x1, w.y1, w.x2, w.y2, "Field", uint8_t(ui::ColourScheme.WindowFrame));
+    ui::OpenWindow({w.x1, w.y1, w.x2, w.y2}, "Field", uint8_t(ui::ColourScheme.WindowFrame));
     tmach::Keys(keys);
     Outcome o;
     char text[80] = {};
@@ -138,11 +138,15 @@ TEST(LineInput, ScreenAndCursor) {
     for (LineInputKind kind : {LineInputKind::ComputerName, LineInputKind::ImportPath}) {
         Window w = WindowOf(kind);
         SCOPED_TRACE(w.promptColumn);
+        // The window its callers open is the one it closes.
+        const ui::Rect opened = results::LineInputWindow(kind);
+        EXPECT_EQ(std::vector<int>({opened.left, opened.top, opened.right, opened.bottom}),
+                  std::vector<int>({w.x1, w.y1, w.x2, w.y2}));
         tmach::Boot();
         ui::InitScreen();
         ui::SetCursorPos(3, 4);
         const auto before = tmach::ScreenCells();
-        ui::OpenWindow(w.x1, w.y1, w.x2, w.y2, "Field", uint8_t(ui::ColourScheme.WindowFrame));
+        ui::OpenWindow({w.x1, w.y1, w.x2, w.y2}, "Field", uint8_t(ui::ColourScheme.WindowFrame));
         char text[80] = "abc";
         tmach::Keys({key::Char('d'), key::Char('e'), key::Backspace});
         EXPECT_FALSE(tmach::Run([&] { results::LineInput(kind, text); }));
@@ -159,7 +163,7 @@ TEST(LineInput, ScreenAndCursor) {
         tmach::Boot();
         ui::InitScreen();
         ui::SetCursorPos(3, 4);
-        ui::OpenWindow(w.x1, w.y1, w.x2, w.y2, "Field", uint8_t(ui::ColourScheme.WindowFrame));
+        ui::OpenWindow({w.x1, w.y1, w.x2, w.y2}, "Field", uint8_t(ui::ColourScheme.WindowFrame));
         tmach::Keys({key::Char('d'), key::Enter});
         EXPECT_TRUE(tmach::Run([&] { results::LineInput(kind, text); }));
         EXPECT_EQ(tmach::ScreenCells(), before);
@@ -189,7 +193,7 @@ TEST(LineInput, TakesEveryKeyThatCameAfterTheFieldShowed) {
         tmach::Boot();
         ui::InitScreen();
         Window w = WindowOf(c.kind);
-        ui::OpenWindow(w.x1, w.y1, w.x2, w.y2, "Field", uint8_t(ui::ColourScheme.WindowFrame));
+        ui::OpenWindow({w.x1, w.y1, w.x2, w.y2}, "Field", uint8_t(ui::ColourScheme.WindowFrame));
         tmach::TypeAhead(key::Char('z'));
         tmach::KeyThenTypeAhead(key::Char(c.pasted[0]), Typed(c.pasted.substr(1)));
         char text[80] = {};
@@ -232,7 +236,7 @@ TEST(LineInput, TheUntouchedPlaceholderIsOneUnit) {
             // The screen before Enter: the field alone, then blanks to the window's side.
             tmach::Boot();
             ui::InitScreen();
-            ui::OpenWindow(15, 12, 65, 15, "Name", uint8_t(ui::ColourScheme.WindowFrame));
+            ui::OpenWindow({15, 12, 65, 15}, "Name", uint8_t(ui::ColourScheme.WindowFrame));
             tmach::Keys(keys);
             char text[30] = {};
             std::strcpy(text, placeholder.c_str());
@@ -254,7 +258,7 @@ TEST(LineInput, TheUntouchedPlaceholderIsOneUnit) {
 }
 
 // The rename counts any accepted character or Backspace as a change of the table; the
-// input only reports it, and never touches TableChanged itself.
+// input only reports it, and never touches the table's tableChanged itself.
 TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
     const struct {
         const char* what;
@@ -293,8 +297,8 @@ TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
             SCOPED_TRACE(c.what);
             tmach::Boot();
             ui::InitScreen();
-            ui::OpenWindow(15, 12, 65, 15, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
-            results::TableChanged = changed;
+            ui::OpenWindow({15, 12, 65, 15}, "Update Name", uint8_t(ui::ColourScheme.WindowFrame));
+            tmach::Table().tableChanged = changed;
             char name[30] = {};
             std::strcpy(name, c.initial);
             tmach::Keys(c.keys);
@@ -304,12 +308,12 @@ TEST(LineInput, ReportsWhetherAnythingWasAccepted) {
             EXPECT_EQ(edited, c.edited);
             EXPECT_EQ(entered, c.entered);
             EXPECT_STREQ(name, c.text);
-            EXPECT_EQ(results::TableChanged, changed);
+            EXPECT_EQ(tmach::Table().tableChanged, changed);
         }
     }
     // Other kinds never touch it either.
     Outcome o = Edit(LineInputKind::ComputerName, "", Typed("x"));
-    EXPECT_FALSE(results::TableChanged);
+    EXPECT_FALSE(tmach::Table().tableChanged);
 }
 
 }  // namespace

@@ -3,15 +3,13 @@
 #include "core/run_state.h"
 #include "results/entry_table.h"
 #include "results/maintenance.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "tests/results/entries_fixture.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
-using results::EntryTable;
-using results::SelectedEntry;
-using results::TableChanged;
 
 namespace {
 
@@ -19,8 +17,8 @@ void BootWith(const std::vector<results::ResultEntry>& entries, int selected, in
     tmach::Boot();
     ui::InitScreen();
     fixture::SetTable(entries);
-    SelectedEntry = uint16_t(selected);
-    TableChanged = changed != 0;
+    tmach::Table().selectedEntry = uint16_t(selected);
+    tmach::Table().tableChanged = changed != 0;
 }
 
 std::vector<results::ResultEntry> Three() {
@@ -58,10 +56,10 @@ TEST(Rename, EnterTakesTheNameEscPutsEverythingBack) {
         SCOPED_TRACE(c.name);
         BootWith(Three(), 1, c.changedBefore);
         tmach::Keys(c.keys);
-        EXPECT_TRUE(tmach::Run([] { results::RenameEntry(); }));
-        EXPECT_STREQ(EntryTable.entries[1].name, c.name);
-        EXPECT_EQ(TableChanged, c.changedAfter != 0);
-        EXPECT_EQ(SelectedEntry, 1);
+        EXPECT_TRUE(tmach::Run([] { results::RenameEntry(tmach::Table()); }));
+        EXPECT_STREQ(tmach::Table().entries[1].name, c.name);
+        EXPECT_EQ(tmach::Table().tableChanged, c.changedAfter != 0);
+        EXPECT_EQ(tmach::Table().selectedEntry, 1);
         EXPECT_EQ(fixture::Names()[0], "Alpha");
         EXPECT_EQ(fixture::Names()[2], "Gamma");
     }
@@ -70,23 +68,23 @@ TEST(Rename, EnterTakesTheNameEscPutsEverythingBack) {
 TEST(Rename, BackspaceOnAnEmptyNameChangesNothing) {
     BootWith({fixture::Entry("")}, 0, 0);
     tmach::Keys({key::Backspace, key::Enter});
-    EXPECT_TRUE(tmach::Run([] { results::RenameEntry(); }));
-    EXPECT_FALSE(TableChanged);
+    EXPECT_TRUE(tmach::Run([] { results::RenameEntry(tmach::Table()); }));
+    EXPECT_FALSE(tmach::Table().tableChanged);
 }
 
 TEST(Rename, EscKeepsThisRunsEntryAsSuch) {
     BootWith(Three(), 0, 0);
-    results::AddThisRun();
-    ASSERT_TRUE(results::IsThisRunEntry(3));
+    results::AddThisRun(tmach::Table(), tmach::ThisRun());
+    ASSERT_TRUE(results::IsThisRunEntry(tmach::Table(), 3));
     tmach::Keys({key::Char('x'), key::Char('y'), key::Esc});
-    EXPECT_TRUE(tmach::Run([] { results::RenameEntry(); }));
-    EXPECT_STREQ(EntryTable.entries[3].name, results::PlaceholderName);
-    EXPECT_TRUE(results::IsThisRunEntry(3));
+    EXPECT_TRUE(tmach::Run([] { results::RenameEntry(tmach::Table()); }));
+    EXPECT_STREQ(tmach::Table().entries[3].name, results::PlaceholderName);
+    EXPECT_TRUE(results::IsThisRunEntry(tmach::Table(), 3));
 }
 
 TEST(Rename, ShowsTheNameInItsWindow) {
     BootWith(Three(), 2, 0);
-    EXPECT_FALSE(tmach::Run([] { results::RenameEntry(); }));
+    EXPECT_FALSE(tmach::Run([] { results::RenameEntry(tmach::Table()); }));
     EXPECT_TRUE(tmach::ScreenContains("Update Name"));
     EXPECT_EQ(tmach::RowText(14, 17, 7), "> Gamma");
 }
@@ -115,13 +113,13 @@ TEST(Delete, RemovesTheEntryAndSelectsTheOneBefore) {
         BootWith(c.table, c.selected, 0);
         const uint16_t answer = c.answer == 0x1B ? key::Esc : key::Char(char(c.answer));
         tmach::Keys({key::Char('q'), answer});  // other keys do not answer
-        EXPECT_TRUE(tmach::Run([] { results::DeleteEntry(); }));
+        EXPECT_TRUE(tmach::Run([] { results::DeleteEntry(tmach::Table()); }));
         EXPECT_EQ(fixture::Names(), c.names);
-        EXPECT_EQ(SelectedEntry, c.selectedAfter);
-        EXPECT_EQ(TableChanged, c.changedAfter != 0);
+        EXPECT_EQ(tmach::Table().selectedEntry, c.selectedAfter);
+        EXPECT_EQ(tmach::Table().tableChanged, c.changedAfter != 0);
     }
     BootWith(Three(), 2, 0);
-    EXPECT_FALSE(tmach::Run([] { results::DeleteEntry(); }));
+    EXPECT_FALSE(tmach::Run([] { results::DeleteEntry(tmach::Table()); }));
     EXPECT_TRUE(tmach::ScreenContains("DELETE ENTRY \"Gamma\"? Yes/No?"));
 }
 
@@ -132,21 +130,21 @@ TEST(Sort, OrdersByteByByteAndTheSelectionFollows) {
               fixture::Entry("alpha")},
              2, 0);
     tmach::Keys({key::Char('y'), key::Space});
-    EXPECT_TRUE(tmach::Run([] { results::SortEntries(); }));
+    EXPECT_TRUE(tmach::Run([] { results::SortEntries(tmach::Table()); }));
     EXPECT_EQ(fixture::Names(),
               (std::vector<std::string>{"Alpha", "alpha", "beta", results::PlaceholderName}));
-    EXPECT_EQ(SelectedEntry, 0);
+    EXPECT_EQ(tmach::Table().selectedEntry, 0);
     // Whole entries move, not just their names.
-    EXPECT_EQ(EntryTable.entries[0].scores[0], 1234u);
-    EXPECT_EQ(EntryTable.entries[0].modelByte, 0xFE);
-    EXPECT_FALSE(TableChanged);
+    EXPECT_EQ(tmach::Table().entries[0].scores[0], 1234u);
+    EXPECT_EQ(tmach::Table().entries[0].modelByte, 0xFE);
+    EXPECT_FALSE(tmach::Table().tableChanged);
 
     BootWith({fixture::Entry("AB"), fixture::Entry("A")}, 0, 1);
     tmach::Keys({key::Char('y'), key::Space});
-    EXPECT_TRUE(tmach::Run([] { results::SortEntries(); }));
+    EXPECT_TRUE(tmach::Run([] { results::SortEntries(tmach::Table()); }));
     EXPECT_EQ(fixture::Names(), (std::vector<std::string>{"A", "AB"}));
-    EXPECT_EQ(SelectedEntry, 1);
-    EXPECT_TRUE(TableChanged);
+    EXPECT_EQ(tmach::Table().selectedEntry, 1);
+    EXPECT_TRUE(tmach::Table().tableChanged);
 }
 
 TEST(Sort, MessagesAndRefusals) {
@@ -168,7 +166,7 @@ TEST(Sort, MessagesAndRefusals) {
         SCOPED_TRACE(c.message ? c.message : "no");
         BootWith(c.table, 0, 0);
         tmach::Keys({key::Char(char(c.answer))});
-        const bool returned = tmach::Run([] { results::SortEntries(); });
+        const bool returned = tmach::Run([] { results::SortEntries(tmach::Table()); });
         EXPECT_EQ(returned, c.message == nullptr);
         if (c.message) {
             EXPECT_TRUE(tmach::ScreenContains(c.message));
@@ -176,7 +174,7 @@ TEST(Sort, MessagesAndRefusals) {
         EXPECT_EQ(fixture::Names(), c.names);
     }
     BootWith({}, 0, 0);
-    EXPECT_FALSE(tmach::Run([] { results::SortEntries(); }));
+    EXPECT_FALSE(tmach::Run([] { results::SortEntries(tmach::Table()); }));
     EXPECT_TRUE(tmach::ScreenContains("Do You want to sort entries alphabetically? Yes/No?"));
 }
 
@@ -201,22 +199,22 @@ TEST(Undo, ReadsTheFileAgainAndBringsThisRunBack) {
                      << c.fileThere << " " << c.groups << " " << char(c.answer));
         BootWith({fixture::Entry("Renamed"), fixture::Entry("Gamma")}, 1, 1);
         if (c.fileThere) tmach::WriteFile("TESTRESU.LTS", fixture::ResultFileBytes(fileEntries));
-        core::GroupsRun = c.groups;
-        core::CurrentScores[0] = 4242;
+        tmach::ThisRun().groupsRun = c.groups;
+        tmach::ThisRun().scores[0] = 4242;
         tmach::Keys({key::Char(char(c.answer)), key::Space});
-        EXPECT_TRUE(tmach::Run([] { results::UndoAllChanges(); }));
+        EXPECT_TRUE(tmach::Run([] { results::UndoAllChanges(tmach::Table(), tmach::ThisRun()); }));
         EXPECT_EQ(fixture::Names(), c.names);
-        EXPECT_EQ(SelectedEntry, c.selectedAfter);
-        EXPECT_EQ(TableChanged, c.changedAfter != 0);
+        EXPECT_EQ(tmach::Table().selectedEntry, c.selectedAfter);
+        EXPECT_EQ(tmach::Table().tableChanged, c.changedAfter != 0);
         if (c.groups == 7) {
-            EXPECT_TRUE(results::ThisComputerAdded);
-            EXPECT_EQ(EntryTable.entries[EntryTable.count - 1].scores[0], 4242u);
+            EXPECT_TRUE(tmach::Table().thisComputerAdded);
+            EXPECT_EQ(tmach::Table().entries[tmach::Table().count - 1].scores[0], 4242u);
         }
     }
     // Without a file the user is told.
     BootWith(Three(), 0, 0);
     tmach::Keys({key::Char('y')});
-    EXPECT_FALSE(tmach::Run([] { results::UndoAllChanges(); }));
+    EXPECT_FALSE(tmach::Run([] { results::UndoAllChanges(tmach::Table(), tmach::ThisRun()); }));
     EXPECT_TRUE(tmach::ScreenContains("Benchmark Results File Not Found!"));
 }
 

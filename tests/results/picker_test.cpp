@@ -12,8 +12,6 @@
 #include "ui/window.h"
 
 namespace tmach = testmachine;
-using results::EntryTable;
-using results::SelectedEntry;
 
 namespace {
 
@@ -21,11 +19,12 @@ void BootWith(int entries, int selected) {
     tmach::Boot();
     ui::InitScreen();
     fixture::NumberedTable(entries);
-    SelectedEntry = uint16_t(selected);
+    tmach::Table().selectedEntry = uint16_t(selected);
 }
 
 void OpenList() {
-    ui::OpenWindow(6, 5, 69, 21, "Browse Through Entries", uint8_t(ui::ColourScheme.WindowFrame));
+    ui::OpenWindow(results::ListWindow, "Browse Through Entries",
+                   uint8_t(ui::ColourScheme.WindowFrame));
 }
 
 // The list row (0-10) on which the bar is painted, or -1.
@@ -81,7 +80,7 @@ TEST(EntryPicker, BarMovement) {
         BootWith(m.entries, m.selected);
         OpenList();
         tmach::Keys(m.keys);
-        EXPECT_FALSE(tmach::Run([] { results::PickEntry(results::PickBrowse); }));
+        EXPECT_FALSE(tmach::Run([] { results::PickEntry(tmach::Table(), results::PickBrowse); }));
         EXPECT_EQ(BarRow(), m.row);
 
         BootWith(m.entries, m.selected);
@@ -89,9 +88,10 @@ TEST(EntryPicker, BarMovement) {
         tmach::Keys(m.keys);
         tmach::Keys({key::Enter});
         bool chosen = false;
-        EXPECT_TRUE(tmach::Run([&] { chosen = results::PickEntry(results::PickBrowse); }));
+        EXPECT_TRUE(
+            tmach::Run([&] { chosen = results::PickEntry(tmach::Table(), results::PickBrowse); }));
         EXPECT_TRUE(chosen);
-        EXPECT_EQ(SelectedEntry, m.entry);
+        EXPECT_EQ(tmach::Table().selectedEntry, m.entry);
     }
 }
 
@@ -101,9 +101,10 @@ TEST(EntryPicker, EscLeavesTheSelectionAndClosesTheWindow) {
     OpenList();
     tmach::Keys({key::Down, key::Down, key::PgDn, key::Esc});
     bool chosen = true;
-    EXPECT_TRUE(tmach::Run([&] { chosen = results::PickEntry(results::PickBrowse); }));
+    EXPECT_TRUE(
+        tmach::Run([&] { chosen = results::PickEntry(tmach::Table(), results::PickBrowse); }));
     EXPECT_FALSE(chosen);
-    EXPECT_EQ(SelectedEntry, 7);
+    EXPECT_EQ(tmach::Table().selectedEntry, 7);
     EXPECT_EQ(tmach::ScreenCells(), before);
 }
 
@@ -115,7 +116,7 @@ TEST(EntryPicker, ListRowsAndColumns) {
         fixture::Entry("From elsewhere", 12, 9, 0x00),  // codes without names
     });
     OpenList();
-    EXPECT_FALSE(tmach::Run([] { results::PickEntry(results::PickBrowse); }));
+    EXPECT_FALSE(tmach::Run([] { results::PickEntry(tmach::Table(), results::PickBrowse); }));
     EXPECT_EQ(tmach::RowText(7, 9, 58),
               "┌─Computer Name──────────────────┬─CPU───┬─CoCPU─┬─ID────┐");
     const std::string empty = "│                                │       │       │       │";
@@ -138,7 +139,7 @@ TEST(EntryPicker, ListRowsAndColumns) {
 TEST(EntryPicker, SecondAndImportHeadings) {
     BootWith(3, 1);
     OpenList();
-    EXPECT_FALSE(tmach::Run([] { results::PickEntry(results::PickSecond); }));
+    EXPECT_FALSE(tmach::Run([] { results::PickEntry(tmach::Table(), results::PickSecond); }));
     EXPECT_EQ(tmach::RowText(6, 9, 41), "COMPUTER SELECTED FIRST IS \"Computer 01\".");
     EXPECT_EQ(tmach::AttrAt(9, 6), ui::ColourScheme.WindowFrame);
     EXPECT_EQ(BarRow(), 5);  // starts on the first computer
@@ -147,7 +148,9 @@ TEST(EntryPicker, SecondAndImportHeadings) {
     BootWith(3, 0);
     OpenList();
     tmach::Keys({key::Space, key::Down, key::Down, key::Space, key::Space, key::Up, key::Up});
-    EXPECT_FALSE(tmach::Run([] { results::PickEntry(results::PickImport); }));
+    results::ImportMarks marks = {};
+    EXPECT_FALSE(
+        tmach::Run([&] { results::PickEntry(tmach::Table(), results::PickImport, &marks); }));
     EXPECT_EQ(tmach::RowText(6, 9, 55), "USE SPACE BAR TO SELECT AND UNSELECT ENTRIES FOR IMPORT");
     EXPECT_EQ(tmach::RowText(7, 9, 58),
               "┌─Computer Name──────────────────┬─CPU───┬─CoCPU─┬─IMPORT┐");
@@ -155,14 +158,13 @@ TEST(EntryPicker, SecondAndImportHeadings) {
     EXPECT_EQ(tmach::RowText(13, 59, 8), "  YES  │");
     EXPECT_EQ(tmach::RowText(14, 59, 8), "   NO  │");
     EXPECT_EQ(tmach::RowText(15, 59, 8), "   NO  │");
-    EXPECT_TRUE(results::ImportMarks[0]);
-    EXPECT_FALSE(results::ImportMarks[2]);
+    EXPECT_TRUE(marks[0]);
+    EXPECT_FALSE(marks[2]);
 
     BootWith(3, 0);
     OpenList();
     tmach::Keys({key::Space});
-    EXPECT_FALSE(tmach::Run([] { results::PickEntry(results::PickBrowse); }));
-    EXPECT_FALSE(results::ImportMarks[0]);
+    EXPECT_FALSE(tmach::Run([] { results::PickEntry(tmach::Table(), results::PickBrowse); }));
     EXPECT_EQ(tmach::RowText(13, 59, 8), " PC AT │");
 }
 
@@ -188,7 +190,7 @@ TEST(EntryPicker, EachModeHasItsHelpTopic) {
         OpenList();
         tmach::Keys({key::F1});
         const results::PickerMode mode = c.mode;
-        EXPECT_FALSE(tmach::Run([mode] { results::PickEntry(mode); }));
+        EXPECT_FALSE(tmach::Run([mode] { results::PickEntry(tmach::Table(), mode); }));
         EXPECT_STREQ(ui::CurrentHelpTopic, c.topic);
         EXPECT_TRUE(tmach::ScreenContains("Press Space Bar To Continue"));  // the help page
 
@@ -196,7 +198,7 @@ TEST(EntryPicker, EachModeHasItsHelpTopic) {
         ui::CurrentHelpTopic = "CALLER";
         OpenList();
         tmach::Keys({key::Esc});
-        EXPECT_TRUE(tmach::Run([mode] { results::PickEntry(mode); }));
+        EXPECT_TRUE(tmach::Run([mode] { results::PickEntry(tmach::Table(), mode); }));
         EXPECT_STREQ(ui::CurrentHelpTopic, "CALLER");
     }
 }
@@ -205,7 +207,8 @@ TEST(ExamineMenu, GivesSelectedEntryBackAndRemembersItsItem) {
     BootWith(5, 2);
     // Browse, move to entry 3, Enter; the menu comes back on item 1: browse again.
     tmach::Keys({key::Enter, key::Down, key::Enter, key::Enter});
-    EXPECT_FALSE(tmach::Run([] { results::ExamineResultsMenu(); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { results::ExamineResultsMenu(tmach::Table(), tmach::ThisRun(), tmach::Choices()); }));
     EXPECT_EQ(BarRow(), 5);
     EXPECT_TRUE(tmach::ScreenContains("Computer 03"));
     EXPECT_EQ(tmach::RowText(13, 11, 11), "Computer 03");
@@ -213,25 +216,29 @@ TEST(ExamineMenu, GivesSelectedEntryBackAndRemembersItsItem) {
 
     BootWith(5, 2);
     tmach::Keys({key::Enter, key::Down, key::Enter, key::Esc});
-    EXPECT_TRUE(tmach::Run([] { results::ExamineResultsMenu(); }));
-    EXPECT_EQ(SelectedEntry, 2);
+    EXPECT_TRUE(tmach::Run(
+        [] { results::ExamineResultsMenu(tmach::Table(), tmach::ThisRun(), tmach::Choices()); }));
+    EXPECT_EQ(tmach::Table().selectedEntry, 2);
     EXPECT_STREQ(ui::CurrentHelpTopic, "");
 }
 
 TEST(ExamineMenu, EmptyTableShowsTheMessageInsteadOfTheMenu) {
     BootWith(0, 0);
-    EXPECT_FALSE(tmach::Run([] { results::ExamineResultsMenu(); }));
+    EXPECT_FALSE(tmach::Run(
+        [] { results::ExamineResultsMenu(tmach::Table(), tmach::ThisRun(), tmach::Choices()); }));
     EXPECT_TRUE(tmach::ScreenContains("There are no saved entries!"));
     EXPECT_FALSE(tmach::ScreenContains("Examine Results Menu"));
     EXPECT_STREQ(ui::CurrentHelpTopic, "NO SAVED ENTRIES");
     tmach::Keys({key::Space});
-    EXPECT_TRUE(tmach::Run([] { results::ExamineResultsMenu(); }));
+    EXPECT_TRUE(tmach::Run(
+        [] { results::ExamineResultsMenu(tmach::Table(), tmach::ThisRun(), tmach::Choices()); }));
 
     // Deleting the last entry closes the menu the same way.
     BootWith(1, 0);
     tmach::Keys({key::Digit(4), key::Enter, key::Enter, key::Char('y')});
-    EXPECT_FALSE(tmach::Run([] { results::ExamineResultsMenu(); }));
-    EXPECT_EQ(EntryTable.count, 0);
+    EXPECT_FALSE(tmach::Run(
+        [] { results::ExamineResultsMenu(tmach::Table(), tmach::ThisRun(), tmach::Choices()); }));
+    EXPECT_EQ(tmach::Table().count, 0);
     EXPECT_TRUE(tmach::ScreenContains("There are no saved entries!"));
 }
 

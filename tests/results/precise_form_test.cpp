@@ -22,7 +22,6 @@
 
 namespace tmach = testmachine;
 using results::ComparisonMode;
-using results::EntryTable;
 using results::Pause;
 
 namespace {
@@ -34,9 +33,12 @@ using scripted::Runs;
 // What the screens show: this computer, measured with the scripted results, or the
 // entries 0 and 1 of a comparison.
 ComparisonMode Mode = ComparisonMode::None;
-results::ResultView Shown() {
-    return Mode == ComparisonMode::None ? app::ThisComputer()
-                                        : results::ComparedEntries(Mode, 0, 1);
+void Show(core::TestGroup group, Pause pause) {
+    if (Mode == ComparisonMode::None)
+        app::ShowGroup(group, tmach::ThisRun(), pause, tmach::Choices());
+    else
+        results::ShowResults(group, results::ComparedEntries(tmach::Table(), Mode, 0, 1), pause,
+                             tmach::Choices());
 }
 
 std::string Padded(const char* text) { return text + std::string(36 - std::strlen(text), ' '); }
@@ -71,9 +73,9 @@ protected:
 TEST_F(PreciseForm, F2OnThisComputersScreenShowsThePreciseRowsWithoutMeasuring) {
     ModernHost();
     tmach::Keys({key::F2});
-    EXPECT_FALSE(tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); }));
+    EXPECT_FALSE(tmach::Run([] { Show(core::TestGroup::ProcessorMemory, Pause::ForSpace); }));
     EXPECT_EQ(Runs, 15);  // each test once: F2 measures nothing, not even the rows without a value
-    EXPECT_EQ(results::ShownForm, results::ResultForm::Precise);
+    EXPECT_EQ(tmach::Choices().shownForm, results::ResultForm::Precise);
     EXPECT_EQ(tmach::RowText(6),
               "║ Processor Loop With CLC-commands     │ 0.02122 µs │10.4k │2.35k │1.67k │  880║");
     // Classic only: its value, and its indexes so that they fit (the classic form ran over
@@ -96,7 +98,7 @@ TEST_F(PreciseForm, F2TwiceGivesTheClassicScreenBackByteForByte) {
         Classic[0] = 1;
     };
     host();
-    EXPECT_FALSE(tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); }));
+    EXPECT_FALSE(tmach::Run([] { Show(core::TestGroup::ProcessorMemory, Pause::ForSpace); }));
     const std::vector<uint8_t> classic = tmach::ScreenCells();
     EXPECT_EQ(FormLine(), Padded(results::ClassicFormHint));
     EXPECT_EQ(tmach::RowText(7, 0, 1), "0");
@@ -105,13 +107,13 @@ TEST_F(PreciseForm, F2TwiceGivesTheClassicScreenBackByteForByte) {
     Fresh();
     host();
     tmach::Keys({key::F2});
-    EXPECT_FALSE(tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); }));
+    EXPECT_FALSE(tmach::Run([] { Show(core::TestGroup::ProcessorMemory, Pause::ForSpace); }));
     EXPECT_EQ(tmach::RowText(7, 0, 2), "║ ");
 
     Fresh();
     host();
     tmach::Keys({key::F2, key::F2});
-    EXPECT_FALSE(tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); }));
+    EXPECT_FALSE(tmach::Run([] { Show(core::TestGroup::ProcessorMemory, Pause::ForSpace); }));
     EXPECT_EQ(tmach::ScreenCells(), classic);
     EXPECT_EQ(Runs, 15);
 }
@@ -121,33 +123,33 @@ TEST_F(PreciseForm, TheChosenFormStaysForTheNextScreens) {
     Classic[15] = 1658;
     Exact[15] = 1657.25;
     tmach::Keys({key::F2, key::Space});
-    EXPECT_TRUE(tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); }));
-    results::ShowFixedDiskResults(Shown(), Pause::None);
+    EXPECT_TRUE(tmach::Run([] { Show(core::TestGroup::ProcessorMemory, Pause::ForSpace); }));
+    Show(core::TestGroup::FixedDisk, Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│   16.57 ms │ 1.00 │0.620 │0.754 │0.694║");
     // It waits for no key: F2 would do nothing.
     EXPECT_EQ(FormLine(), Padded(results::PreciseFormLabel));
 
     // Back to classic on the next screen that waits; the one after opens classic.
     tmach::Keys({key::F2, key::Space});
-    EXPECT_TRUE(tmach::Run([] { results::ShowBiosDosResults(Shown(), Pause::ForSpace); }));
-    EXPECT_EQ(results::ShownForm, results::ResultForm::Classic);
-    results::ShowFixedDiskResults(Shown(), Pause::None);
+    EXPECT_TRUE(tmach::Run([] { Show(core::TestGroup::BiosDos, Pause::ForSpace); }));
+    EXPECT_EQ(tmach::Choices().shownForm, results::ResultForm::Classic);
+    Show(core::TestGroup::FixedDisk, Pause::None);
     EXPECT_EQ(tmach::RowText(6, 40, 11), "   16.58 ms");
     EXPECT_EQ(FormLine(), std::string(36, ' '));
 }
 
 void TwoEntries(uint16_t twoForm) {
-    EntryTable.count = 2;
-    std::strcpy(EntryTable.entries[0].name, "First");
-    std::strcpy(EntryTable.entries[1].name, "Second");
+    tmach::Table().count = 2;
+    std::strcpy(tmach::Table().entries[0].name, "First");
+    std::strcpy(tmach::Table().entries[1].name, "Second");
     Mode = twoForm ? ComparisonMode::TwoEntries : ComparisonMode::AgainstIndexPcs;
 }
 
 void Stored(int entry, core::TestId t, uint32_t classic, double precise = core::NoPrecise) {
-    EntryTable.entries[entry].scores[t] = classic;
-    core::PreciseSet p = results::PreciseOf(entry);
+    tmach::Table().entries[entry].scores[t] = classic;
+    core::PreciseSet p = results::PreciseOf(tmach::Table(), entry);
     p[size_t(t)] = precise;
-    results::SetPrecise(entry, p);
+    results::SetPrecise(tmach::Table(), entry, p);
 }
 
 // The hint only where F2 shows what the classic form cannot: not where it would change
@@ -232,7 +234,7 @@ TEST_F(PreciseForm, TheHintAppearsOnlyWhereF2ShowsWhatTheClassicFormCannot) {
         Fresh();
         c.setup();
         const Pause pause = c.pause;
-        tmach::Run([pause] { results::ShowProcessorMemoryResults(Shown(), pause); });
+        tmach::Run([pause] { Show(core::TestGroup::ProcessorMemory, pause); });
         EXPECT_EQ(FormLine(), c.hint ? Padded(results::ClassicFormHint) : std::string(36, ' '));
     }
 }
@@ -252,7 +254,8 @@ TEST_F(PreciseForm, TheFormLineLeavesWithItsScreen) {
         Fresh();
         ModernHost();
         tmach::Keys(c.keys);
-        EXPECT_FALSE(tmach::Run(app::RunBenchmarksMenu));
+        EXPECT_FALSE(tmach::Run(
+            [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
         ASSERT_NE(tmach::RowText(0).find("Processor And Memory Benchmarks"), std::string::npos);
         EXPECT_EQ(FormLine(), c.line) << c.keys.size();
     }
@@ -263,7 +266,8 @@ TEST_F(PreciseForm, TheChartLineLeavesItsKeyWithItsScreen) {
     Fresh();
     ModernHost();
     tmach::Keys({key::Digit(2), key::Enter, key::F3, key::Space});
-    EXPECT_FALSE(tmach::Run(app::RunBenchmarksMenu));
+    EXPECT_FALSE(tmach::Run(
+        [] { app::RunBenchmarksMenu(tmach::ThisRun(), tmach::Table(), tmach::Choices()); }));
     const std::string row = tmach::RowText(23);
     EXPECT_NE(row.find("Chart: longer bars are faster, ten times per step."), std::string::npos)
         << row;
@@ -304,7 +308,7 @@ TEST_F(PreciseForm, PreciseValuesLineUpWithTheClassicOnes) {
             Classic[size_t(i)] = classic(magnitudes[i], 1e6);
         }
         if (precise) tmach::Keys({key::F2});
-        tmach::Run([] { results::ShowProcessorMemoryResults(Shown(), Pause::ForSpace); });
+        tmach::Run([] { Show(core::TestGroup::ProcessorMemory, Pause::ForSpace); });
         for (int i = 0; i < 10; ++i) check(form, 6 + i, {39}, {47});
 
         // Stored entries, of every magnitude.
@@ -317,9 +321,9 @@ TEST_F(PreciseForm, PreciseValuesLineUpWithTheClassicOnes) {
                 Stored(0, t, classic(magnitudes[i], most), magnitudes[i]);
                 Stored(1, t, classic(magnitudes[13 - i], most), magnitudes[13 - i]);
             }
-            results::ShownForm =
+            tmach::Choices().shownForm =
                 precise ? results::ResultForm::Precise : results::ResultForm::Classic;
-            results::ShowProcessorMemoryResults(Shown(), Pause::None);
+            Show(core::TestGroup::ProcessorMemory, Pause::None);
             const std::string what = form + (twoForm ? ", two entries" : ", stored entry");
             for (int i = 0; i < 14; ++i) {
                 if (twoForm)
@@ -333,7 +337,7 @@ TEST_F(PreciseForm, PreciseValuesLineUpWithTheClassicOnes) {
 
 TEST_F(PreciseForm, ComparisonRowsInThePreciseForm) {
     TwoEntries(1);
-    results::ShownForm = results::ResultForm::Precise;
+    tmach::Choices().shownForm = results::ResultForm::Precise;
     Stored(0, 0, 5000, 4987.6);
     Stored(1, 0, 2500, 2512.3);
     Stored(0, 1, 1, 1.004);  // a ratio of 498M
@@ -344,7 +348,7 @@ TEST_F(PreciseForm, ComparisonRowsInThePreciseForm) {
     Stored(1, 4, 0, 0.7);  // nothing to relate it to
     Stored(0, 12, 0xFFFFFFFF);
     Stored(1, 12, 1000);
-    results::ShowProcessorMemoryResults(Shown(), Pause::None);
+    Show(core::TestGroup::ProcessorMemory, Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│    49.88 µs │    25.12 µs │  0.504    ║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│  0.01004 µs │5000000.00 µs│   498M    ║");
     EXPECT_EQ(tmach::RowText(9, 39, 41), "│ 0.001500 µs │     9.00 µs │  6.00k    ║");
@@ -355,10 +359,10 @@ TEST_F(PreciseForm, ComparisonRowsInThePreciseForm) {
     // One entry against the index PCs.
     Fresh();
     TwoEntries(0);
-    results::ShownForm = results::ResultForm::Precise;
+    tmach::Choices().shownForm = results::ResultForm::Precise;
     Stored(0, 0, 5000, 4987.6);
     Stored(0, 3, 0, 0.15);
-    results::ShowProcessorMemoryResults(Shown(), Pause::None);
+    Show(core::TestGroup::ProcessorMemory, Pause::None);
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│   49.88 µs │ 4.40 │ 1.00 │0.713 │0.374║");
     EXPECT_EQ(tmach::RowText(9, 39, 41), "│ 0.00150 µs │65.9k │11.1k │7.27k │4.71k║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│     --     │  --  │  --  │  --  │  -- ║");

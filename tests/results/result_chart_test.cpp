@@ -182,8 +182,10 @@ protected:
     // The processor and memory screen of this computer, paused, after the keys.
     static bool Paused(std::initializer_list<uint16_t> keys) {
         tmach::Keys(keys);
-        return tmach::Run(
-            [] { results::ShowProcessorMemoryResults(app::ThisComputer(), Pause::ForSpace); });
+        return tmach::Run([] {
+            app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), Pause::ForSpace,
+                           tmach::Choices());
+        });
     }
 };
 
@@ -191,7 +193,7 @@ TEST_F(ChartScreen, F3OnThisComputersScreenShowsTheChartWithoutMeasuring) {
     Measured();
     EXPECT_FALSE(Paused({key::F3}));
     EXPECT_EQ(Runs, 15);
-    EXPECT_EQ(results::ShownLook, results::ResultLook::Chart);
+    EXPECT_EQ(tmach::Choices().shownLook, results::ResultLook::Chart);
     EXPECT_NE(tmach::RowText(0).find("╡Processor And Memory Benchmarks╞"), std::string::npos);
     EXPECT_EQ(tmach::RowText(2, 1, 78), " █ This Computer" + std::string(23, ' ') +
                                             "Speed relative to IBM PS 80, log scale ");
@@ -239,12 +241,11 @@ TEST_F(ChartScreen, F3OnThisComputersScreenShowsTheChartWithoutMeasuring) {
 TEST_F(ChartScreen, EachGroupsChartHasABarForEveryMeasuredTest) {
     struct Case {
         core::TestGroup group;
-        void (*show)(const results::ResultView&, Pause);
         const char* topic;
     } cases[] = {
-        {core::TestGroup::ProcessorMemory, results::ShowProcessorMemoryResults, "PROC AND MEM"},
-        {core::TestGroup::FixedDisk, results::ShowFixedDiskResults, "FIXED DISK"},
-        {core::TestGroup::BiosDos, results::ShowBiosDosResults, "BIOS AND DOS"},
+        {core::TestGroup::ProcessorMemory, "PROC AND MEM"},
+        {core::TestGroup::FixedDisk, "FIXED DISK"},
+        {core::TestGroup::BiosDos, "BIOS AND DOS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(core::GroupOf(c.group).title);
@@ -259,8 +260,9 @@ TEST_F(ChartScreen, EachGroupsChartHasABarForEveryMeasuredTest) {
         };
         const auto show = [&](std::initializer_list<uint16_t> keys) {
             tmach::Keys(keys);
-            const auto f = c.show;
-            EXPECT_FALSE(tmach::Run([f] { f(app::ThisComputer(), Pause::ForSpace); }));
+            const core::TestGroup g = c.group;
+            EXPECT_FALSE(tmach::Run(
+                [g] { app::ShowGroup(g, tmach::ThisRun(), Pause::ForSpace, tmach::Choices()); }));
         };
         setup();
         show({});
@@ -304,7 +306,7 @@ TEST_F(ChartScreen, F2InTheChartThenF3GivesTheTableInTheOtherForm) {
     Fresh();
     Measured();
     EXPECT_FALSE(Paused({key::F3, key::F2}));
-    EXPECT_EQ(results::ShownForm, results::ResultForm::Precise);
+    EXPECT_EQ(tmach::Choices().shownForm, results::ResultForm::Precise);
     EXPECT_EQ(tmach::RowText(12, 39, 8), "43.22 µs");  // the chart's figures in that form
     EXPECT_EQ(tmach::RowText(23, 2, int(std::strlen(results::ChartLine))), results::ChartLine);
 
@@ -319,7 +321,7 @@ TEST_F(ChartScreen, TheLookChosenStaysAndEachLeavesItsOwnFrameLine) {
     Measured();
     EXPECT_TRUE(Paused({key::F3, key::Space}));
     EXPECT_EQ(tmach::RowText(24), PlainFrameLine());
-    results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
+    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None, tmach::Choices());
     EXPECT_EQ(tmach::RowText(23, 2, int(std::strlen(results::ChartLine))), results::ChartLine);
     EXPECT_NE(tmach::RowText(0).find("Fixed Disk Benchmarks"), std::string::npos);
 
@@ -332,7 +334,7 @@ TEST_F(ChartScreen, TheLookChosenStaysAndEachLeavesItsOwnFrameLine) {
     Measured();
     EXPECT_TRUE(Paused({key::F3, key::F3, key::Space}));
     EXPECT_EQ(tmach::ScreenCells(), table);
-    EXPECT_EQ(results::ShownLook, results::ResultLook::Table);
+    EXPECT_EQ(tmach::Choices().shownLook, results::ResultLook::Table);
 }
 
 TEST_F(ChartScreen, F1OnTheChartOpensItsHelpPage) {
@@ -349,14 +351,15 @@ void StoredPair() {
         fixture::Entry("Fast", 3, 3, 0xFC, {{0, 36}, {1, 1233}, {3, 1091}, {15, 12}}),
         fixture::Entry("Slow", 3, 3, 0xFC, {{0, 3554}, {1, 12}, {15, 1250}}),
     });
-    core::PreciseSet p = results::PreciseOf(0);
+    core::PreciseSet p = results::PreciseOf(tmach::Table(), 0);
     p[0] = 35.54;
-    results::SetPrecise(0, p);
+    results::SetPrecise(tmach::Table(), 0, p);
 }
 
 bool Compared(ComparisonMode mode, const std::vector<uint16_t>& keys) {
     tmach::Keys(keys);
-    return tmach::Run([mode] { results::CompareView(mode, 0, 1); });
+    return tmach::Run(
+        [mode] { results::CompareView(tmach::Table(), tmach::Choices(), mode, 0, 1); });
 }
 
 TEST_F(ChartScreen, TwoEntriesShareARowUpperAndLowerHalf) {
@@ -463,9 +466,9 @@ TEST_F(ChartScreen, MonochromeTellsTheBarsApartByShape) {
 TEST_F(ChartScreen, ASpeedBeyondTheScaleIsMarkedAsSuch) {
     // 1/1000 and ten million times the PS 80: more than eight steps apart.
     fixture::SetTable({fixture::Entry("Wide", 3, 3, 0xFC, {{0, 3554000}, {1, 1}})});
-    core::PreciseSet p = results::PreciseOf(0);
+    core::PreciseSet p = results::PreciseOf(tmach::Table(), 0);
     p[1] = 0.0001233;
-    results::SetPrecise(0, p);
+    results::SetPrecise(tmach::Table(), 0, p);
     EXPECT_FALSE(Compared(ComparisonMode::AgainstIndexPcs, {key::F3}));
     EXPECT_EQ(tmach::RowText(4, 38, 4), "0.1 ");
     EXPECT_EQ(tmach::RowText(6, 39, 1), "◄");
@@ -475,10 +478,10 @@ TEST_F(ChartScreen, ASpeedBeyondTheScaleIsMarkedAsSuch) {
 TEST_F(ChartScreen, TheTextOfAPageIsWhatTheScreenShows) {
     Measured();
     EXPECT_FALSE(Paused({key::F3}));
-    results::ResultView view = app::ThisComputer();
+    results::ResultView view = results::ThisRunView(tmach::ThisRun());
     const std::string text =
         results::ChartText(results::DrawChart(core::TestGroup::ProcessorMemory, view,
-                                              results::ShownForm, ui::ColourScheme),
+                                              tmach::Choices().shownForm, ui::ColourScheme),
                            0, 23);
     std::string screen;
     for (int row = 0; row <= 23; ++row) screen += tmach::RowText(row) + "\n";

@@ -10,14 +10,13 @@
 
 #include "core/run_state.h"
 #include "results/entry_table.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "tests/results/entries_fixture.h"
 #include "tests/support/test_machine.h"
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
-using results::EntryTable;
-using results::MissingFile;
 
 namespace {
 
@@ -27,7 +26,7 @@ const std::string Old =
     fixture::ResultFileBytes({fixture::Entry("Old 1"), fixture::Entry("Old 2")});
 const std::string OlderBackup = fixture::ResultFileBytes({fixture::Entry("Older")});
 
-void Load() { results::LoadResultFile(results::ResultFile, MissingFile::Silent); }
+void Load() { results::LoadResultFile(tmach::Table(), results::ResultFile); }
 
 TEST(ResultFileKeeping, WhatIsNotAFileIsNeitherReadNorReplaced) {
     const struct {
@@ -43,10 +42,10 @@ TEST(ResultFileKeeping, WhatIsNotAFileIsNeitherReadNorReplaced) {
         tmach::BootScreen();
         c.make();
         Load();  // returns at once, with nothing read
-        EXPECT_EQ(EntryTable.count, 0);
-        results::AppendEntry(fixture::Entry("New"));
-        results::TableChanged = true;
-        EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
+        EXPECT_EQ(tmach::Table().count, 0);
+        results::AppendEntry(tmach::Table(), fixture::Entry("New"));
+        tmach::Table().tableChanged = true;
+        EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
         EXPECT_EQ(tmach::RowText(13, 22, 31), "Error Opening Test Result File.");
         struct stat st {};
         ASSERT_EQ(lstat(InTemp("TESTRESU.LTS").c_str(), &st), 0);
@@ -76,11 +75,11 @@ TEST(ResultFileKeeping, AFileOfAnotherKindIsKeptUnderANameNoSaveTouches) {
         tmach::WriteFile("TESTRESU.CSV", "its companion");
         tmach::WriteFile("TESTRESU.BAK", OlderBackup);
         Load();
-        EXPECT_EQ(EntryTable.count, c.entries);
-        EntryTable.count = 0;
-        results::AppendEntry(fixture::Entry("Mine"));
-        results::TableChanged = true;
-        EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
+        EXPECT_EQ(tmach::Table().count, c.entries);
+        tmach::Table().count = 0;
+        results::AppendEntry(tmach::Table(), fixture::Entry("Mine"));
+        tmach::Table().tableChanged = true;
+        EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
         EXPECT_EQ(tmach::RowText(13, 22, 40), "Unknown Result File Kept As TESTR001.LTS");
         EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), c.bytes);
         EXPECT_EQ(tmach::ReadFile("TESTR001.CSV"), "its companion");
@@ -93,9 +92,9 @@ TEST(ResultFileKeeping, AFileOfAnotherKindIsKeptUnderANameNoSaveTouches) {
         tmach::WriteFile("TESTR001.LTS", c.bytes);
         tmach::WriteFile("TESTRESU.LTS", c.bytes);
         Load();
-        results::TableChanged = true;
+        tmach::Table().tableChanged = true;
         tmach::Keys({key::Space});
-        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
         EXPECT_EQ(tmach::ReadFile("TESTR002.LTS"), c.bytes);
         EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), c.bytes);
     }
@@ -109,9 +108,9 @@ TEST(ResultFileKeeping, AHugeFileIsReadOnlyAsFarAsTheTableGoes) {
     ASSERT_EQ(ftruncate(fd, off_t(3) << 30), 0);  // 3 GB, sparse
     close(fd);
     Load();
-    EXPECT_EQ(EntryTable.count, 170);
-    EXPECT_STREQ(EntryTable.entries[0].name, "First");
-    EXPECT_TRUE(results::ResultFileTail.empty());  // the save keeps the whole file aside
+    EXPECT_EQ(tmach::Table().count, 170);
+    EXPECT_STREQ(tmach::Table().entries[0].name, "First");
+    EXPECT_TRUE(tmach::Table().resultFileTail.empty());  // the save keeps the whole file aside
 }
 
 TEST(ResultFileKeeping, ASaveMeanwhileByAnotherCopyIsKept) {
@@ -122,9 +121,9 @@ TEST(ResultFileKeeping, ASaveMeanwhileByAnotherCopyIsKept) {
     const std::string theirs = fixture::ResultFileBytes({fixture::Entry("Theirs")});
     tmach::WriteFile("TESTRESU.LTS", theirs);  // the other copy's save
     tmach::WriteFile("TESTRESU.CSV", "their companion");
-    results::AppendEntry(fixture::Entry("Mine"));
-    results::TableChanged = true;
-    EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
+    results::AppendEntry(tmach::Table(), fixture::Entry("Mine"));
+    tmach::Table().tableChanged = true;
+    EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
     EXPECT_EQ(tmach::RowText(13, 22, 49), "Result File Changed On Disk, Kept As TESTR001.LTS");
     EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), theirs);
     EXPECT_EQ(tmach::ReadFile("TESTR001.CSV"), "their companion");
@@ -137,10 +136,10 @@ TEST(ResultFileKeeping, ASaveMeanwhileByAnotherCopyIsKept) {
     tmach::BootScreen();
     Load();
     tmach::WriteFile("TESTRESU.LTS", theirs);
-    results::AppendEntry(fixture::Entry("Mine"));
-    results::TableChanged = true;
+    results::AppendEntry(tmach::Table(), fixture::Entry("Mine"));
+    tmach::Table().tableChanged = true;
     tmach::Keys({key::Space});
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
     EXPECT_EQ(tmach::ReadFile("TESTR001.LTS"), theirs);
 
     // Unchanged, or read again by an undo after the other save: nothing is kept.
@@ -149,8 +148,8 @@ TEST(ResultFileKeeping, ASaveMeanwhileByAnotherCopyIsKept) {
     Load();
     tmach::WriteFile("TESTRESU.LTS", theirs);
     Load();
-    results::TableChanged = true;
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    tmach::Table().tableChanged = true;
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
     EXPECT_FALSE(tmach::FileExists("TESTR001.LTS"));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), theirs);
 }
@@ -173,8 +172,8 @@ TEST(ResultFileKeeping, AVersionKeptAsideIsNamedWhereItIs) {
         symlink((c.dir + "/lab.lts").c_str(), InTemp("TESTRESU.LTS").c_str());
         Load();
         tmach::WriteFile(c.dir + "/lab.lts", OlderBackup);  // another copy's save
-        results::TableChanged = true;
-        EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
+        results::MarkTableChanged(tmach::Table());
+        EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
         const std::string row = tmach::RowText(13);
         EXPECT_NE(row.find("║ " + c.told + " ║"), std::string::npos) << row;
         EXPECT_LE(c.told.size() + 4, 80u);  // the frame's two sides, a blank inside each
@@ -190,11 +189,11 @@ TEST(ResultFileKeeping, ALinkedResultFileIsUpdatedWhereItLinksTo) {
         if (targetExists) tmach::WriteFile("shared/lab.lts", Old);
         symlink("shared/lab.lts", InTemp("TESTRESU.LTS").c_str());
         Load();
-        EXPECT_EQ(EntryTable.count, targetExists ? 2 : 0);
-        EntryTable.count = 0;
-        results::AppendEntry(fixture::Entry("Mine"), core::PreciseSet{1.5});
-        results::TableChanged = true;
-        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+        EXPECT_EQ(tmach::Table().count, targetExists ? 2 : 0);
+        tmach::Table().count = 0;
+        results::AppendEntry(tmach::Table(), fixture::Entry("Mine"), core::PreciseSet{1.5});
+        tmach::Table().tableChanged = true;
+        ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
         struct stat st {};
         ASSERT_EQ(lstat(InTemp("TESTRESU.LTS").c_str(), &st), 0);
         EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -207,8 +206,8 @@ TEST(ResultFileKeeping, ALinkedResultFileIsUpdatedWhereItLinksTo) {
             EXPECT_FALSE(tmach::FileExists(beside)) << beside;
         // And read back through the link, with the companion beside the linked file.
         Load();
-        ASSERT_EQ(EntryTable.count, 1);
-        EXPECT_DOUBLE_EQ(results::PreciseOf(0)[0], 1.5);
+        ASSERT_EQ(tmach::Table().count, 1);
+        EXPECT_DOUBLE_EQ(results::PreciseOf(tmach::Table(), 0)[0], 1.5);
     }
 }
 

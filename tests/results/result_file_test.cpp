@@ -8,14 +8,13 @@
 #include "platform/dos/dos_files.h"
 #include "results/entry_table.h"
 #include "results/maintenance.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
-using results::EntryTable;
-using results::MissingFile;
 
 namespace {
 
@@ -51,7 +50,7 @@ using tmach::BootScreen;
 // SaveOnExit as the main menu calls it; the program end comes back as its status.
 int SaveExpectingEnd() {
     try {
-        results::SaveOnExit();
+        results::SaveOnExit(tmach::Table(), tmach::ThisRun());
     } catch (const tmach::ProgramEnded& e) {
         return e.status;
     }
@@ -85,73 +84,73 @@ TEST(LoadResultFile, AcceptsTheFourVersionsAndTheOlderHeaderOnly) {
         SCOPED_TRACE(c.what);
         BootScreen();
         tmach::WriteFile("TESTRESU.LTS", c.head + Records(3));
-        results::TableChanged = true;
-        results::SelectedEntry = 2;
-        results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-        ASSERT_EQ(EntryTable.count, c.expected);
-        EXPECT_EQ(results::SelectedEntry, 0);
-        EXPECT_FALSE(results::TableChanged);
+        tmach::Table().tableChanged = true;
+        tmach::Table().selectedEntry = 2;
+        results::LoadResultFile(tmach::Table(), results::ResultFile);
+        ASSERT_EQ(tmach::Table().count, c.expected);
+        EXPECT_EQ(tmach::Table().selectedEntry, 0);
+        EXPECT_FALSE(tmach::Table().tableChanged);
         for (int i = 0; i < c.expected; ++i) {
-            EXPECT_STREQ(EntryTable.entries[i].name, ("PC " + std::to_string(i)).c_str());
-            EXPECT_EQ(EntryTable.entries[i].processorType, 3);
-            EXPECT_EQ(EntryTable.entries[i].coprocessorType, 2);
-            EXPECT_EQ(EntryTable.entries[i].modelByte, 0xFC);
-            EXPECT_EQ(EntryTable.entries[i].scores[0], 1000u * uint32_t(i));
-            EXPECT_EQ(EntryTable.entries[i].scores[33], 1000u * uint32_t(i) + 33);
+            EXPECT_STREQ(tmach::Table().entries[i].name, ("PC " + std::to_string(i)).c_str());
+            EXPECT_EQ(tmach::Table().entries[i].processorType, 3);
+            EXPECT_EQ(tmach::Table().entries[i].coprocessorType, 2);
+            EXPECT_EQ(tmach::Table().entries[i].modelByte, 0xFC);
+            EXPECT_EQ(tmach::Table().entries[i].scores[0], 1000u * uint32_t(i));
+            EXPECT_EQ(tmach::Table().entries[i].scores[33], 1000u * uint32_t(i) + 33);
         }
     }
 }
 
 TEST(LoadResultFile, EmptyCases) {
     BootScreen();
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);  // no file: silent
-    EXPECT_EQ(EntryTable.count, 0);
+    results::LoadResultFile(tmach::Table(), results::ResultFile);  // no file: silent
+    EXPECT_EQ(tmach::Table().count, 0);
     EXPECT_FALSE(tmach::ScreenContains("Not Found"));
 
     tmach::WriteFile("TESTRESU.LTS", Header13);  // header only
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EXPECT_EQ(EntryTable.count, 0);
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    EXPECT_EQ(tmach::Table().count, 0);
 
     tmach::WriteFile("TESTRESU.LTS", "");
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EXPECT_EQ(EntryTable.count, 0);
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    EXPECT_EQ(tmach::Table().count, 0);
 }
 
-TEST(LoadResultFile, MissingFileIsReportedWhenAsked) {
+// The file says that it is missing; the undo says so to the user.
+TEST(LoadResultFile, MissingFileIsReportedByTheUndo) {
     BootScreen();
+    EXPECT_FALSE(results::LoadResultFile(tmach::Table(), results::ResultFile));
     ui::CurrentHelpTopic = "EXAMINE";
-    EXPECT_FALSE(
-        tmach::Run([] { results::LoadResultFile(results::ResultFile, MissingFile::Reported); }));
+    EXPECT_FALSE(tmach::Run([] { results::ReloadResultFile(tmach::Table(), tmach::ThisRun()); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "NO BENCHMARK FILE");
     EXPECT_EQ(tmach::RowText(13, 7, 33), "Benchmark Results File Not Found!");
 
     BootScreen();
     ui::CurrentHelpTopic = "EXAMINE";
     tmach::Keys({key::Space});
-    EXPECT_TRUE(
-        tmach::Run([] { results::LoadResultFile(results::ResultFile, MissingFile::Reported); }));
+    EXPECT_TRUE(tmach::Run([] { results::ReloadResultFile(tmach::Table(), tmach::ThisRun()); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "EXAMINE");
 }
 
 TEST(LoadResultFile, AnotherFileLeavesTableChangedAndTheOwnTailAlone) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(170) + Records(1, 500));
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    ASSERT_EQ(results::ResultFileTail.size(), 172u);
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    ASSERT_EQ(tmach::Table().resultFileTail.size(), 172u);
     tmach::WriteFile("OTHER.LTS", Header13 + Records(2, 7) + "xyz");
-    results::TableChanged = true;
-    results::LoadResultFile("OTHER.LTS", MissingFile::Reported);
-    EXPECT_EQ(EntryTable.count, 2);
-    EXPECT_STREQ(EntryTable.entries[0].name, "PC 7");
-    EXPECT_TRUE(results::TableChanged);
-    EXPECT_EQ(results::ResultFileTail.size(), 172u);
+    tmach::Table().tableChanged = true;
+    EXPECT_TRUE(results::LoadResultFile(tmach::Table(), "OTHER.LTS"));
+    EXPECT_EQ(tmach::Table().count, 2);
+    EXPECT_STREQ(tmach::Table().entries[0].name, "PC 7");
+    EXPECT_TRUE(tmach::Table().tableChanged);
+    EXPECT_EQ(tmach::Table().resultFileTail.size(), 172u);
 }
 
 TEST(LoadResultFile, StaleTemporaryFileIsNeverLoaded) {
     BootScreen();
     tmach::WriteFile(results::SaveTempFile, Header13 + Records(4));
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EXPECT_EQ(EntryTable.count, 0);
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    EXPECT_EQ(tmach::Table().count, 0);
 }
 
 TEST(SaveOnExit, RoundTripWritesVersion13AndKeepsTheOldFileAsBackup) {
@@ -160,9 +159,9 @@ TEST(SaveOnExit, RoundTripWritesVersion13AndKeepsTheOldFileAsBackup) {
         const std::string old = head + Records(3);
         tmach::WriteFile("TESTRESU.LTS", old);
         tmach::WriteFile("TESTRESU.BAK", "older backup");
-        results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-        results::TableChanged = true;  // something changed, no benchmark run
-        EXPECT_TRUE(results::SaveOnExit());
+        results::LoadResultFile(tmach::Table(), results::ResultFile);
+        tmach::Table().tableChanged = true;  // something changed, no benchmark run
+        EXPECT_TRUE(results::SaveOnExit(tmach::Table(), tmach::ThisRun()));
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(3));
         EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), old);
         EXPECT_FALSE(tmach::FileExists(results::SaveTempFile));
@@ -173,9 +172,9 @@ TEST(SaveOnExit, NothingChangedWritesNothing) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
     tmach::WriteFile("TESTRESU.BAK", "backup");
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    core::GroupsRun = 3;  // two groups only: no question either
-    EXPECT_TRUE(results::SaveOnExit());
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    tmach::ThisRun().groupsRun = 3;  // two groups only: no question either
+    EXPECT_TRUE(results::SaveOnExit(tmach::Table(), tmach::ThisRun()));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(2));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "backup");
 }
@@ -188,16 +187,16 @@ TEST(SaveOnExit, UntouchedNamesAreWrittenBackByteForByte) {
     std::string renamed = Record("Old name", 3);
     std::memcpy(&renamed[9], "junk", 4);
     tmach::WriteFile("TESTRESU.LTS", Header13 + full + garbage + renamed);
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EXPECT_EQ(std::string(EntryTable.entries[0].name), std::string(29, 'N'));  // shown as 29
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    EXPECT_EQ(std::string(tmach::Table().entries[0].name), std::string(29, 'N'));  // shown as 29
     // Enter on an unchanged name is no change to it; a new name is written tidily.
-    results::SelectEntry(0);
+    results::SelectEntry(tmach::Table(), 0);
     tmach::Keys({key::Enter});
-    ASSERT_TRUE(tmach::Run([] { results::RenameEntry(); }));
+    ASSERT_TRUE(tmach::Run([] { results::RenameEntry(tmach::Table()); }));
     char name[30] = "New name";
-    results::SetEntryName(2, name);
-    results::TableChanged = true;
-    results::SaveOnExit();
+    results::SetEntryName(tmach::Table(), 2, name);
+    tmach::Table().tableChanged = true;
+    results::SaveOnExit(tmach::Table(), tmach::ThisRun());
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + full + garbage + Record("New name", 3));
 }
 
@@ -219,63 +218,64 @@ TEST(ResultFile, RecordsBeyondTheTableAndAShortLastRecordSurviveASave) {
         BootScreen();
         const std::string file = Header13 + Records(c.records) + c.extra;
         tmach::WriteFile("TESTRESU.LTS", file);
-        results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-        EXPECT_EQ(EntryTable.count, c.loaded);
-        results::TableChanged = true;
-        EXPECT_TRUE(results::SaveOnExit());
+        results::LoadResultFile(tmach::Table(), results::ResultFile);
+        EXPECT_EQ(tmach::Table().count, c.loaded);
+        tmach::Table().tableChanged = true;
+        EXPECT_TRUE(results::SaveOnExit(tmach::Table(), tmach::ThisRun()));
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), file);
     }
     // Deleting an entry lets the first record behind the table move into it.
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(171));
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EntryTable.count = 169;  // the last loaded entry deleted
-    results::TableChanged = true;
-    results::SaveOnExit();
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EXPECT_EQ(EntryTable.count, 170);
-    EXPECT_STREQ(EntryTable.entries[169].name, "PC 170");
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    tmach::Table().count = 169;  // the last loaded entry deleted
+    tmach::Table().tableChanged = true;
+    results::SaveOnExit(tmach::Table(), tmach::ThisRun());
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    EXPECT_EQ(tmach::Table().count, 170);
+    EXPECT_STREQ(tmach::Table().entries[169].name, "PC 170");
 }
 
 TEST(AddThisRun, FillsTheNextSlotFromThisMachine) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    for (int t = 0; t < 34; ++t) core::CurrentScores[size_t(t)] = 100u + uint32_t(t);
-    results::AddThisRun();
-    ASSERT_EQ(EntryTable.count, 3);
-    EXPECT_EQ(results::SelectedEntry, 2);
-    const auto& e = EntryTable.entries[2];
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    for (int t = 0; t < 34; ++t) tmach::ThisRun().scores[size_t(t)] = 100u + uint32_t(t);
+    results::AddThisRun(tmach::Table(), tmach::ThisRun());
+    ASSERT_EQ(tmach::Table().count, 3);
+    EXPECT_EQ(tmach::Table().selectedEntry, 2);
+    const auto& e = tmach::Table().entries[2];
     EXPECT_STREQ(e.name, "\xFEThis Computer\xFE");
     EXPECT_EQ(e.processorType, 3);  // what the machine's processor reads as
     EXPECT_EQ(e.coprocessorType, 3);
     EXPECT_EQ(e.modelByte, 0xFC);  // the test machine is an AT
     EXPECT_EQ(e.scores[0], 100u);
     EXPECT_EQ(e.scores[33], 133u);
-    EXPECT_FALSE(results::TableChanged);
-    EXPECT_TRUE(results::IsThisRunEntry(2));
-    EXPECT_FALSE(results::IsThisRunEntry(1));
+    EXPECT_FALSE(tmach::Table().tableChanged);
+    EXPECT_TRUE(results::IsThisRunEntry(tmach::Table(), 2));
+    EXPECT_FALSE(results::IsThisRunEntry(tmach::Table(), 1));
 }
 
 TEST(AddThisRun, FullTableMessages) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(169));
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EXPECT_FALSE(tmach::Run([] { results::AddThisRun(); }));  // waits in the message
-    EXPECT_EQ(EntryTable.count, 170);
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    EXPECT_FALSE(tmach::Run(
+        [] { results::AddThisRun(tmach::Table(), tmach::ThisRun()); }));  // waits in the message
+    EXPECT_EQ(tmach::Table().count, 170);
     EXPECT_EQ(tmach::RowText(11, 3, 57),
               "Resultfile is now FULL. No more entries will be accepted.");
 
     // An undo with the file still at 169 adds it again, with the same message.
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
     tmach::Keys({key::Space});
-    EXPECT_TRUE(tmach::Run([] { results::AddThisRun(); }));
-    EXPECT_EQ(EntryTable.count, 170);
+    EXPECT_TRUE(tmach::Run([] { results::AddThisRun(tmach::Table(), tmach::ThisRun()); }));
+    EXPECT_EQ(tmach::Table().count, 170);
 
-    EXPECT_FALSE(tmach::Run([] { results::AddThisRun(); }));
-    EXPECT_EQ(EntryTable.count, 170);
+    EXPECT_FALSE(tmach::Run([] { results::AddThisRun(tmach::Table(), tmach::ThisRun()); }));
+    EXPECT_EQ(tmach::Table().count, 170);
     EXPECT_EQ(tmach::RowText(11, 3, 38), "Resultfile IS FULL. No data was saved!");
-    EXPECT_EQ(results::SelectedEntry, 169);
+    EXPECT_EQ(tmach::Table().selectedEntry, 169);
 }
 
 TEST(AskComputerName, TheNameGoesToThisRunsEntry) {
@@ -283,25 +283,25 @@ TEST(AskComputerName, TheNameGoesToThisRunsEntry) {
     // Entry 1 was saved under the placeholder by an earlier run: it is not this run's.
     tmach::WriteFile("TESTRESU.LTS", Header13 + Record("A", 1) +
                                          Record("\xFEThis Computer\xFE", 2) + Record("B", 3));
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    results::AddThisRun();
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    results::AddThisRun(tmach::Table(), tmach::ThisRun());
     ui::CurrentHelpTopic = "PRINT";
     std::vector<uint16_t> keys(15, key::Backspace);
     for (uint16_t k : key::Text("Lab 3")) keys.push_back(k);
     keys.push_back(key::Enter);
     tmach::Keys(keys);
-    ASSERT_TRUE(tmach::Run([] { results::AskComputerName(); }));
-    EXPECT_STREQ(EntryTable.entries[3].name, "Lab 3");
-    EXPECT_STREQ(EntryTable.entries[1].name, "\xFEThis Computer\xFE");
-    EXPECT_EQ(EntryTable.entries[3].scores[0], 0u);  // this run's scores under the name
+    ASSERT_TRUE(tmach::Run([] { results::AskComputerName(tmach::Table()); }));
+    EXPECT_STREQ(tmach::Table().entries[3].name, "Lab 3");
+    EXPECT_STREQ(tmach::Table().entries[1].name, "\xFEThis Computer\xFE");
+    EXPECT_EQ(tmach::Table().entries[3].scores[0], 0u);  // this run's scores under the name
     EXPECT_STREQ(ui::CurrentHelpTopic, "PRINT");
-    EXPECT_FALSE(results::TableChanged);
+    EXPECT_FALSE(tmach::Table().tableChanged);
 }
 
 TEST(AskComputerName, WindowAndHelpTopicWhileAsking) {
     BootScreen();
-    results::AddThisRun();
-    EXPECT_FALSE(tmach::Run([] { results::AskComputerName(); }));
+    results::AddThisRun(tmach::Table(), tmach::ThisRun());
+    EXPECT_FALSE(tmach::Run([] { results::AskComputerName(tmach::Table()); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "GET NAME");
     EXPECT_NE(tmach::RowText(12, 15, 51).find("What Is The Name Of This Computer?"),
               std::string::npos);
@@ -312,13 +312,13 @@ TEST(AskComputerName, WindowAndHelpTopicWhileAsking) {
 TEST(AskComputerName, NothingToAskWithoutThisRunsEntryUnderThePlaceholder) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2) + Record("\xFEThis Computer\xFE", 2));
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EXPECT_TRUE(tmach::Run([] { results::AskComputerName(); }));
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    EXPECT_TRUE(tmach::Run([] { results::AskComputerName(tmach::Table()); }));
     // Named already in the result functions: not asked again.
-    results::AddThisRun();
+    results::AddThisRun(tmach::Table(), tmach::ThisRun());
     char name[30] = "Named";
-    results::SetEntryName(3, name);
-    EXPECT_TRUE(tmach::Run([] { results::AskComputerName(); }));
+    results::SetEntryName(tmach::Table(), 3, name);
+    EXPECT_TRUE(tmach::Run([] { results::AskComputerName(tmach::Table()); }));
     EXPECT_EQ(tmach::KeyReads(), 0);
 }
 
@@ -357,13 +357,14 @@ TEST(SaveOnExit, AfterACompleteRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         BootScreen();
-        core::GroupsRun = core::AllGroups;
-        core::CurrentScores[0] = 7;
-        results::AddThisRun();
-        results::TableChanged = c.tableChanged;
+        tmach::ThisRun().groupsRun = core::AllGroups;
+        tmach::ThisRun().scores[0] = 7;
+        results::AddThisRun(tmach::Table(), tmach::ThisRun());
+        tmach::Table().tableChanged = c.tableChanged;
         tmach::Keys(c.keys);
         int result = -1;
-        ASSERT_TRUE(tmach::Run([&] { result = results::SaveOnExit(); }));
+        ASSERT_TRUE(
+            tmach::Run([&] { result = results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(tmach::FileExists("TESTRESU.LTS"), !c.expectedFile.empty());
         EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), c.expectedFile);
@@ -374,8 +375,8 @@ TEST(SaveOnExit, AfterACompleteRun) {
 
 TEST(SaveOnExit, TheQuestion) {
     BootScreen();
-    core::GroupsRun = core::AllGroups;
-    EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(); }));
+    tmach::ThisRun().groupsRun = core::AllGroups;
+    EXPECT_FALSE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "SAVE ENTRIES");
     EXPECT_NE(tmach::RowText(12).find("Save New Test Scores To Result File?"), std::string::npos);
     EXPECT_EQ(tmach::RowText(14, 19, 25), "YES, Save New Test Scores");
@@ -388,12 +389,12 @@ TEST(SaveOnExit, AbandonedScoresKeepEntriesThatCameFromTheFile) {
     // A placeholder entry saved long ago is the user's record, not this run's.
     tmach::WriteFile("TESTRESU.LTS",
                      Header13 + Record("\xFEThis Computer\xFE", 4) + Record("X", 5));
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    core::GroupsRun = core::AllGroups;
-    results::AddThisRun();
-    results::TableChanged = true;
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    tmach::ThisRun().groupsRun = core::AllGroups;
+    results::AddThisRun(tmach::Table(), tmach::ThisRun());
+    tmach::Table().tableChanged = true;
     tmach::Keys({key::Down, key::Enter});
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"),
               Header13 + Record("\xFEThis Computer\xFE", 4) + Record("X", 5));
 }
@@ -401,15 +402,15 @@ TEST(SaveOnExit, AbandonedScoresKeepEntriesThatCameFromTheFile) {
 TEST(SaveOnExit, AbandonedScoresStayOutEvenAfterTheEntryWasRenamed) {
     BootScreen();
     tmach::WriteFile("TESTRESU.LTS", Header13 + Record("Kept", 1));
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    core::GroupsRun = core::AllGroups;
-    results::AddThisRun();
-    results::SelectEntry(1);
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    tmach::ThisRun().groupsRun = core::AllGroups;
+    results::AddThisRun(tmach::Table(), tmach::ThisRun());
+    results::SelectEntry(tmach::Table(), 1);
     tmach::Keys({key::Backspace, key::Char('X'), key::Enter});
-    ASSERT_TRUE(tmach::Run([] { results::RenameEntry(); }));
-    ASSERT_TRUE(results::TableChanged);
+    ASSERT_TRUE(tmach::Run([] { results::RenameEntry(tmach::Table()); }));
+    ASSERT_TRUE(tmach::Table().tableChanged);
     tmach::Keys({key::Down, key::Enter});
-    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(); }));
+    ASSERT_TRUE(tmach::Run([] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Record("Kept", 1));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.CSV").find("This Computer"), std::string::npos);
 }
@@ -419,17 +420,17 @@ TEST(SaveOnExit, ReadOnlyResultFileIsReadButNeverWrittenOver) {
     const std::string old = Header13 + Records(2);
     tmach::WriteFile("TESTRESU.LTS", old);
     MakeReadOnly("TESTRESU.LTS");
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EXPECT_EQ(EntryTable.count, 2);
-    core::GroupsRun = core::AllGroups;
-    results::AddThisRun();
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    EXPECT_EQ(tmach::Table().count, 2);
+    tmach::ThisRun().groupsRun = core::AllGroups;
+    results::AddThisRun(tmach::Table(), tmach::ThisRun());
     tmach::Keys(YesAndName("New"));
     EXPECT_FALSE(tmach::Run([] { SaveExpectingEnd(); }));  // waits in the message box
     EXPECT_EQ(tmach::RowText(13, 22, 31), "Error Opening Test Result File.");
     BootScreen();  // a fresh start for the rest of the dialogue
     tmach::WriteFile("TESTRESU.LTS", old);
     MakeReadOnly("TESTRESU.LTS");
-    results::TableChanged = true;
+    tmach::Table().tableChanged = true;
     tmach::Keys({key::Space});
     EXPECT_EQ(SaveExpectingEnd(), 1);
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), old);
@@ -446,7 +447,7 @@ TEST(SaveOnExit, ErrorEndRestoresTheDosScreen) {
     const auto dosScreen = tmach::ScreenCells();
     ui::ClearScreen(0x1F);
     ui::SetCursorPos(40, 20);
-    results::TableChanged = true;
+    tmach::Table().tableChanged = true;
     platform::dos::FailFileStep(platform::dos::FileStep::Write, 1);
     tmach::Keys({key::Space});
     EXPECT_EQ(SaveExpectingEnd(), 1);
@@ -465,10 +466,10 @@ TEST(SaveOnExit, StaleTemporaryFilesAreReplaced) {
             if (readOnly) MakeReadOnly(stale);
             tmach::WriteFile("TESTRESU.LTS", Header13 + Records(2));
             tmach::WriteFile("TESTRESU.CSV", "");
-            results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-            EntryTable.count = 1;
-            results::TableChanged = true;
-            EXPECT_TRUE(results::SaveOnExit());
+            results::LoadResultFile(tmach::Table(), results::ResultFile);
+            tmach::Table().count = 1;
+            tmach::Table().tableChanged = true;
+            EXPECT_TRUE(results::SaveOnExit(tmach::Table(), tmach::ThisRun()));
             EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(1));
             EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), Header13 + Records(2));
             EXPECT_FALSE(tmach::FileExists(stale));
@@ -483,10 +484,10 @@ TEST(SaveOnExit, AStaleTemporaryNameThatCannotBeRemovedIsInNoOnesWay) {
     const std::string old = Header13 + Records(2);
     tmach::WriteFile("TESTRESU.LTS", old);
     mkdir((tmach::TempDir() + "/" + results::SaveTempFile).c_str(), 0755);
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EntryTable.count = 1;
-    results::TableChanged = true;
-    EXPECT_TRUE(results::SaveOnExit());
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    tmach::Table().count = 1;
+    tmach::Table().tableChanged = true;
+    EXPECT_TRUE(results::SaveOnExit(tmach::Table(), tmach::ThisRun()));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13 + Records(1));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), old);
 }
@@ -496,10 +497,10 @@ TEST(SaveOnExit, ReadOnlyBackupStillGetsTheNewTableSaved) {
     tmach::WriteFile("TESTRESU.LTS", Header13 + Records(1));
     tmach::WriteFile("TESTRESU.BAK", "kept");
     MakeReadOnly("TESTRESU.BAK");
-    results::LoadResultFile(results::ResultFile, MissingFile::Silent);
-    EntryTable.count = 0;
-    results::TableChanged = true;
-    EXPECT_TRUE(results::SaveOnExit());
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
+    tmach::Table().count = 0;
+    tmach::Table().tableChanged = true;
+    EXPECT_TRUE(results::SaveOnExit(tmach::Table(), tmach::ThisRun()));
     EXPECT_EQ(tmach::ReadFile("TESTRESU.LTS"), Header13);
     EXPECT_EQ(tmach::ReadFile("TESTRESU.BAK"), "kept");
 }

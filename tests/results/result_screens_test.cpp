@@ -16,7 +16,6 @@
 
 namespace tmach = testmachine;
 using results::ComparisonMode;
-using results::EntryTable;
 using results::Pause;
 
 namespace {
@@ -88,13 +87,15 @@ TEST(DrawResultScreen, CurrentComputerForm) {
 }
 
 void TwoStoredEntries() {
-    EntryTable.count = 2;
-    std::strcpy(EntryTable.entries[0].name, "Office AT");
-    std::strcpy(EntryTable.entries[1].name, "Lab 386");
+    tmach::Table().count = 2;
+    std::strcpy(tmach::Table().entries[0].name, "Office AT");
+    std::strcpy(tmach::Table().entries[1].name, "Lab 386");
 }
 
 // Entry 0 against entry 1, or against the index PCs.
-results::ResultView Compared(ComparisonMode mode) { return results::ComparedEntries(mode, 0, 1); }
+results::ResultView Compared(ComparisonMode mode) {
+    return results::ComparedEntries(tmach::Table(), mode, 0, 1);
+}
 
 TEST(DrawResultScreen, TwoComputerForm) {
     BootScreen();
@@ -112,7 +113,7 @@ TEST(DrawResultScreen, TwoComputerForm) {
     // Without entries there is no second name.
     BootScreen();
     TwoStoredEntries();
-    EntryTable.count = 0;
+    tmach::Table().count = 0;
     results::DrawResultScreen("BIOS And DOS Benchmarks", Compared(ComparisonMode::TwoEntries));
     EXPECT_EQ(tmach::RowText(2, 1, 78), std::string(78, ' '));
     EXPECT_EQ(tmach::RowText(3, 60, 1), "║");
@@ -138,14 +139,15 @@ TEST(ResultScreens, ProcessorMemoryRowsInTheCurrentForm) {
     machine.cpu.controlWordFeni = platform::CpuConfig::NoStore;  // no coprocessor answers
     tmach::Boot(machine);
     ui::InitScreen();
-    auto& s = core::CurrentScores;
+    auto& s = tmach::ThisRun().scores;
     s[0] = 1867;  // 18.67 µs
     s[1] = 10;    // PS 70 index 79.50, PC XT 2379.80: wider than its field
     s[2] = 0;     // no coprocessor
     s[6] = 4321;  // expanded memory: a value, never an index
     s[12] = 0xFFFFFFFF;
     s[14] = 1;  // the last index covers the frame
-    results::ShowProcessorMemoryResults(app::ThisComputer(), Pause::None);
+    app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), Pause::None,
+                   tmach::Choices());
     EXPECT_EQ(tmach::RowText(6),
               "║ Processor Loop With CLC-commands     │   18.67 µs │11.76 │ 2.67 │ 1.90 │ 1.00║");
     EXPECT_EQ(tmach::RowText(8),
@@ -162,7 +164,7 @@ TEST(ResultScreens, ProcessorMemoryRowsInTheCurrentForm) {
             EXPECT_EQ(tmach::AttrAt(c, row), want) << row << " " << c;
         EXPECT_EQ(tmach::AttrAt(39, row), ui::ColourScheme.ScreenText);
     }
-    EXPECT_EQ(core::GroupsRun, core::GroupProcessorMemory);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::GroupProcessorMemory);
     EXPECT_EQ(ui::GetCursorPos(), ui::Position(0, 21));
 }
 
@@ -170,10 +172,10 @@ TEST(ResultScreens, FixedDiskLeavesARowBetweenTheDisks) {
     BootScreen();
     ui::ColourScheme.TableRowDim = 0x17;
     ui::ColourScheme.TableRowBright = 0x1E;
-    core::CurrentScores[15] = 1658;
-    core::CurrentScores[18] = 8520;
-    core::CurrentScores[21] = 829;
-    results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
+    tmach::ThisRun().scores[15] = 1658;
+    tmach::ThisRun().scores[18] = 8520;
+    tmach::ThisRun().scores[21] = 829;
+    app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None, tmach::Choices());
     EXPECT_EQ(tmach::RowText(6, 2, 49), Named("HDisk 0 Track To Track Seek") + "│   16.58 ms");
     EXPECT_EQ(tmach::RowText(6, 53, 5), " 1.00");
     EXPECT_EQ(tmach::RowText(9, 2, 70),
@@ -187,7 +189,7 @@ TEST(ResultScreens, FixedDiskLeavesARowBetweenTheDisks) {
     EXPECT_EQ(tmach::AttrAt(2, 13), 0x17);
     EXPECT_EQ(tmach::AttrAt(2, 18), 0x1E);
     EXPECT_EQ(tmach::RowText(19, 2, 20), std::string(20, ' '));
-    EXPECT_EQ(core::GroupsRun, core::GroupFixedDisk);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::GroupFixedDisk);
 }
 
 // This computer's fixed disk is the program's test image: a note below the second
@@ -199,7 +201,8 @@ TEST(ResultScreens, FixedDiskScreenNamesTheTestImage) {
     platform::FixedDiskConfig image;
     const auto boot = [&image] {
         tmach::BootWithDisks(tmach::TestConfig(), {{image, 2048}});
-        for (core::TestId t = 15; t <= 20; ++t) core::CurrentScores[t] = 100;  // nothing to measure
+        for (core::TestId t = 15; t <= 20; ++t)
+            tmach::ThisRun().scores[t] = 100;  // nothing to measure
     };
     const auto expectNote = [](const std::vector<std::string>& lines) {
         EXPECT_EQ(tmach::RowText(19, 1, 38), std::string(38, ' '));
@@ -220,12 +223,13 @@ TEST(ResultScreens, FixedDiskScreenNamesTheTestImage) {
                                            "~/.cache/zemtova: see the manual"};
     image.testImageFolder = "~/.cache/zemtova";
     boot();
-    results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
+    const results::ResultScreen shown =
+        app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None, tmach::Choices());
     EXPECT_EQ(tmach::RowText(6, 39, 14), "│    1.00 ms │");
     expectNote(note);
-    results::SwitchResultForm();
+    results::SwitchResultForm(shown, tmach::Choices());
     expectNote(note);
-    results::SwitchResultForm();
+    results::SwitchResultForm(shown, tmach::Choices());
     expectNote(note);
 
     const struct {
@@ -244,33 +248,38 @@ TEST(ResultScreens, FixedDiskScreenNamesTheTestImage) {
         SCOPED_TRACE(f.folder);
         image.testImageFolder = f.folder;
         boot();
-        results::ShowFixedDiskResults(app::ThisComputer(), Pause::None);
+        app::ShowGroup(core::TestGroup::FixedDisk, tmach::ThisRun(), Pause::None, tmach::Choices());
         expectNote(f.lines);
     }
 
     boot();
     TwoStoredEntries();
-    results::ShowFixedDiskResults(Compared(ComparisonMode::AgainstIndexPcs), Pause::None);
+    results::ShowFixedDiskResults(Compared(ComparisonMode::AgainstIndexPcs), Pause::None,
+                                  tmach::Choices());
     expectNote({});
 }
 
 TEST(ResultScreens, BiosDosRowsAndThePause) {
     BootScreen();
-    core::CurrentScores[27] = 485;
+    tmach::ThisRun().scores[27] = 485;
     ui::CurrentHelpTopic = "";
-    EXPECT_FALSE(
-        tmach::Run([] { results::ShowBiosDosResults(app::ThisComputer(), Pause::ForSpace); }));
+    EXPECT_FALSE(tmach::Run([] {
+        app::ShowGroup(core::TestGroup::BiosDos, tmach::ThisRun(), Pause::ForSpace,
+                       tmach::Choices());
+    }));
     EXPECT_STREQ(ui::CurrentHelpTopic, "BIOS AND DOS");
     EXPECT_EQ(tmach::RowText(6, 2, 49), Named("BIOS Scroll Up 256 Lines") + "│    4.85 s ");
     EXPECT_EQ(tmach::RowText(12, 2, 22), "ANSI Driver Speed Test");
     EXPECT_EQ(tmach::RowText(13, 2, 20), std::string(20, ' '));
     EXPECT_EQ(tmach::RowText(24, 23, 29), "╡Press Space Bar To Continue╞");
-    EXPECT_EQ(core::GroupsRun, core::GroupBiosDos);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, core::GroupBiosDos);
 
     BootScreen();
     tmach::Keys({key::Enter, key::Space});
-    EXPECT_TRUE(tmach::Run(
-        [] { results::ShowProcessorMemoryResults(app::ThisComputer(), Pause::ForSpace); }));
+    EXPECT_TRUE(tmach::Run([] {
+        app::ShowGroup(core::TestGroup::ProcessorMemory, tmach::ThisRun(), Pause::ForSpace,
+                       tmach::Choices());
+    }));
     EXPECT_EQ(tmach::KeysLeft(), 0u);
     EXPECT_STREQ(ui::CurrentHelpTopic, "");
     EXPECT_EQ(tmach::CharAt(52, 24), 0xCF);  // the frame line is back
@@ -279,8 +288,8 @@ TEST(ResultScreens, BiosDosRowsAndThePause) {
 TEST(ResultScreens, TwoComputerRows) {
     BootScreen();
     TwoStoredEntries();
-    auto& first = EntryTable.entries[0].scores;
-    auto& second = EntryTable.entries[1].scores;
+    auto& first = tmach::Table().entries[0].scores;
+    auto& second = tmach::Table().entries[1].scores;
     first[27] = 485;
     second[27] = 970;  // 4.85 s against 9.70 s: ratio 2.00
     first[28] = 0xFFFFFFFF;
@@ -291,24 +300,26 @@ TEST(ResultScreens, TwoComputerRows) {
     second[30] = 200;
     first[31] = 12345678;
     second[31] = 0;
-    core::CurrentScores[27] = 1;  // never shown in a comparison
-    results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None);
+    tmach::ThisRun().scores[27] = 1;  // never shown in a comparison
+    results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None,
+                                tmach::Choices());
     EXPECT_EQ(tmach::RowText(6, 2, 78),
               Named("BIOS Scroll Up 256 Lines") + "│     4.85 s  │     9.70 s  │   2.00    ║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│    --       │     1.00 s  │    --     ║");
     EXPECT_EQ(tmach::RowText(8, 39, 41), "│     1.00 s  │    --       │    --     ║");
     EXPECT_EQ(tmach::RowText(9, 39, 41), "│    --       │     2.00 s  │      --   ║");
     EXPECT_EQ(tmach::RowText(10, 39, 41), "│123456.78 s  │    --       │      --   ║");
-    EXPECT_EQ(core::GroupsRun, 0);
-    EXPECT_EQ(core::CurrentScores[27], 1u);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, 0);
+    EXPECT_EQ(tmach::ThisRun().scores[27], 1u);
 
     // An empty table shows nothing of a second computer.
     BootScreen();
     TwoStoredEntries();
-    EntryTable.entries[0].scores[27] = 485;
-    EntryTable.entries[1].scores[27] = 970;
-    EntryTable.count = 0;
-    results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None);
+    tmach::Table().entries[0].scores[27] = 485;
+    tmach::Table().entries[1].scores[27] = 970;
+    tmach::Table().count = 0;
+    results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None,
+                                tmach::Choices());
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│     4.85 s  │    --       │      --   ║");
 }
 
@@ -333,9 +344,10 @@ TEST(ResultScreens, TwoComputerRatiosNeverWrapAroundAndRunOverTheFrame) {
         SCOPED_TRACE(c.second);
         BootScreen();
         TwoStoredEntries();
-        EntryTable.entries[0].scores[27] = c.first;
-        EntryTable.entries[1].scores[27] = c.second;
-        results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None);
+        tmach::Table().entries[0].scores[27] = c.first;
+        tmach::Table().entries[1].scores[27] = c.second;
+        results::ShowBiosDosResults(Compared(ComparisonMode::TwoEntries), Pause::None,
+                                    tmach::Choices());
         EXPECT_EQ(tmach::RowText(6, 68, 12), c.ratio);
         EXPECT_EQ(tmach::RowText(7, 0, 2), c.next);
         EXPECT_EQ(tmach::RowText(7, 2, 26), "BIOS Scroll Down 256 Lines");
@@ -345,12 +357,13 @@ TEST(ResultScreens, TwoComputerRatiosNeverWrapAroundAndRunOverTheFrame) {
 TEST(ResultScreens, StoredEntryRowsAgainstTheIndexPcs) {
     BootScreen();
     TwoStoredEntries();
-    EntryTable.entries[0].scores[0] = 1867;
-    EntryTable.entries[1].scores[0] = 5;
-    results::ShowProcessorMemoryResults(Compared(ComparisonMode::AgainstIndexPcs), Pause::None);
+    tmach::Table().entries[0].scores[0] = 1867;
+    tmach::Table().entries[1].scores[0] = 5;
+    results::ShowProcessorMemoryResults(Compared(ComparisonMode::AgainstIndexPcs), Pause::None,
+                                        tmach::Choices());
     EXPECT_EQ(tmach::RowText(6, 39, 41), "│   18.67 µs │11.76 │ 2.67 │ 1.90 │ 1.00║");
     EXPECT_EQ(tmach::RowText(7, 39, 41), "│     --     │  --  │  --  │  --  │  -- ║");
-    EXPECT_EQ(core::GroupsRun, 0);
+    EXPECT_EQ(tmach::ThisRun().groupsRun, 0);
 }
 
 }  // namespace

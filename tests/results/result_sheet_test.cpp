@@ -17,7 +17,6 @@
 #include "ui/screen.h"
 
 namespace tmach = testmachine;
-using results::EntryTable;
 
 namespace {
 
@@ -53,7 +52,7 @@ void BootForSheet(platform::MachineConfig cfg = tmach::TestConfig()) {
     tmach::Boot(cfg);
     ui::InitScreen();
     SheetTable();
-    std::strcpy(results::OutputDevice, "SHEET.TXT");
+    std::strcpy(tmach::Choices().outputDevice, "SHEET.TXT");
 }
 
 TEST(ResultSheet, EachLayoutMatchesTheExpectedBytes) {
@@ -72,7 +71,10 @@ TEST(ResultSheet, EachLayoutMatchesTheExpectedBytes) {
         SCOPED_TRACE(c.expected);
         BootForSheet();
         tmach::Keys({key::Space});
-        EXPECT_TRUE(tmach::Run([&] { results::PrintResultSheet(c.style, c.mode, 0, 1); }));
+        EXPECT_TRUE(tmach::Run([&] {
+            results::PrintResultSheet(tmach::Table(), tmach::Choices().outputDevice, c.style,
+                                      c.mode, 0, 1);
+        }));
         const std::string expected = Fixture(c.expected);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(tmach::ReadFile("SHEET.TXT"), expected);
@@ -82,7 +84,8 @@ TEST(ResultSheet, EachLayoutMatchesTheExpectedBytes) {
 // Runs a print until its message box waits, and returns the box's text row.
 std::string MessageAfterPrint() {
     EXPECT_FALSE(tmach::Run([] {
-        results::PrintResultSheet(results::SheetGraphics, results::ComparisonMode::TwoEntries, 0,
+        results::PrintResultSheet(tmach::Table(), tmach::Choices().outputDevice,
+                                  results::SheetGraphics, results::ComparisonMode::TwoEntries, 0,
                                   1);
     }));
     return tmach::ScreenDump();
@@ -94,7 +97,7 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
 
     // A full disk must not read as printed.
     BootForSheet();
-    std::strcpy(results::OutputDevice, "/dev/full");
+    std::strcpy(tmach::Choices().outputDevice, "/dev/full");
     std::string screen = MessageAfterPrint();
     EXPECT_EQ(screen.find("Results Are Printed."), std::string::npos);
     EXPECT_NE(screen.find("Error Writing To Output Device!"), std::string::npos);
@@ -102,7 +105,7 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
     // Nothing to open: an empty name, a directory that is not there.
     for (const char* device : {"", "NOSUCHDIR/SHEET.TXT"}) {
         BootForSheet();
-        std::strcpy(results::OutputDevice, device);
+        std::strcpy(tmach::Choices().outputDevice, device);
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
             << device;
     }
@@ -119,7 +122,7 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
         for (const auto& [name, bytes] : own) tmach::WriteFile(name, bytes);
         mkdir((tmach::TempDir() + "/SUB").c_str(), 0755);
         symlink("ZEMTOVA.HLP", (tmach::TempDir() + "/HELP.LNK").c_str());
-        std::strcpy(results::OutputDevice, device);
+        std::strcpy(tmach::Choices().outputDevice, device);
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
             << device;
         for (const auto& [name, bytes] : own) EXPECT_EQ(tmach::ReadFile(name), bytes) << device;
@@ -135,7 +138,7 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
         mkdir((tmach::TempDir() + "/data").c_str(), 0755);
         tmach::WriteFile("data/ZEMTOVA.HLP", "help text");
         tmach::WriteFile("data/ZEMTOVA.IND", "help index");
-        std::strcpy(results::OutputDevice, device);
+        std::strcpy(tmach::Choices().outputDevice, device);
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
             << device;
         EXPECT_EQ(tmach::ReadFile("data/ZEMTOVA.HLP"), "help text") << device;
@@ -147,14 +150,14 @@ TEST(ResultSheet, TellsWhetherTheSheetGotOut) {
     // A FIFO nobody reads would make the open wait for ever (the alarm ends the test).
     BootForSheet();
     mkfifo((tmach::TempDir() + "/SHEET.PIP").c_str(), 0644);
-    std::strcpy(results::OutputDevice, "SHEET.PIP");
+    std::strcpy(tmach::Choices().outputDevice, "SHEET.PIP");
     alarm(20);
     EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos);
     alarm(0);
 
     // NUL swallows the sheet.
     BootForSheet();
-    std::strcpy(results::OutputDevice, "NUL");
+    std::strcpy(tmach::Choices().outputDevice, "NUL");
     EXPECT_NE(MessageAfterPrint().find("Results Are Printed."), std::string::npos);
 }
 
@@ -168,7 +171,7 @@ TEST(ResultSheet, NeverWritesOverAFixedDisk) {
         const std::string image = tmach::ReadFile("disk0.img");
         mkdir((tmach::TempDir() + "/SUB").c_str(), 0755);
         symlink("disk0.img", (tmach::TempDir() + "/IMAGE.LNK").c_str());
-        std::strcpy(results::OutputDevice, device);
+        std::strcpy(tmach::Choices().outputDevice, device);
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
             << device;
         EXPECT_EQ(tmach::ReadFile("disk0.img"), image) << device;
@@ -180,7 +183,7 @@ TEST(ResultSheet, NeverWritesOverAFixedDisk) {
 // where the result file or the companion is a link, the files beside what it links to.
 TEST(ResultSheet, RefusesEveryFileTheSaveKeeps) {
     const auto refused = [](const char* device) {
-        std::strcpy(results::OutputDevice, device);
+        std::strcpy(tmach::Choices().outputDevice, device);
         return MessageAfterPrint().find("Error Opening Output Device!") != std::string::npos;
     };
     const char* const own[] = {"TESTRESU.CSV", "TESTRESU.CBK", "TESTR001.LTS",
@@ -232,7 +235,7 @@ TEST(ResultSheet, NeverWritesOverTheProgramsOwnScreen) {
     for (const std::string& device : {pts, std::string("/dev/stdin"), std::string("/dev/fd/0"),
                                       std::string("/proc/self/fd/0"), std::string("/dev/tty")}) {
         BootForSheet();
-        std::strcpy(results::OutputDevice, device.c_str());
+        std::strcpy(tmach::Choices().outputDevice, device.c_str());
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos)
             << device;
         pollfd p{master, POLLIN, 0};
@@ -253,10 +256,11 @@ TEST(ResultSheet, PrinterDevice) {
     cfg.printer.captureFile = "PRINTER.OUT";
     for (const char* device : {"PRN", "lpt1"}) {
         BootForSheet(cfg);
-        std::strcpy(results::OutputDevice, device);
+        std::strcpy(tmach::Choices().outputDevice, device);
         tmach::Keys({key::Space});
         EXPECT_TRUE(tmach::Run([] {
-            results::PrintResultSheet(results::SheetGraphics, results::ComparisonMode::TwoEntries,
+            results::PrintResultSheet(tmach::Table(), tmach::Choices().outputDevice,
+                                      results::SheetGraphics, results::ComparisonMode::TwoEntries,
                                       0, 1);
         }));
         EXPECT_EQ(tmach::ReadFile("PRINTER.OUT"), Fixture("sheet_two.txt")) << device;
@@ -268,7 +272,7 @@ TEST(ResultSheet, PrinterDevice) {
         cfg.printer.spooler = "no-such-spooler-here";
         cfg.printer.absent = absent;
         BootForSheet(cfg);
-        std::strcpy(results::OutputDevice, "PRN");
+        std::strcpy(tmach::Choices().outputDevice, "PRN");
         EXPECT_NE(MessageAfterPrint().find("Error Opening Output Device!"), std::string::npos);
     }
 }
@@ -285,10 +289,11 @@ TEST(ResultSheet, PrinterSpoolerGetsTheJobAndItsVerdictCounts) {
     BootForSheet(cfg);
     // What the spooler says must not reach the screen.
     WriteSpooler("cat > JOB.OUT; echo 'request id is x'; echo warning >&2");
-    std::strcpy(results::OutputDevice, "PRN");
+    std::strcpy(tmach::Choices().outputDevice, "PRN");
     tmach::Keys({key::Space});
     EXPECT_TRUE(tmach::Run([] {
-        results::PrintResultSheet(results::SheetGraphics, results::ComparisonMode::AgainstIndexPcs,
+        results::PrintResultSheet(tmach::Table(), tmach::Choices().outputDevice,
+                                  results::SheetGraphics, results::ComparisonMode::AgainstIndexPcs,
                                   0, 1);
     }));
     EXPECT_EQ(tmach::ReadFile("JOB.OUT"), Fixture("sheet_index.txt"));
@@ -297,7 +302,7 @@ TEST(ResultSheet, PrinterSpoolerGetsTheJobAndItsVerdictCounts) {
     for (const char* body : {"cat > /dev/null; exit 1", "kill -9 $$"}) {
         BootForSheet(cfg);
         WriteSpooler(body);
-        std::strcpy(results::OutputDevice, "PRN");
+        std::strcpy(tmach::Choices().outputDevice, "PRN");
         std::string screen = MessageAfterPrint();
         EXPECT_NE(screen.find("Error Writing To Output Device!"), std::string::npos) << body;
         EXPECT_EQ(screen.find("Results Are Printed."), std::string::npos) << body;

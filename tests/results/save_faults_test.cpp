@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos_files.h"
 #include "results/entry_table.h"
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "tests/results/entries_fixture.h"
 #include "tests/results/save_fixture.h"
@@ -47,16 +48,18 @@ Outcome Save(bool changedMeanwhile, FileStep step, int nth) {
         tmach::WriteFile("TESTRESU.BAK", OldBackup);
         tmach::WriteFile("TESTRESU.CSV", OldCompanion);
         tmach::WriteFile("TESTRESU.CBK", OldCompanionBackup);
-        results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
+        results::LoadResultFile(tmach::Table(), results::ResultFile);
         ui::PushCursor();
         ui::SaveScreen();
         if (changedMeanwhile) tmach::WriteFile("TESTRESU.LTS", Theirs);
-        results::RemoveEntry(0);
-        results::TableChanged = true;
+        results::RemoveEntry(tmach::Table(), 0);
+        tmach::Table().tableChanged = true;
         dos::FailFileStep(step, nth);
         tmach::Keys(std::vector<uint16_t>(spaces, key::Space));
         try {
-            if (tmach::Run([&] { out.saved = results::SaveOnExit(); })) return out;
+            if (tmach::Run(
+                    [&] { out.saved = results::SaveOnExit(tmach::Table(), tmach::ThisRun()); }))
+                return out;
         } catch (const tmach::ProgramEnded& e) {
             out.status = e.status;
             return out;

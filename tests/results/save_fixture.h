@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "results/result_dialogs.h"
 #include "results/result_file.h"
 #include "tests/support/test_machine.h"
 
@@ -40,7 +41,7 @@ inline SaveOutcome RunSave(const std::function<void()>& prepare) {
         prepare();
         tmach::Keys(std::vector<uint16_t>(spaces, key::Space));
         try {
-            if (tmach::Run([&] { results::SaveOnExit(); })) {
+            if (tmach::Run([&] { results::SaveOnExit(tmach::Table(), tmach::ThisRun()); })) {
                 out.saved = true;
                 return out;
             }

@@ -117,11 +117,11 @@ TEST(SaveLinks, AnotherUsersLinkInASharedDirectoryIsNeverFollowed) {
                 chmod(InTemp(f).c_str(), 0600);
             c.plant();
             privateBefore = Listed("private");
-            results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
+            results::LoadResultFile(tmach::Table(), results::ResultFile);
             ui::PushCursor();
             ui::SaveScreen();
-            results::AppendEntry(fixture::Entry("Mine"));
-            results::TableChanged = true;
+            results::AppendEntry(tmach::Table(), fixture::Entry("Mine"));
+            results::MarkTableChanged(tmach::Table());
         });
         EXPECT_EQ(outcome.told, c.told);
         EXPECT_EQ(outcome.status, c.status);

@@ -48,11 +48,11 @@ void Prepare(const std::string& dir) {
     tmach::WriteFile(stem + (dir.empty() ? ".LTS" : ".lts"), Old);
     tmach::WriteFile(stem + ".CSV", "old companion\r\n");
     tmach::WriteFile(stem + ".BAK", "old backup");
-    results::LoadResultFile(results::ResultFile, results::MissingFile::Silent);
+    results::LoadResultFile(tmach::Table(), results::ResultFile);
     ui::PushCursor();
     ui::SaveScreen();
-    results::RemoveEntry(0);
-    results::TableChanged = true;
+    results::RemoveEntry(tmach::Table(), 0);
+    tmach::Table().tableChanged = true;
 }
 
 TEST(SaveLock, ACopyThatCannotGetTheLockKeepsItsTableUnderANameOfItsOwn) {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/board/bda.h"
@@ -31,6 +32,7 @@ std::deque<uint16_t> Buffer;  // keys waiting in the BIOS buffer
 int Reads = 0;
 std::string Dir;
 std::vector<MachineEvent> Log;
+std::unique_ptr<app::Session> Program;
 
 bool PeekKey(uint16_t* k) {
     if (Buffer.empty()) return false;
@@ -141,8 +143,9 @@ void Boot(const platform::MachineConfig& config, const Measures& measures) {
     fs::current_path(Dir);
     platform::Boot(config);
     ResetProgramState();
+    Program = std::make_unique<app::Session>();
     if (!measures.empty()) {
-        std::copy(std::begin(bench::DispatchTable), std::end(bench::DispatchTable), Operations);
+        std::copy(std::begin(bench::DispatchTable()), std::end(bench::DispatchTable()), Operations);
         for (const Measure& m : measures) Operations[m.test] = m.operation;
         bench::MeasureWith(Operations);
     }
@@ -154,6 +157,14 @@ void BootScreen(const platform::MachineConfig& config, const Measures& measures)
 }
 
 const std::string& TempDir() { return Dir; }
+
+app::Session& Session() {
+    if (!Program) Program = std::make_unique<app::Session>();
+    return *Program;
+}
+core::Run& ThisRun() { return Session().run; }
+results::EntryTable& Table() { return Session().table; }
+results::ResultChoices& Choices() { return Session().choices; }
 
 const std::vector<MachineEvent>& Events() { return Log; }
 

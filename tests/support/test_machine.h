@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "bench/sequencer.h"
 #include "platform/bios/key_codes.h"
 #include "platform/board/machine.h"
@@ -24,7 +25,7 @@ struct ProgramEnded {
 platform::MachineConfig TestConfig();
 
 // Tests that the machine measures with an operation of the test's own instead of the
-// program's (bench::DispatchTable), from its Boot to the next.
+// program's (bench::DispatchTable()), from its Boot to the next.
 struct Measure {
     core::TestId test;
     bench::TestOperation operation;
@@ -41,7 +42,14 @@ void Boot(const platform::MachineConfig& config = TestConfig(), const Measures& 
 void BootScreen(const platform::MachineConfig& config = TestConfig(),
                 const Measures& measures = {});
 const std::string& TempDir();
-void CopyHelpFiles();  // ZEMTOVA.HLP and ZEMTOVA.IND from the build into TempDir()
+
+// What the program keeps from start-up to the end (app::RunProgram's session), for the
+// menus and screens a test calls: fresh at each Boot.
+app::Session& Session();
+core::Run& ThisRun();               // Session().run
+results::EntryTable& Table();       // Session().table
+results::ResultChoices& Choices();  // Session().choices
+void CopyHelpFiles();               // ZEMTOVA.HLP and ZEMTOVA.IND from the build into TempDir()
 void WriteFile(const std::string& name, const std::string& bytes);
 std::string ReadFile(const std::string& name);  // "" when missing
 bool FileExists(const std::string& name);

@@ -29,7 +29,7 @@ TEST_P(WindowTest, OpenThenCloseRestoresEveryCellAndShadow) {
     FillScreenWithPattern();
     ui::SetCursorPos(5, 5);
     auto before = tmach::ScreenCells();
-    ui::OpenWindow(10, 5, 40, 12, "Title", uint8_t(ui::ColourScheme.WindowFrame));
+    ui::OpenWindow({10, 5, 40, 12}, "Title", uint8_t(ui::ColourScheme.WindowFrame));
     EXPECT_NE(before, tmach::ScreenCells());
     bool colour = GetParam() != 7;
     // Shadow: two columns right, one row below, characters kept.
@@ -40,7 +40,7 @@ TEST_P(WindowTest, OpenThenCloseRestoresEveryCellAndShadow) {
     EXPECT_EQ(tmach::AttrAt(11, 13), before[(13 * 80 + 11) * 2 + 1]);  // shadow starts at x1 + 2
     EXPECT_EQ(tmach::AttrAt(41, 5), before[(5 * 80 + 41) * 2 + 1]);    // and at y1 + 1
     EXPECT_EQ(ui::GetCursorPos(), ui::Position(5, 5));
-    ui::CloseWindow(10, 5, 40, 12);
+    ui::CloseWindow({10, 5, 40, 12});
     EXPECT_EQ(before, tmach::ScreenCells());
 }
 
@@ -49,11 +49,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, WindowTest, ::testing::Values(3, 7));
 TEST(Frame, TitleIsCentredBetweenBrackets) {
     tmach::Boot();
     ui::InitScreen();
-    ui::DrawFrame(20, 8, 57, 14, "Main Menu - Select Function", 0x47);
+    ui::DrawFrame({20, 8, 57, 14}, "Main Menu - Select Function", 0x47);
     EXPECT_EQ(tmach::RowText(8, 20, 38), "╔═══╡Main Menu - Select Function╞════╗");
     EXPECT_EQ(tmach::AttrAt(25, 8), 0x4F);  // title intensified
     EXPECT_EQ(tmach::AttrAt(24, 8), 0x47);
-    ui::DrawFrame(0, 0, 2, 2, "", 0x1F);
+    ui::DrawFrame({0, 0, 2, 2}, "", 0x1F);
     EXPECT_EQ(tmach::RowText(0, 0, 3), "╔═╗");
     EXPECT_EQ(tmach::RowText(1, 0, 3), "║ ║");
     EXPECT_EQ(tmach::RowText(2, 0, 3), "╚═╝");

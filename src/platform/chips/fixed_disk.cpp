@@ -247,11 +247,6 @@ uint64_t SectorCount(int disk) {
     return d ? d->sectors : 0;
 }
 
-bool DirectIo(int disk) {
-    const Drive* d = DriveOf(disk);
-    return d && d->direct;
-}
-
 uint8_t Read(int disk, uint16_t cylinder, uint8_t head, uint8_t sector, uint8_t count,
              uint8_t* out) {
     Drive* d = DriveOf(disk);

@@ -49,7 +49,6 @@ std::string ChangeNote();
 std::string HostPathOf(int disk);
 Geometry GeometryOf(int disk);
 uint64_t SectorCount(int disk);  // 512-byte sectors of the device or image
-bool DirectIo(int disk);         // the host bypasses its caches for this disk
 
 // BIOS status codes (AH).
 constexpr uint8_t StatusOk = 0x00;

@@ -237,7 +237,6 @@ void UpdateTickCount() {
 }
 
 uint16_t Channel0Reload() { return Ch[0].reload; }
-uint16_t Channel2Reload() { return Ch[2].reload; }
 double Channel2FrequencyHz() { return double(InputHz) / double(Period(Ch[2].reload)); }
 double LastGateCounts() { return LastGate; }
 double LastPeriodCounts() { return LastSpan; }

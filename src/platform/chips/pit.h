@@ -31,8 +31,7 @@ void UpdateTickCount();
 
 // Channel 0 reload as last programmed (0 stands for 65,536).
 uint16_t Channel0Reload();
-// Channel 2: its reload, and the frequency of its square wave (the speaker tone).
-uint16_t Channel2Reload();
+// Channel 2: the frequency of its square wave (the speaker tone).
 double Channel2FrequencyHz();
 
 // The last burst of channel 2 (its first gate period after a count was loaded) at full

@@ -139,13 +139,6 @@ bool ReadUnsigned(Stream* s, unsigned long* value) {
 
 int SeekStream(Stream* s, long offset) { return std::fseek(s->file, offset, SEEK_SET); }
 
-bool StreamAtEnd(Stream* s) {
-    int c = std::fgetc(s->file);
-    if (c == EOF) return true;
-    std::ungetc(c, s->file);
-    return false;
-}
-
 size_t StreamWrite(Stream* s, const void* data, size_t n) {
     const char* p = static_cast<const char*>(data);
     size_t done = 0;

@@ -23,7 +23,6 @@ char* ReadLine(Stream* s, char* buffer, int size);  // fgets
 // fscanf "%lu\n", but a sign, or a number beyond what SeekStream takes, is no number.
 bool ReadUnsigned(Stream* s, unsigned long* value);
 int SeekStream(Stream* s, long offset);  // fseek from the start
-bool StreamAtEnd(Stream* s);
 int StreamPrintf(Stream* s, const char* format, ...) __attribute__((format(printf, 2, 3)));
 size_t StreamWrite(Stream* s, const void* data, size_t n);
 // 0, or EOF when the stream failed anywhere (a write, the flush or the close).

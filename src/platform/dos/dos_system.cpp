@@ -9,6 +9,4 @@ void GetVersion(uint8_t* major, uint8_t* minor) {
     if (minor) *minor = Config().dosMinor;
 }
 
-void Terminate(uint8_t status) { ExitProgram(status); }
-
 }  // namespace platform::dos
