@@ -261,6 +261,9 @@ session)
     [ "$(sql "SELECT source, name, groups, terminal_kind FROM runs")" = "session|Desk|processor,disk,output|tty" ] ||
         fail "kept: $(sql "SELECT source, name, groups, terminal_kind FROM runs")"
     [ "$(sql "SELECT count(*) FROM results WHERE test <= 15 AND precise IS NOT NULL")" = 15 ] || fail "results"
+    # The host's facts and the start of the session, as a run of --run has them.
+    [ "$(sql "SELECT host_name, date GLOB '20[0-9][0-9]-*T*Z', processor_count > 0 FROM runs")" = \
+        "$(hostname)|1|1" ] || fail "facts: $(sql "SELECT host_name, date, processor_count FROM runs")"
     pass "a session that measured everything: kept at its end under its name"
     ;;
 
