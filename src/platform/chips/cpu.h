@@ -46,7 +46,10 @@ void DisableInterrupts();
 void EnableInterrupts();
 bool SwitchedAway();
 
-// Timed sequences; each is the work between gate on and gate off.
+// Timed sequences; each is the work between gate on and gate off. Each loop begins on
+// a 64-byte boundary (a short jump skips the padding), so that its speed does not
+// depend on where the linker put it: the CLC loop alone runs some 10 % faster when it
+// crosses a cache line.
 void ClcLoop();                             // CX = 500: 20 x CLC, LOOP
 void ImulLoop(uint16_t* ax, uint16_t* dx);  // CX = 500: IMUL DX (DX:AX = AX * DX), LOOP
 void FpuDivideSetup();                      // FNINIT, FLD1, FLD1 (before the gate)

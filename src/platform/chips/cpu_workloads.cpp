@@ -35,7 +35,7 @@ long ContextSwitches() {
 }
 
 // Writes into ROM are lost, and a move that would run past 1 MB stays inside this.
-uint8_t Scratch[65536 * 4];
+alignas(mem::HostPage) uint8_t Scratch[65536 * 4];
 
 }  // namespace
 
@@ -70,6 +70,8 @@ void ClcLoop() {
 #if defined(__x86_64__)
     asm volatile(
         "mov $500, %%ecx\n\t"
+        "jmp 1f\n\t"
+        ".p2align 6\n"
         "1:\n\t"
         "clc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\t"
         "clc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\t"
@@ -87,6 +89,8 @@ void ImulLoop(uint16_t* ax, uint16_t* dx) {
     uint16_t a = *ax, d = *dx;
     asm volatile(
         "mov $500, %%ecx\n\t"
+        "jmp 1f\n\t"
+        ".p2align 6\n"
         "1:\n\t"
         "imulw %%dx\n\t"
         "loop 1b"
@@ -131,6 +135,8 @@ void FpuDivideLoop() {
 #if defined(__x86_64__)
     asm volatile(
         "mov $100, %%ecx\n\t"
+        "jmp 1f\n\t"
+        ".p2align 6\n"
         "1:\n\t"
         "fwait\n\t"
         ".byte 0xDC, 0xF9\n\t"  // FDIV ST(1),ST(0)
