@@ -30,12 +30,20 @@ bool GetWorkBlock(uint16_t* segment) {
 
 core::BurstCount TimedMove(core::BurstSeries& series, int width, uint16_t destination,
                            uint16_t source, uint16_t offset) {
-    uint32_t count = MoveBlockSize / uint32_t(width / 8);
-    platform::cpu::StringMove move{};
+    namespace cpu = platform::cpu;
+    const uint32_t count = MoveBlockSize / uint32_t(width / 8);
+    cpu::StringMove move{};
+    auto prepare = [&] { move = cpu::PrepareMove(width, destination, source, offset, count); };
+    auto idle = [&] { cpu::RepMoveIdle(move); };
+    // The width's move is chosen here, before the gate: inside it is the move alone.
+    if (width == 8)
+        return core::TimedBurst(
+            series, prepare, [&] { cpu::RepMoveBytes(move); }, idle);
+    if (width == 16)
+        return core::TimedBurst(
+            series, prepare, [&] { cpu::RepMoveWords(move); }, idle);
     return core::TimedBurst(
-        series,
-        [&] { move = platform::cpu::PrepareMove(width, destination, source, offset, count); },
-        [&] { platform::cpu::RepMove(move); });
+        series, prepare, [&] { cpu::RepMoveDwords(move); }, idle);
 }
 
 core::BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uint16_t offset) {

@@ -109,17 +109,17 @@ BurstCount TimedBurst(Work work) {
 
 // One burst of a test's series, after its reference: each measured again also when it
 // came out far longer than the recent ones of its kind. The accepted burst goes into
-// the series, classic and exact.
-template <typename Prepare, typename Work>
-BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work) {
-    auto nothing = [] {};
+// the series, classic and exact. The reference runs `idle` between gate on and gate
+// off: the work with its timed instructions taken out (by default nothing).
+template <typename Prepare, typename Work, typename Idle>
+BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work, Idle idle) {
     // A reference stretched by the host would make the burst come out short: the first
     // references are taken before the first burst, uncounted, so that every reference
     // counted is judged against normal ones.
     if (series.references.seen == 0)
         for (int i = 0; i < RecentSpans::Known; ++i)
-            detail::MeasuredRun(series.references, prepare, nothing, false);
-    const double reference = detail::MeasuredRun(series.references, prepare, nothing, false);
+            detail::MeasuredRun(series.references, prepare, idle, false);
+    const double reference = detail::MeasuredRun(series.references, prepare, idle, false);
     const double span = detail::MeasuredRun(series.bursts, prepare, work, true);
     // The span is taken before the count is read: a zero count makes the reading check
     // the channel with its gate open once more.
@@ -127,6 +127,11 @@ BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work) {
     series.counts += counts;
     series.exactCounts += span - reference;
     return counts;
+}
+
+template <typename Prepare, typename Work>
+BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work) {
+    return TimedBurst(series, prepare, work, [] {});
 }
 
 template <typename Work>
