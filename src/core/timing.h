@@ -147,6 +147,36 @@ BurstCount TimedBurst(BurstSeries& series, Work work) {
 constexpr uint32_t CountsPerHundredthUs = 119;
 TestResult BurstScore(const BurstSeries& series);
 
+// A test's bursts, all of them, run as one series this many times; the test's result is
+// that of the series with the median exact sum, its classic score the sum of that
+// series' counts over 119 as ever. A burst of a memory test is some 15 ns of work read
+// on a clock that steps in about 10 ns: one series of 200 is a sum in which the steps
+// still show by 3 to 4 %, and a series that met the host at a bad moment (the caches
+// taken by another program, the processor slowed down) is off as a whole, which no
+// judging of single bursts sees. The median of several series is the work itself with
+// neither: the steps average out in each, and a disturbed series lies at an end.
+constexpr int SeriesPerTest = 15;
+
+// `bursts(series)` runs the test's bursts into `series`. Each series goes on judging
+// its bursts against the spans of the one before, without new uncounted references.
+template <typename Bursts>
+TestResult MedianSeriesScore(Bursts bursts) {
+    std::array<BurstSeries, SeriesPerTest> all{};
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i > 0) {
+            all[i].bursts = all[i - 1].bursts;
+            all[i].references = all[i - 1].references;
+        }
+        bursts(all[i]);
+    }
+    std::array<const BurstSeries*, SeriesPerTest> order{};
+    for (size_t i = 0; i < all.size(); ++i) order[i] = &all[i];
+    std::nth_element(
+        order.begin(), order.begin() + SeriesPerTest / 2, order.end(),
+        [](const BurstSeries* a, const BurstSeries* b) { return a->exactCounts < b->exactCounts; });
+    return BurstScore(*order[SeriesPerTest / 2]);
+}
+
 // One tick-timed run: the span starts on a tick edge; the result is in ticks of the
 // fast clock (taken as 50 ms each). `spanNs`, when given, receives the same span as the
 // clock measured it, in whole nanoseconds: a test turns it into its unit in one
