@@ -31,6 +31,19 @@ namespace tmach = testmachine;
 
 namespace {
 
+// A build with every load and store checked (the sanitizers').
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool CheckedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool CheckedBuild = true;
+#else
+constexpr bool CheckedBuild = false;
+#endif
+#else
+constexpr bool CheckedBuild = false;
+#endif
+
 constexpr int Tries = 7;
 // Quiet, the two agree within a few percent; loaded, within some 10 %.
 constexpr double Band = 1.25;
@@ -118,7 +131,12 @@ double MedianRatioInAnotherProcess(core::TestId t) {
     return ratio;
 }
 
-bool InBand(double ratio) { return ratio > 1 / Band && ratio < Band; }
+// With the code around the gate checked at every load and store, the bursts time a
+// program nobody runs (the video tests came out a third of the plain timing in some runs
+// on a loaded machine): there the band only catches a span taken from the wrong gate.
+double BandHere() { return CheckedBuild ? 4.0 : Band; }
+
+bool InBand(double ratio) { return ratio > 1 / BandHere() && ratio < BandHere(); }
 
 TEST(HostTiming, PreciseValuesAgreeWithAPlainTimingOfTheSameWork) {
     if (!plainwork::Available) GTEST_SKIP() << "the plain timing runs x86-64 instructions";
@@ -136,8 +154,8 @@ TEST(HostTiming, PreciseValuesAgreeWithAPlainTimingOfTheSameWork) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             ratio = MedianRatioInAnotherProcess(t);
         }
-        EXPECT_GT(ratio, 1 / Band);
-        EXPECT_LT(ratio, Band);
+        EXPECT_GT(ratio, 1 / BandHere());
+        EXPECT_LT(ratio, BandHere());
     }
     platform::clock::UseVirtual(true);
     EXPECT_FALSE(core::TimerErrorShown);  // zero bursts on a working timer ask nothing
