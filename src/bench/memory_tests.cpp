@@ -30,12 +30,20 @@ bool GetWorkBlock(uint16_t* segment) {
 
 core::BurstCount TimedMove(core::BurstSeries& series, int width, uint16_t destination,
                            uint16_t source, uint16_t offset) {
-    uint32_t count = MoveBlockSize / uint32_t(width / 8);
-    platform::cpu::StringMove move{};
+    namespace cpu = platform::cpu;
+    const uint32_t count = MoveBlockSize / uint32_t(width / 8);
+    cpu::StringMove move{};
+    auto prepare = [&] { move = cpu::PrepareMove(width, destination, source, offset, count); };
+    auto idle = [&] { cpu::RepMoveIdle(move); };
+    // The width's move is chosen here, before the gate: inside it is the move alone.
+    if (width == 8)
+        return core::TimedBurst(
+            series, prepare, [&] { cpu::RepMoveBytes(move); }, idle);
+    if (width == 16)
+        return core::TimedBurst(
+            series, prepare, [&] { cpu::RepMoveWords(move); }, idle);
     return core::TimedBurst(
-        series,
-        [&] { move = platform::cpu::PrepareMove(width, destination, source, offset, count); },
-        [&] { platform::cpu::RepMove(move); });
+        series, prepare, [&] { cpu::RepMoveDwords(move); }, idle);
 }
 
 core::BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uint16_t offset) {
@@ -46,18 +54,20 @@ core::BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uin
 core::TestResult RamAccessTest(core::TestId test) {
     uint16_t block;
     if (!GetWorkBlock(&block)) return {};
-    core::BurstSeries series;
+    core::TestResult result;
     if (CanRun(test)) {
         const uint16_t data = platform::dos::ProgramDataSegment();
         const int width = WidthOf(test);
-        for (int j = 0; j < 100; ++j) {
-            uint16_t offset = uint16_t(j * MoveBlockSize);
-            TimedMove(series, width, block, data, offset);
-            TimedMove(series, width, block, data, offset);
-        }
+        result = core::MedianSeriesScore([&](core::BurstSeries& series) {
+            for (int j = 0; j < 100; ++j) {
+                uint16_t offset = uint16_t(j * MoveBlockSize);
+                TimedMove(series, width, block, data, offset);
+                TimedMove(series, width, block, data, offset);
+            }
+        });
     }
     platform::dos::Free(block);
-    return core::BurstScore(series);
+    return result;
 }
 
 core::TestResult EmsAccessTest(core::TestId test) {
@@ -73,24 +83,26 @@ core::TestResult EmsAccessTest(core::TestId test) {
     }
     platform::ems::MapPage(0, 0, handle);  // the status is of no interest
     const uint16_t frame = core::EmsPageFrame();
-    core::BurstSeries series;
+    core::TestResult result;
     if (CanRun(test)) {
         const int width = WidthOf(test);
-        for (int pass = 1; pass <= 4; ++pass) {
-            for (int j = 0; j < 25; ++j) {
-                uint16_t offset = uint16_t(j * MoveBlockSize);
-                TimedMove(series, width, frame, block, offset);
-                // The 32-bit test writes twice and reads nothing.
-                if (Is32BitTest(test))
+        result = core::MedianSeriesScore([&](core::BurstSeries& series) {
+            for (int pass = 1; pass <= 4; ++pass) {
+                for (int j = 0; j < 25; ++j) {
+                    uint16_t offset = uint16_t(j * MoveBlockSize);
                     TimedMove(series, width, frame, block, offset);
-                else
-                    TimedMove(series, width, block, frame, offset);
+                    // The 32-bit test writes twice and reads nothing.
+                    if (Is32BitTest(test))
+                        TimedMove(series, width, frame, block, offset);
+                    else
+                        TimedMove(series, width, block, frame, offset);
+                }
             }
-        }
+        });
     }
     platform::ems::ReleasePages(handle);
     platform::dos::Free(block);
-    return core::BurstScore(series);
+    return result;
 }
 
 core::TestResult VideoRamWriteTest(core::TestId test) {
@@ -100,36 +112,40 @@ core::TestResult VideoRamWriteTest(core::TestId test) {
     uint8_t cells[4000];
     platform::mem::CopyOut(ui::ScreenSegment, 0, cells, sizeof cells);
     platform::mem::CopyIn(block, 0, cells, sizeof cells);
-    core::BurstSeries series;
+    core::TestResult result;
     if (CanRun(test)) {
         const int width = WidthOf(test);
-        for (int pass = 1; pass <= 20; ++pass) {
-            for (int j = 0; j < 5; ++j) {
-                uint16_t offset = uint16_t(j * MoveBlockSize);
-                TimedMove(series, width, ui::ScreenSegment, block, offset);
-                TimedMove(series, width, ui::ScreenSegment, block, offset);
+        result = core::MedianSeriesScore([&](core::BurstSeries& series) {
+            for (int pass = 1; pass <= 20; ++pass) {
+                for (int j = 0; j < 5; ++j) {
+                    uint16_t offset = uint16_t(j * MoveBlockSize);
+                    TimedMove(series, width, ui::ScreenSegment, block, offset);
+                    TimedMove(series, width, ui::ScreenSegment, block, offset);
+                }
             }
-        }
+        });
     }
     platform::dos::Free(block);
-    return core::BurstScore(series);
+    return result;
 }
 
 core::TestResult RomReadTest(core::TestId test) {
     uint16_t block;
     if (!GetWorkBlock(&block)) return {};
-    core::BurstSeries series;
+    core::TestResult result;
     if (CanRun(test)) {
         const int width = WidthOf(test);
-        for (int pass = 1; pass <= 20; ++pass) {
-            for (int j = 0; j < 10; ++j) {
-                uint16_t offset = uint16_t(j * MoveBlockSize);
-                TimedMove(series, width, block, RomTestSegment, offset);
+        result = core::MedianSeriesScore([&](core::BurstSeries& series) {
+            for (int pass = 1; pass <= 20; ++pass) {
+                for (int j = 0; j < 10; ++j) {
+                    uint16_t offset = uint16_t(j * MoveBlockSize);
+                    TimedMove(series, width, block, RomTestSegment, offset);
+                }
             }
-        }
+        });
     }
     platform::dos::Free(block);
-    return core::BurstScore(series);
+    return result;
 }
 
 }  // namespace bench

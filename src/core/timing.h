@@ -110,17 +110,17 @@ BurstCount TimedBurst(Work work) {
 
 // One burst of a test's series, after its reference: each measured again also when it
 // came out far longer than the recent ones of its kind. The accepted burst goes into
-// the series, classic and exact.
-template <typename Prepare, typename Work>
-BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work) {
-    auto nothing = [] {};
+// the series, classic and exact. The reference runs `idle` between gate on and gate
+// off: the work with its timed instructions taken out (by default nothing).
+template <typename Prepare, typename Work, typename Idle>
+BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work, Idle idle) {
     // A reference stretched by the host would make the burst come out short: the first
     // references are taken before the first burst, uncounted, so that every reference
     // counted is judged against normal ones.
     if (series.references.seen == 0)
         for (int i = 0; i < RecentSpans::Known; ++i)
-            detail::MeasuredRun(series.references, prepare, nothing, false);
-    const double reference = detail::MeasuredRun(series.references, prepare, nothing, false);
+            detail::MeasuredRun(series.references, prepare, idle, false);
+    const double reference = detail::MeasuredRun(series.references, prepare, idle, false);
     const double span = detail::MeasuredRun(series.bursts, prepare, work, true);
     // The span is taken before the count is read: a zero count makes the reading check
     // the channel with its gate open once more.
@@ -128,6 +128,11 @@ BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work) {
     series.counts += counts;
     series.exactCounts += span - reference;
     return counts;
+}
+
+template <typename Prepare, typename Work>
+BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work) {
+    return TimedBurst(series, prepare, work, [] {});
 }
 
 template <typename Work>
@@ -142,6 +147,36 @@ BurstCount TimedBurst(BurstSeries& series, Work work) {
 // anything at all.
 constexpr uint32_t CountsPerHundredthUs = 119;
 TestResult BurstScore(const BurstSeries& series);
+
+// A test's bursts, all of them, run as one series this many times; the test's result is
+// that of the series with the median exact sum, its classic score the sum of that
+// series' counts over 119 as ever. A burst of a memory test is some 15 ns of work read
+// on a clock that steps in about 10 ns: one series of 200 is a sum in which the steps
+// still show by 3 to 4 %, and a series that met the host at a bad moment (the caches
+// taken by another program, the processor slowed down) is off as a whole, which no
+// judging of single bursts sees. The median of several series is the work itself with
+// neither: the steps average out in each, and a disturbed series lies at an end.
+constexpr int SeriesPerTest = 15;
+
+// `bursts(series)` runs the test's bursts into `series`. Each series goes on judging
+// its bursts against the spans of the one before, without new uncounted references.
+template <typename Bursts>
+TestResult MedianSeriesScore(Bursts bursts) {
+    std::array<BurstSeries, SeriesPerTest> all{};
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i > 0) {
+            all[i].bursts = all[i - 1].bursts;
+            all[i].references = all[i - 1].references;
+        }
+        bursts(all[i]);
+    }
+    std::array<const BurstSeries*, SeriesPerTest> order{};
+    for (size_t i = 0; i < all.size(); ++i) order[i] = &all[i];
+    std::nth_element(
+        order.begin(), order.begin() + SeriesPerTest / 2, order.end(),
+        [](const BurstSeries* a, const BurstSeries* b) { return a->exactCounts < b->exactCounts; });
+    return BurstScore(*order[SeriesPerTest / 2]);
+}
 
 // One tick-timed run: the span starts on a tick edge; the result is in ticks of the
 // fast clock (taken as 50 ms each). `spanNs`, when given, receives the same span as the

@@ -38,10 +38,10 @@ core::TestResult Counted(int t) {
     return bench::DispatchTable()[t].run(bench::DispatchTable()[t].argument);
 }
 
-// The bursts of the first group: 99 each for tests 0-2, 200 each for 3-14. One count
+// The bursts of the first group: 99 a series for tests 0-2, 200 for 3-14. One count
 // each: the processor tests come out below the classic scale (99 / 119), the memory
 // tests at 200 / 119.
-constexpr int GroupBursts = 3 * 99 + 12 * 200;
+constexpr int GroupBursts = core::SeriesPerTest * (3 * 99 + 12 * 200);
 
 class MeasureOnce : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 
 #include "bench/cpu_tests.h"
 #include "bench/sequencer.h"
+#include "core/timing.h"
 #include "platform/chips/pit.h"
 #include "tests/support/test_machine.h"
 
@@ -9,7 +10,10 @@ namespace tmach = testmachine;
 
 namespace {
 
-platform::MachineConfig WithEveryBurst(uint32_t count, int bursts = 99) {
+// Every burst of every series of a test.
+constexpr int Bursts = 99 * core::SeriesPerTest;
+
+platform::MachineConfig WithEveryBurst(uint32_t count, int bursts = Bursts) {
     auto c = tmach::TestConfig();
     c.timer.burstCounts.assign(size_t(bursts), count);
     return c;
@@ -28,7 +32,7 @@ TEST(CpuTests, SumOf99BurstsOver119Truncated) {
         for (const Case& k : cases) {
             tmach::Boot(WithEveryBurst(k.perBurst));
             EXPECT_EQ(bench::CpuLoopTest(kind).score, k.score) << kind << " " << k.perBurst;
-            EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 99);
+            EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), Bursts);
         }
     }
     tmach::Boot(WithEveryBurst(500));

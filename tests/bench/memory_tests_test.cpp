@@ -61,12 +61,13 @@ TEST(MemoryTests, Sum200BurstsOver119AndGiveEverythingBack) {
     for (const Kind& k : Kinds) {
         for (int w = 0; w < 3; ++w) {
             auto c = Machine();
-            c.timer.burstCounts.assign(200, 1190);
+            c.timer.burstCounts.assign(200 * core::SeriesPerTest, 1190);
             tmach::Boot(c);
             ui::InitScreen();
             auto chain = McbChain();
             EXPECT_EQ(k.run(k.first + w).score, 2000u) << k.name << " " << w;
-            EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 200) << k.name << " " << w;
+            EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 200 * core::SeriesPerTest)
+                << k.name << " " << w;
             EXPECT_EQ(McbChain(), chain) << k.name << " " << w;
             EXPECT_EQ(OpenEmsHandles(), 0) << k.name;
         }

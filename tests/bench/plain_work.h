@@ -1,165 +1,215 @@
 #pragma once
-// What the bursts of a processor or memory test run between gate on and gate off, as
-// one plain pass without the timer: the same instruction loops, the same string moves
-// of the same widths between the same model memories at the same offsets, in the same
-// order. Timed by something else than the model PC's timer, it is the independent
-// figure beside a test's precise value.
+// What the bursts of a processor or memory test run between gate on and gate off, timed
+// without the model PC: the independent figure beside a test's precise value. It is
+// written apart from the program's workload code, with its own instruction loops and
+// string moves, its own counts and its own arithmetic, on the host's own clock, so that
+// a fault in the program's work (a loop run too often, a wrong width, a wrong divisor)
+// shows as a disagreement instead of being timed alike on both sides. It shares only
+// the layout: the same model memories at the same offsets, in the same order.
 //
-// Each burst's work runs alone between two fences, as it does between the gate's two
-// clock readings, which wait for everything before them: back to back, one move would
-// overlap the next (a 652-byte move can take some 15 % less that way), which no burst
-// can do. The fences themselves are timed apart (`reference`), and the pass less the
-// reference is the work.
-#include <functional>
+// Each burst's work is timed alone, as a burst times it, and less an empty timing of the
+// same path right before it: a function of its own that waits for everything before it
+// (a fence), runs the work and waits for the work (a fence again), against the same
+// function with the work taken out. The clock steps in about 10 ns on some hosts, longer
+// than a move takes, but it is read at no particular phase of its steps, so that the
+// sum over a test's bursts is exact on average. Back to back in a loop, without the
+// clock between, each 652-byte move would start while the one before still writes and
+// come out 2 to 4 % longer: no burst runs its work that way.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
-
-#include "bench/memory_tests.h"
-#include "core/catalogue.h"
 #include "core/ems_query.h"
-#include "core/timing.h"
 #include "platform/board/memory.h"
-#include "platform/chips/cpu.h"
-#include "platform/chips/ems.h"
 #include "platform/dos/dos_memory.h"
 #include "ui/screen.h"
 
 namespace plainwork {
 
-// One pass of a test's timed work, and what gives back what it took (the work block,
-// the expanded memory page, the coprocessor).
-struct Work {
-    std::function<void()> pass;       // every burst's work, each between two fences
-    std::function<void()> reference;  // the same fences with nothing between
-    std::function<void()> done = [] {};
-};
-
-constexpr int CpuBursts = 99;
-
-inline void Fence() {
 #if defined(__x86_64__)
-    _mm_lfence();
+constexpr bool Available = true;
 #else
-    asm volatile("" ::: "memory");
+constexpr bool Available = false;  // the work is the processor's own instructions
 #endif
+
+// The tests' shape: bursts of the processor tests and of the memory tests, and the
+// bytes of one move.
+constexpr int CpuBursts = 99;
+constexpr int MoveBursts = 200;
+constexpr uint32_t MoveBytes = 652;
+
+// Each piece of work a function of its own on a 64-byte boundary, its loop on one too
+// (the short jump skips the padding): neither the program's figure nor this one may
+// depend on where the code was linked.
+#if defined(__x86_64__)
+#define PLAIN_ENTRY __attribute__((noinline, aligned(64))) inline void
+#define PLAIN_LOOP(count) "lfence\n\tmovl $" count ", %%ecx\n\tjmp 1f\n\t.p2align 6\n1:\n\t"
+
+// 10,000 CLC and 500 LOOP.
+PLAIN_ENTRY Clc() {
+    asm volatile(PLAIN_LOOP("500") ".rept 20\n\tclc\n\t.endr\n\tloop 1b\n\tlfence" ::: "rcx", "cc");
+}
+// 500 times DX:AX := AX * DX, signed 16 bits.
+PLAIN_ENTRY Imul(uint16_t a, uint16_t d) {
+    asm volatile(PLAIN_LOOP("500") "imulw %%dx\n\tloop 1b\n\tlfence"
+                 : "+a"(a), "+d"(d)
+                 :
+                 : "rcx", "cc");
+}
+// 100 times ST(1) := ST(1) / ST(0) (in this notation fdivr; DC F9).
+PLAIN_ENTRY Fdiv() {
+    asm volatile(PLAIN_LOOP("100") "fwait\n\tfdivr %%st(0), %%st(1)\n\tloop 1b\n\tlfence" ::
+                     : "rcx", "memory");
+}
+PLAIN_ENTRY Movsb(uint8_t* d, const uint8_t* s, uint64_t c) {
+    asm volatile("lfence\n\trep movsb\n\tlfence" : "+D"(d), "+S"(s), "+c"(c) : : "memory");
+}
+PLAIN_ENTRY Movsw(uint8_t* d, const uint8_t* s, uint64_t c) {
+    asm volatile("lfence\n\trep movsw\n\tlfence" : "+D"(d), "+S"(s), "+c"(c) : : "memory");
+}
+PLAIN_ENTRY Movsl(uint8_t* d, const uint8_t* s, uint64_t c) {
+    asm volatile("lfence\n\trep movsl\n\tlfence" : "+D"(d), "+S"(s), "+c"(c) : : "memory");
+}
+// The reference: the same call and fences with no work.
+PLAIN_ENTRY Nothing(uint8_t* d, const uint8_t* s, uint64_t c) {
+    asm volatile("lfence\n\tlfence" : "+D"(d), "+S"(s), "+c"(c) : : "memory");
+}
+#undef PLAIN_ENTRY
+#undef PLAIN_LOOP
+
+// With two ones on the coprocessor's stack every division gives 1 again; afterwards the
+// coprocessor as the host's code expects it: empty, default control word.
+inline void TwoOnes() { asm volatile("fninit\n\tfld1\n\tfld1" ::: "memory"); }
+inline void FpuClear() { asm volatile("fninit" ::: "memory"); }
+#endif
+
+// Where segment:offset lies in the model's memory.
+inline uint8_t* At(uint16_t seg, uint16_t off) {
+    return platform::mem::Base() + ((uint32_t(seg) * 16 + off) & 0xFFFFF);
 }
 
-inline std::function<void()> FencesAlone(int bursts) {
-    return [bursts] {
-        for (int i = 0; i < bursts; ++i) {
-            Fence();
-            Fence();
-        }
-    };
-}
+// One test's work, ready to time.
+class Work {
+public:
+    explicit Work(int test) : test_(test) {
+        if (!Available) return;
+        if (test >= 3) PrepareMoves();
+#if defined(__x86_64__)
+        if (test == 2) TwoOnes();
+#endif
+    }
+    ~Work() {
+#if defined(__x86_64__)
+        if (test_ == 2) FpuClear();
+#endif
+        if (block_) platform::dos::Free(block_);
+    }
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
 
-inline Work MovesOf(core::TestId test) {
-    namespace cpu = platform::cpu;
-    const int width = 8 << ((test - 3) % 3);
-    const uint32_t units = bench::MoveBlockSize / uint32_t(width / 8);
-    uint16_t block = 0;
-    platform::dos::Allocate(bench::WorkBlockParagraphs, &block);
-    uint16_t handle = 0;
-    bool ems = false;
-    std::vector<cpu::StringMove> moves;
-    auto add = [&](uint16_t dst, uint16_t src, int j) {
-        moves.push_back(
-            cpu::PrepareMove(width, dst, src, uint16_t(j * bench::MoveBlockSize), units));
-    };
-    if (test <= 5) {
-        for (int j = 0; j < 100; ++j) {
-            add(block, platform::dos::ProgramDataSegment(), j);
-            add(block, platform::dos::ProgramDataSegment(), j);
+    bool Runs() const { return Available && (test_ < 3 || !moves_.empty()); }
+
+    // One pass of all the test's bursts, ns: each burst's work timed on its own, less
+    // the same path without it timed right before.
+    double PassNs() {
+        double ns = 0;
+#if defined(__x86_64__)
+        using Clock = std::chrono::steady_clock;
+        uint8_t* const d0 = nullptr;
+        auto burst = [&](auto work, uint8_t* d, const uint8_t* s, uint64_t c) {
+            const auto a = Clock::now();
+            Nothing(d, s, c);
+            const auto b = Clock::now();
+            work();
+            const auto e = Clock::now();
+            ns += std::chrono::duration<double, std::nano>((e - b) - (b - a)).count();
+        };
+        if (test_ == 0) {
+            for (int i = 0; i < CpuBursts; ++i) burst([] { Clc(); }, d0, d0, 0);
+        } else if (test_ == 1) {
+            // The factors do not change the time; the test's are 0 from the second on.
+            for (int i = 0; i < CpuBursts; ++i) burst([] { Imul(0, 0); }, d0, d0, 0);
+        } else if (test_ == 2) {
+            for (int i = 0; i < CpuBursts; ++i) burst([] { Fdiv(); }, d0, d0, 0);
+        } else {
+            // The width is the test's, chosen once: not a step of any burst.
+            for (const Move& m : moves_) {
+                if (width_ == 8)
+                    burst([&] { Movsb(m.to, m.from, m.units); }, m.to, m.from, m.units);
+                else if (width_ == 16)
+                    burst([&] { Movsw(m.to, m.from, m.units); }, m.to, m.from, m.units);
+                else
+                    burst([&] { Movsl(m.to, m.from, m.units); }, m.to, m.from, m.units);
+            }
         }
-    } else if (test <= 8) {
-        ems = core::EmsPresent() && platform::ems::AllocatePages(1, &handle) == 0;
-        if (ems) {
-            platform::ems::MapPage(0, 0, handle);
+#endif
+        return ns;
+    }
+
+    // The median of `passes` passes, ns.
+    double MedianPassNs(int passes) {
+        std::vector<double> ns;
+        for (int k = 0; k < passes; ++k) ns.push_back(PassNs());
+        std::nth_element(ns.begin(), ns.begin() + ns.size() / 2, ns.end());
+        return ns[ns.size() / 2];
+    }
+
+private:
+    struct Move {
+        uint8_t* to;
+        const uint8_t* from;
+        uint64_t units;
+    };
+
+    void PrepareMoves() {
+        if (platform::dos::Allocate(4096, &block_) != 0) {
+            block_ = 0;
+            return;
+        }
+        width_ = 8 << ((test_ - 3) % 3);
+        auto add = [&](uint16_t toSeg, uint16_t fromSeg, int j) {
+            const uint16_t off = uint16_t(j * MoveBytes);
+            moves_.push_back({At(toSeg, off), At(fromSeg, off), MoveBytes * 8 / uint32_t(width_)});
+        };
+        if (test_ <= 5) {  // program data to the work block, twice at each offset
+            const uint16_t data = platform::dos::ProgramDataSegment();
+            for (int j = 0; j < 100; ++j) {
+                add(block_, data, j);
+                add(block_, data, j);
+            }
+        } else if (test_ <= 8) {  // into the page frame and back; 32 bits: in twice
+            if (!core::EmsPresent()) return;
             const uint16_t frame = core::EmsPageFrame();
             for (int pass = 0; pass < 4; ++pass)
                 for (int j = 0; j < 25; ++j) {
-                    add(frame, block, j);
-                    if (width == 32)
-                        add(frame, block, j);
+                    add(frame, block_, j);
+                    if (width_ == 32)
+                        add(frame, block_, j);
                     else
-                        add(block, frame, j);
+                        add(block_, frame, j);
                 }
+        } else if (test_ <= 11) {  // the screen's own cells written back to it
+            std::copy_n(At(ui::ScreenSegment, 0), 4000, At(block_, 0));
+            for (int pass = 0; pass < 20; ++pass)
+                for (int j = 0; j < 5; ++j) {
+                    add(ui::ScreenSegment, block_, j);
+                    add(ui::ScreenSegment, block_, j);
+                }
+        } else {  // the ROM at FE00h into the work block
+            for (int pass = 0; pass < 20; ++pass)
+                for (int j = 0; j < 10; ++j) add(block_, 0xFE00, j);
         }
-    } else if (test <= 11) {
-        uint8_t cells[4000];
-        platform::mem::CopyOut(ui::ScreenSegment, 0, cells, sizeof cells);
-        platform::mem::CopyIn(block, 0, cells, sizeof cells);
-        for (int pass = 0; pass < 20; ++pass)
-            for (int j = 0; j < 5; ++j) {
-                add(ui::ScreenSegment, block, j);
-                add(ui::ScreenSegment, block, j);
-            }
-    } else {
-        for (int pass = 0; pass < 20; ++pass)
-            for (int j = 0; j < 10; ++j) add(block, bench::RomTestSegment, j);
     }
-    Work w;
-    w.pass = [moves] {
-        for (const cpu::StringMove& m : moves) {
-            Fence();
-            cpu::RepMove(m);
-            Fence();
-        }
-    };
-    w.reference = FencesAlone(int(moves.size()));
-    w.done = [block, handle, ems] {
-        if (ems) platform::ems::ReleasePages(handle);
-        platform::dos::Free(block);
-    };
-    return w;
-}
 
-// Tests 0 to 14.
-inline Work WorkOf(core::TestId test) {
-    namespace cpu = platform::cpu;
-    if (test == 0)
-        return {[] {
-                    for (int i = 0; i < CpuBursts; ++i) {
-                        Fence();
-                        cpu::ClcLoop();
-                        Fence();
-                    }
-                },
-                FencesAlone(CpuBursts)};
-    if (test == 1)
-        return {[] {
-                    // As in the test: the first multiply takes the registers as they are,
-                    // every later burst starts from DX = 0.
-                    uint16_t ax = 0, dx = 0;
-                    for (int i = 0; i < CpuBursts; ++i) {
-                        Fence();
-                        cpu::ImulLoop(&ax, &dx);
-                        Fence();
-                        dx = 0;
-                    }
-                },
-                FencesAlone(CpuBursts)};
-    if (test == 2) {
-        // The set-up before each burst is not timed; the stack holds the two ones
-        // throughout, and every division gives 1 again.
-        cpu::FpuDivideSetup();
-        return {[] {
-                    for (int i = 0; i < CpuBursts; ++i) {
-                        Fence();
-                        cpu::FpuDivideLoop();
-                        Fence();
-                    }
-                },
-                FencesAlone(CpuBursts), [] { cpu::FpuDivideDone(); }};
-    }
-    return MovesOf(test);
-}
+    int test_;
+    int width_ = 0;
+    uint16_t block_ = 0;
+    std::vector<Move> moves_;
+};
 
-// Hundredths of a microsecond, as the test stores them, for one pass taking `ns`:
-// ns x 2.38 counts per µs / 1000, / 119.
-inline double ScoreOfNs(double ns) { return ns * 2.38e-3 / core::CountsPerHundredthUs; }
+// Hundredths of a microsecond, as the tests store them, for one pass taking `ns`:
+// 2.38 counts a microsecond, 119 counts to the hundredth.
+inline double ScoreOfNs(double ns) { return ns / 1000 * 2.38 / 119; }
 
 }  // namespace plainwork

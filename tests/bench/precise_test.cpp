@@ -2,6 +2,7 @@
 // same formula, from the clock at full resolution.
 #include <gtest/gtest.h>
 
+#include "bench/cpu_tests.h"
 #include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "core/timing.h"
@@ -36,11 +37,28 @@ TEST(Precise, BurstTestsKeepTheFractionTheClassicScaleDrops) {
         {14, 1, 200, 1, 200.0 / 119},                                   // ROM, 32 bits
     };
     for (const Case& k : cases) {
-        tmach::Boot(Scripted(k.perBurst, k.bursts));
+        tmach::Boot(Scripted(k.perBurst, k.bursts * core::SeriesPerTest));
         ui::InitScreen();
         EXPECT_EQ(bench::GetScore(tmach::ThisRun(), k.test).score, k.classic) << k.test;
         EXPECT_DOUBLE_EQ(tmach::ThisRun().precise[size_t(k.test)], k.precise) << k.test;
     }
+}
+
+// A test times its bursts as several series and keeps the one in the middle, classic
+// score and precise value alike: neither the first series nor an average of them.
+TEST(Precise, BurstTestKeepsItsMedianSeries) {
+    ASSERT_EQ(core::SeriesPerTest, 15);
+    // Each series' bursts alike, a count a burst per series; one series far off (below
+    // four times the usual burst, so its bursts stand), which an average would feel.
+    const uint32_t series[15] = {139, 109, 127, 100, 300, 115, 121, 103,
+                                 136, 106, 133, 118, 130, 112, 124};
+    auto c = tmach::TestConfig();
+    for (uint32_t count : series) c.timer.burstCounts.insert(c.timer.burstCounts.end(), 99, count);
+    tmach::Boot(c);
+    const core::TestResult r = bench::CpuLoopTest(1);
+    EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), 15 * 99);
+    EXPECT_EQ(r.score, 99u * 121 / 119);
+    EXPECT_DOUBLE_EQ(r.precise, 99.0 * 121 / 119);
 }
 
 TEST(Precise, TickRunsTakeTheSpanFromTheClock) {

@@ -74,6 +74,8 @@ TEST(HostProcessor, StringMovesInEachWidth) {
         tmach::Boot();
         for (int i = 0; i < 700; ++i) platform::mem::WriteByte(0x2000, uint16_t(i), uint8_t(i + 1));
         auto m = cpu::PrepareMove(width, 0x4000, 0x2000, 4, uint32_t(648 / (width / 8)));
+        cpu::RepMoveIdle(m);  // a burst's reference moves nothing
+        EXPECT_EQ(platform::mem::ReadByte(0x4000, 4), 0) << width;
         cpu::RepMove(m);
         EXPECT_EQ(platform::mem::ReadByte(0x4000, 3), 0) << width;
         EXPECT_EQ(platform::mem::ReadByte(0x4000, 4), 5) << width;

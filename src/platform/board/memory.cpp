@@ -8,7 +8,7 @@
 namespace platform::mem {
 namespace detail {
 uint32_t TextRowsWritten = 0;  // Clear (boot) marks every row
-uint8_t Memory[Size];
+alignas(HostPage) uint8_t Memory[Size];
 }  // namespace detail
 using detail::Memory;
 using detail::TextRowsWritten;

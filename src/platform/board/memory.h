@@ -57,9 +57,13 @@ inline bool TextRowsMarked();
 void NoteTextScroll(int by);
 int TakeTextScroll();
 
+// The model's memory starts on a page of the host, so that where a block lies in a page
+// and in a cache line is the same in every build: a move's speed depends on it.
+constexpr size_t HostPage = 4096;
+
 namespace detail {
-extern uint32_t TextRowsWritten;  // memory.cpp's
-extern uint8_t Memory[Size];      // Base(), for reads inline
+extern uint32_t TextRowsWritten;                // memory.cpp's
+alignas(HostPage) extern uint8_t Memory[Size];  // Base(), for reads inline
 }  // namespace detail
 inline bool TextRowsMarked() { return detail::TextRowsWritten != 0; }
 

@@ -46,7 +46,10 @@ void DisableInterrupts();
 void EnableInterrupts();
 bool SwitchedAway();
 
-// Timed sequences; each is the work between gate on and gate off.
+// Timed sequences; each is the work between gate on and gate off. Each loop begins on
+// a 64-byte boundary (a short jump skips the padding), and each string move is a
+// function starting on one, so that their speed does not depend on where the linker put
+// them: the CLC loop alone runs some 10 % faster when it crosses a cache line.
 void ClcLoop();                             // CX = 500: 20 x CLC, LOOP
 void ImulLoop(uint16_t* ax, uint16_t* dx);  // CX = 500: IMUL DX (DX:AX = AX * DX), LOOP
 void FpuDivideSetup();                      // FNINIT, FLD1, FLD1 (before the gate)
@@ -63,6 +66,17 @@ struct StringMove {
 };
 StringMove PrepareMove(int width, uint16_t dstSeg, uint16_t srcSeg, uint16_t offset,
                        uint32_t count);
-void RepMove(const StringMove& m);  // REP MOVSB / MOVSW / MOVSD
+
+// REP MOVSB / MOVSW / MOVSD, whichever the width is.
+void RepMove(const StringMove& m);
+// Each width's move on its own, for a burst, which chooses the width before the gate
+// opens. The operands come into their registers after the gate has opened (the port
+// write before is a call, which may change them), and the move waits for them:
+// RepMoveIdle is the same call with the move taken out, a burst's reference, so that
+// what the reference takes from the span is the move instruction itself.
+void RepMoveBytes(const StringMove& m);
+void RepMoveWords(const StringMove& m);
+void RepMoveDwords(const StringMove& m);
+void RepMoveIdle(const StringMove& m);
 
 }  // namespace platform::cpu

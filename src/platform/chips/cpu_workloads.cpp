@@ -35,7 +35,7 @@ long ContextSwitches() {
 }
 
 // Writes into ROM are lost, and a move that would run past 1 MB stays inside this.
-uint8_t Scratch[65536 * 4];
+alignas(mem::HostPage) uint8_t Scratch[65536 * 4];
 
 }  // namespace
 
@@ -70,6 +70,8 @@ void ClcLoop() {
 #if defined(__x86_64__)
     asm volatile(
         "mov $500, %%ecx\n\t"
+        "jmp 1f\n\t"
+        ".p2align 6\n"
         "1:\n\t"
         "clc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\t"
         "clc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\tclc\n\t"
@@ -87,6 +89,8 @@ void ImulLoop(uint16_t* ax, uint16_t* dx) {
     uint16_t a = *ax, d = *dx;
     asm volatile(
         "mov $500, %%ecx\n\t"
+        "jmp 1f\n\t"
+        ".p2align 6\n"
         "1:\n\t"
         "imulw %%dx\n\t"
         "loop 1b"
@@ -131,6 +135,8 @@ void FpuDivideLoop() {
 #if defined(__x86_64__)
     asm volatile(
         "mov $100, %%ecx\n\t"
+        "jmp 1f\n\t"
+        ".p2align 6\n"
         "1:\n\t"
         "fwait\n\t"
         ".byte 0xDC, 0xF9\n\t"  // FDIV ST(1),ST(0)
@@ -152,6 +158,46 @@ void FpuDivideDone() {
 #endif
 }
 
+// Each move is a function of its own on a 64-byte boundary, all alike but for the
+// instruction (the reference too, with none), so that every width finds its move at
+// the same place in the same surroundings. The fences make the move wait for its
+// operands and the rest of the burst wait for the move.
+#if defined(__x86_64__)
+#define ZEMTOVA_MOVE(name, instruction)                           \
+    __attribute__((aligned(64))) void name(const StringMove& m) { \
+        uint8_t* d = m.destination;                               \
+        const uint8_t* s = m.source;                              \
+        uint64_t c = m.count;                                     \
+        asm volatile("lfence\n\t" instruction "\n\tlfence"        \
+                     : "+D"(d), "+S"(s), "+c"(c)                  \
+                     :                                            \
+                     : "memory");                                 \
+    }
+#else
+#define ZEMTOVA_MOVE(name, instruction)                                          \
+    void name(const StringMove& m) {                                             \
+        if (*instruction) {                                                      \
+            const uint32_t bytes = m.count * uint32_t(m.width / 8);              \
+            for (uint32_t i = 0; i < bytes; ++i) m.destination[i] = m.source[i]; \
+        }                                                                        \
+        asm volatile("" ::: "memory");                                           \
+    }
+#endif
+ZEMTOVA_MOVE(RepMoveBytes, "rep movsb")
+ZEMTOVA_MOVE(RepMoveWords, "rep movsw")
+ZEMTOVA_MOVE(RepMoveDwords, "rep movsl")
+ZEMTOVA_MOVE(RepMoveIdle, "")
+#undef ZEMTOVA_MOVE
+
+void RepMove(const StringMove& m) {
+    if (m.width == 8)
+        RepMoveBytes(m);
+    else if (m.width == 16)
+        RepMoveWords(m);
+    else
+        RepMoveDwords(m);
+}
+
 StringMove PrepareMove(int width, uint16_t dstSeg, uint16_t srcSeg, uint16_t offset,
                        uint32_t count) {
     uint32_t bytes = count * uint32_t(width / 8);
@@ -161,25 +207,6 @@ StringMove PrepareMove(int width, uint16_t dstSeg, uint16_t srcSeg, uint16_t off
         m.destination = Scratch;
     if (src + bytes > mem::Size) m.source = Scratch;
     return m;
-}
-
-void RepMove(const StringMove& m) {
-#if defined(__x86_64__)
-    uint8_t* d = m.destination;
-    const uint8_t* s = m.source;
-    uint64_t c = m.count;
-    if (m.width == 8) {
-        asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(c) : : "memory");
-    } else if (m.width == 16) {
-        asm volatile("rep movsw" : "+D"(d), "+S"(s), "+c"(c) : : "memory");
-    } else {
-        asm volatile("rep movsl" : "+D"(d), "+S"(s), "+c"(c) : : "memory");
-    }
-#else
-    uint32_t bytes = m.count * uint32_t(m.width / 8);
-    for (uint32_t i = 0; i < bytes; ++i) m.destination[i] = m.source[i];
-    asm volatile("" ::: "memory");
-#endif
 }
 
 }  // namespace platform::cpu
