@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -16,8 +18,9 @@ namespace app {
 const char HelpText[] =
     "Usage: zemtova [--precise] [--history-file PATH | --no-history]\n"
     "       zemtova --run GROUPS [--format FORMAT] [--save NAME [--file PATH]]\n"
-    "               [--terminal reference|tty] [--compare BASELINE]\n"
-    "               [--threshold PCT] [--history-file PATH | --no-history]\n"
+    "               [--terminal reference|tty] [--repeat N]\n"
+    "               [--compare BASELINE [--threshold PCT]]\n"
+    "               [--history-file PATH | --no-history]\n"
     "       zemtova --list [--file PATH] [--format FORMAT]\n"
     "       zemtova --merge FILE... [--file PATH]\n"
     "       zemtova --history [RUN-ID] [--host NAME] [--since DATE]\n"
@@ -51,6 +54,11 @@ const char HelpText[] =
     "                   reference (the default) is a terminal emulator inside the\n"
     "                   program (libvterm, 80 x 25), the same on every machine;\n"
     "                   tty is the terminal the program was started from\n"
+    "  --repeat N       measure the groups N times (1 to 1000; 1 is the default),\n"
+    "                   each round afresh; each test's result is then the round\n"
+    "                   whose precise time is the median (the lower middle one of\n"
+    "                   an even N), its spread the fewest and the most; --save\n"
+    "                   saves the median\n"
     "  --list           print the entries of the result file, classic and precise\n"
     "  --merge FILE...  append the entries of other result files, with their\n"
     "                   companions' precise values, to the result file; an\n"
@@ -81,7 +89,9 @@ const char HelpText[] =
     "$XDG_CONFIG_HOME/zemtova/zemtova.conf (else ~/.config/zemtova/zemtova.conf).\n"
     "\n"
     "While tests run, progress goes to standard error if it is a terminal. The\n"
-    "text report's indexes come from the precise times where a test has one.\n"
+    "text report's indexes come from the precise times where a test has one;\n"
+    "after --repeat its Spread column is the farthest round's distance from the\n"
+    "median, in percent of it (the names are then cut at 26 characters).\n"
     "\n"
     "JSON (schemaVersion 1): kind (\"run\", \"list\", \"history\" or \"comparison\"),\n"
     "program {name, version}; for a run: id (a UUID), source (run, session or\n"
@@ -96,8 +106,9 @@ const char HelpText[] =
     "Each test: number (1-34), name, group (processor, disk or output), unit (s,\n"
     "ms or \xC2\xB5"
     "s), classic (the score as stored, in hundredths of the unit; 0 is\n"
-    "none), precise (the exact time in the unit, or null), spread {min, max, n}\n"
-    "or null, indexes and preciseIndexes {\"PC XT\", \"PS 30\", \"PS 80\", \"PS 70\":\n"
+    "none), precise (the exact time in the unit, or null; after --repeat the\n"
+    "median), spread {min, max, n: the rounds that timed it} or null (one\n"
+    "measurement), indexes and preciseIndexes {\"PC XT\", \"PS 30\", \"PS 80\", \"PS 70\":\n"
     "the index against that reference machine, from the classic score or the\n"
     "precise time, or null}.\n"
     "\n"
@@ -211,6 +222,21 @@ bool ParseThreshold(const std::string& text, double* threshold, std::string* err
     return true;
 }
 
+bool ParseRepeat(const std::string& text, int* repeat, std::string* error) {
+    int v = 0;
+    bool fits = !text.empty();
+    for (char ch : text) {
+        fits = fits && std::isdigit(static_cast<unsigned char>(ch));
+        v = std::min(v * 10 + (ch - '0'), MaxRepeat + 1);
+    }
+    if (!fits || v < 1 || v > MaxRepeat)
+        return Fail(error, "--repeat: \"" + ShownText(text) +
+                               "\" is not a number of rounds from 1 to " +
+                               std::to_string(MaxRepeat));
+    *repeat = v;
+    return true;
+}
+
 // 2026-01-05, or a time of that day in UTC: 2026-01-05T10:00:00Z.
 bool ParseSince(const std::string& text, std::string* since, std::string* error) {
     static const char Day[] = "dddd-dd-dd", Time[] = "dddd-dd-ddTdd:dd:ddZ";
@@ -296,9 +322,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
         const std::string option = word.substr(0, equals);
         const bool hasInline = equals != std::string::npos;
         std::string value = hasInline ? word.substr(equals + 1) : "";
-        static const char* const WithValue[] = {"--run",  "--format",   "--save",
-                                                "--file", "--terminal", "--history-file",
-                                                "--host", "--since",    "--threshold"};
+        static const char* const WithValue[] = {
+            "--run",          "--format", "--save",  "--file",      "--terminal",
+            "--history-file", "--host",   "--since", "--threshold", "--repeat"};
         static const char* const Flags[] = {"--help",    "--version", "--list",
                                             "--precise", "--merge",   "--import",
                                             "--history", "--compare", "--no-history"};
@@ -386,6 +412,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
                 if (w.empty()) return Fail(error, "--compare: an empty baseline");
         } else if (option == "--threshold") {
             if (!ParseThreshold(value, &c.threshold, error)) return false;
+        } else if (option == "--repeat") {
+            if (!ParseRepeat(value, &c.repeat, error)) return false;
         } else if (option == "--terminal") {
             if (value == "reference") {
                 c.terminal = RunTerminal::Reference;
@@ -424,6 +452,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
          "--format goes with --run, --list, --history or --compare"},
         {"--save", "--run", "--save goes with --run"},
         {"--terminal", "--run", "--terminal goes with --run"},
+        {"--repeat", "--run", "--repeat goes with --run"},
         {"--file", "--run --list --merge", "--file goes with --save, --list or --merge"},
         {"--history-file", "--run --history --import --compare", nullptr},
         {"--no-history", "--run", nullptr},

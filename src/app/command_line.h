@@ -21,6 +21,7 @@ struct CommandLine {
     std::string name;  // --save: the entry's name, trailing blanks removed
     std::string file = "TESTRESU.LTS";
     RunTerminal terminal = RunTerminal::Reference;
+    int repeat = 1;                    // --repeat: rounds of --run, each test's median reported
     std::vector<std::string> sources;  // --merge
 
     // The run history: where it is, whether this run goes in, what --history lists,
@@ -37,6 +38,9 @@ struct CommandLine {
 };
 
 constexpr const char* ProgramVersion = "1.3";
+
+// The most rounds --repeat takes: a number beyond is more likely a slip than a wish.
+constexpr int MaxRepeat = 1000;
 
 // The longest name an entry holds, as the name input takes it.
 constexpr size_t MaxNameLength = 29;

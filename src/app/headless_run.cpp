@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -46,9 +47,10 @@ int TestsIn(uint16_t groups) {
 // ---- standard streams ----
 
 // The progress line: one line on a terminal's standard error, written over each time.
-void ShowProgress(core::TestId test, int place, int count) {
-    char line[120];
-    std::snprintf(line, sizeof line, "zemtova: %d of %d, %s", place, count,
+void ShowProgress(core::TestId test, int place, int count, int round, int rounds) {
+    char line[120], of[40] = "";
+    if (rounds > 1) std::snprintf(of, sizeof of, "round %d of %d, ", round, rounds);
+    std::snprintf(line, sizeof line, "zemtova: %d of %d, %s%s", place, count, of,
                   core::TestCatalogue[test].name);
     platform::term::ShowProgressLine(line);
 }
@@ -444,6 +446,21 @@ void MeasureGroups(core::Run& run, uint16_t groups, bool withTerminal, Progress 
     }
 }
 
+void MeasureRounds(core::Run& run, uint16_t groups, int rounds, bool withTerminal,
+                   RoundProgress progress) {
+    std::vector<core::Run> measured(size_t(std::max(rounds, 1)));
+    for (size_t r = 0; r < measured.size(); ++r) {
+        measured[r].facts = run.facts;
+        Progress each;
+        if (progress)
+            each = [&, r](core::TestId test, int place, int count) {
+                progress(test, place, count, int(r) + 1, int(measured.size()));
+            };
+        MeasureGroups(measured[r], groups, withTerminal, each);
+    }
+    run = core::MedianOfRounds(measured);
+}
+
 ReportedComputer ThisRun(const core::Run& run, const std::string& name, bool named) {
     ReportedComputer c;
     c.record = results::ThisRunRecord(run, named ? name.c_str() : results::PlaceholderName);
@@ -613,8 +630,8 @@ int RunWithoutScreens(const CommandLine& c) {
     }
     // The terminal the program was started from shows the run itself.
     const bool tty = withTerminal && c.terminal == RunTerminal::Controlling;
-    MeasureGroups(run, c.groups, withTerminal,
-                  !tty && isatty(STDERR_FILENO) ? ShowProgress : nullptr);
+    MeasureRounds(run, c.groups, c.repeat, withTerminal,
+                  !tty && isatty(STDERR_FILENO) ? RoundProgress(ShowProgress) : nullptr);
     platform::term::CloseRunTerminal();
     SetRunSurroundings(false);
     ClearProgress();

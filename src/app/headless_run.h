@@ -5,6 +5,7 @@
 // result screen after the other on the model PC (shown on no terminal), and an entry is
 // saved, listed and merged by the same code as at exit and in the import.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ struct Outcome {
 // The parts, on a machine already booted (the host's, or the test machine).
 
 // Before each test of a group is measured: the test, and its place among `count` tests.
-using Progress = void (*)(core::TestId test, int place, int count);
+using Progress = std::function<void(core::TestId test, int place, int count)>;
 // One group's result screen of this computer, drawn and measured into `run` as "Run All
 // Benchmarks" draws it (no pause), the group marked as run. Without `withTerminal` the
 // screen-output tests are not run: there is nothing for them to measure, and their rows
@@ -50,6 +51,14 @@ void MeasureGroup(core::Run& run, core::TestGroup group, bool withTerminal, Prog
 // leaves it, the run's figures cleared first (its facts stay); `progress` counts through
 // all of their tests.
 void MeasureGroups(core::Run& run, uint16_t groups, bool withTerminal, Progress progress);
+// Before each test of a round: as Progress, and the round (from 1) among `rounds`.
+using RoundProgress =
+    std::function<void(core::TestId test, int place, int count, int round, int rounds)>;
+// The groups measured `rounds` times over, as MeasureGroups measures them, each round
+// afresh in a run of its own; `run` then holds each test's median with the rounds'
+// spread (core::MedianOfRounds), its facts kept. One round is MeasureGroups' run.
+void MeasureRounds(core::Run& run, uint16_t groups, int rounds, bool withTerminal,
+                   RoundProgress progress);
 // The run as a report shows it: its entry under `name` (the placeholder name when it has
 // none) and the precise values of the run.
 ReportedComputer ThisRun(const core::Run& run, const std::string& name, bool named);

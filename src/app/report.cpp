@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -62,24 +63,48 @@ std::string Right(const std::string& text, size_t width) {
 }
 
 // Columns: the test's name, its unit, the classic and the precise result, the four
-// indexes: 33 + 3 + 9 + 10 + 4 x 6 = 79.
+// indexes: 33 + 3 + 9 + 10 + 4 x 6 = 79. A computer measured in rounds has the spread
+// beside its precise value, and the names are cut to make room: 26 + 3 + 9 + 10 + 7 +
+// 4 x 6 = 79.
 constexpr int NameWidth = 33, UnitWidth = 3, ClassicWidth = 9, PreciseWidth = 10, IndexWidth = 6;
+constexpr int SpreadWidth = 7, NameWidthWithSpread = NameWidth - SpreadWidth;
+
+bool HasSpreads(const ReportedComputer& c) {
+    for (const core::Spread& s : c.spreads)
+        if (s.n > 1) return true;
+    return false;
+}
+
+// The farthest of a test's rounds from its median, in percent of the median: every
+// round lies within the median ± that much. "" where there is no spread to tell.
+std::string SpreadText(const core::Spread& s, double median) {
+    if (s.n < 2 || !core::HasPrecise(median) || !(median > 0)) return "";
+    const double percent = std::max(median - s.min, s.max - median) / median * 100;
+    char text[32];
+    std::snprintf(text, sizeof text, percent < 10 ? "\xC2\xB1%.1f %%" : "\xC2\xB1%.0f %%", percent);
+    return text;
+}
 
 void AppendGroupTable(std::string& out, core::TestGroup g, const ReportedComputer& c) {
     const core::GroupInfo& group = core::GroupOf(g);
+    const bool spreads = HasSpreads(c);
+    const int nameWidth = spreads ? NameWidthWithSpread : NameWidth;
+    const int spreadWidth = spreads ? SpreadWidth : 0;
     char line[160];
-    std::snprintf(line, sizeof line, "\n%-*s%*s\n", NameWidth + UnitWidth + ClassicWidth,
-                  group.title, PreciseWidth + 4 * IndexWidth, "Index relative to IBM");
+    std::snprintf(line, sizeof line, "\n%-*s%*s\n", nameWidth + UnitWidth + ClassicWidth,
+                  group.title, PreciseWidth + spreadWidth + 4 * IndexWidth,
+                  "Index relative to IBM");
     out += line;
-    out += std::string(NameWidth + UnitWidth, ' ') + Right("Classic", ClassicWidth) +
+    out += std::string(size_t(nameWidth + UnitWidth), ' ') + Right("Classic", ClassicWidth) +
            Right("Precise", PreciseWidth);
+    if (spreads) out += Right("Spread", SpreadWidth);
     for (const core::IndexPcInfo& pc : core::IndexPc) out += Right(pc.heading, IndexWidth);
     out += '\n';
     for (core::TestId t = group.first; t <= group.last; ++t) {
         const core::TestInfo& test = TestCatalogue[t];
         const uint32_t v = c.record.scores[t];
         const double p = c.precise[size_t(t)];
-        std::snprintf(line, sizeof line, "%-*.*s", NameWidth, NameWidth, test.name);
+        std::snprintf(line, sizeof line, "%-*.*s", nameWidth, nameWidth, test.name);
         out += line;
         out += Right(core::UnitName(test.unit), UnitWidth);
         if (core::HasValue(v)) {
@@ -92,6 +117,10 @@ void AppendGroupTable(std::string& out, core::TestGroup g, const ReportedCompute
         const std::string precise =
             core::HasPrecise(p) ? Trimmed(results::PreciseValueText(p, PreciseWidth - 1)) : "";
         out += Right(precise.empty() ? "--" : precise, PreciseWidth);
+        if (spreads) {
+            const std::string spread = SpreadText(c.spreads[size_t(t)], p);
+            out += Right(spread.empty() ? "--" : spread, SpreadWidth);
+        }
         for (int k = 0; k < core::IndexPcCount; ++k) {
             double index = 0;
             std::string text;
@@ -144,6 +173,13 @@ std::string TextRunReport(const RunFacts& f, const ReportedComputer& c) {
                                        : f.terminalKind + ": " + f.terminal) +
                "\n";
     if (c.named) out += "Name        " + ShownName(c.record) + "\n";
+    int rounds = 0;
+    for (core::TestId t = 0; t < core::TestCount; ++t)
+        if (f.groups & core::GroupBit(TestCatalogue[t].group))
+            rounds = std::max(rounds, c.spreads[size_t(t)].n);
+    if (rounds > 1)
+        out += "Rounds      " + std::to_string(rounds) +
+               ": each test's median, \xC2\xB1 its farthest round from it\n";
     for (core::TestGroup g : Groups)
         if (f.groups & core::GroupBit(g)) AppendGroupTable(out, g, c);
     return out;

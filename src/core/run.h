@@ -14,8 +14,8 @@ namespace core {
 
 // A test's precise values over its measurements: the fewest, the most (hundredths of
 // the unit, as the precise values) and how many there were. A run keeps one measurement
-// of each test (n 1, or 0 for none) until a test is measured more than once; a run read
-// from a report or the history has a spread only where it said so.
+// of each test (n 1, or 0 for none); a run of rounds (MedianOfRounds) the rounds' spread;
+// a run read from a report or the history has a spread only where it said so.
 struct Spread {
     double min = NoPrecise, max = NoPrecise;
     int n = 0;
@@ -64,5 +64,14 @@ TestResult ResultOf(const Run& run, TestId test);
 // when a screen asks for it.
 bool HasResult(const Run& run, TestId test);
 void MarkGroupRun(Run& run, TestGroup group);
+
+// The same groups measured in several rounds, each a run of its own, as one run: each
+// test's classic score and precise value are those of the round whose precise value is
+// the median (of an even number, the lower of the two in the middle; of equal ones, the
+// earlier round), a pair measured together and never a figure between two; its spread is
+// the fewest and the most of the rounds that timed it, and how many did. A test no
+// round timed keeps what the first round has. The facts are the first round's; the
+// groups run, those of all rounds.
+Run MedianOfRounds(const std::vector<Run>& rounds);
 
 }  // namespace core

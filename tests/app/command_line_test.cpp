@@ -34,6 +34,7 @@ TEST(CommandLine, TheFormsItTakes) {
     EXPECT_EQ(c.format, app::ReportFormat::Text);
     EXPECT_EQ(c.terminal, app::RunTerminal::Reference);
     EXPECT_FALSE(c.save);
+    EXPECT_EQ(c.repeat, 1);
 
     ASSERT_TRUE(Parse({"--run=all", "--format=json", "--save", "  Lab PC  ", "--file", "x/A.LTS",
                        "--terminal", "tty"},
@@ -48,6 +49,10 @@ TEST(CommandLine, TheFormsItTakes) {
 
     ASSERT_TRUE(Parse({"--run", "disk,processor,output", "--save", "Lab"}, &c, &error)) << error;
     EXPECT_EQ(c.groups, core::AllGroups);
+    for (const char* n : {"1", "5", "1000"}) {
+        ASSERT_TRUE(Parse({"--run", "processor", "--repeat", n}, &c, &error)) << error;
+        EXPECT_EQ(c.repeat, std::stoi(n));
+    }
 
     ASSERT_TRUE(Parse({"--list", "--format", "csv"}, &c, &error));
     EXPECT_EQ(c.command, Command::List);
@@ -161,6 +166,24 @@ TEST(CommandLine, ABadOneNamesWhatIsWrong) {
         {{"--run", "processor", "--compare", "a.json", "b.json"},
          "--compare with --run takes one baseline: the run is the other"},
         {{"--run", "processor", "--threshold", "5"}, "--threshold goes with --compare"},
+        // Rounds: a whole number from 1 to 1000, and only of a run.
+        {{"--run", "all", "--repeat", "0"},
+         "--repeat: \"0\" is not a number of rounds from 1 to 1000"},
+        {{"--run", "all", "--repeat", "1001"},
+         "--repeat: \"1001\" is not a number of rounds from 1 to 1000"},
+        {{"--run", "all", "--repeat=99999999999999999999"},
+         "--repeat: \"99999999999999999999\" is not a number of rounds from 1 to 1000"},
+        {{"--run", "all", "--repeat", "three"},
+         "--repeat: \"three\" is not a number of rounds from 1 to 1000"},
+        {{"--run", "all", "--repeat", "2.5"},
+         "--repeat: \"2.5\" is not a number of rounds from 1 to 1000"},
+        {{"--run", "all", "--repeat", "+3"},
+         "--repeat: \"+3\" is not a number of rounds from 1 to 1000"},
+        {{"--run", "all", "--repeat="}, "--repeat: \"\" is not a number of rounds from 1 to 1000"},
+        {{"--run", "all", "--repeat"}, "--repeat needs a value"},
+        {{"--repeat", "3"}, "--repeat goes with --run"},
+        {{"--list", "--repeat", "3"}, "--repeat does not go with --list"},
+        {{"--compare", "last", "--repeat", "3"}, "--repeat does not go with --compare"},
         {{"--compare", "last", "--threshold", "-1"},
          "--threshold: \"-1\" is not a percentage of 0 or more"},
         {{"--compare", "last", "--threshold", "5%"},

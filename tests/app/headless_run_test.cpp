@@ -17,6 +17,8 @@
 #include "app/history_commands.h"
 #include "app/report.h"
 #include "core/run_state.h"
+#include "core/timing.h"
+#include "platform/chips/pit.h"
 #include "results/companion_file.h"
 #include "results/entry_table.h"
 #include "results/result_file.h"
@@ -306,6 +308,112 @@ TEST(HeadlessReport, CsvIsTheCompanionRowWithTheRunsFactsBehindIt) {
                                         "6.1.0", "1.3", "processor,disk,output",
                                         "/home/u/.cache/zemtova/fixed-disk.img", "",
                                         "libvterm 0.1.4 (xterm-256color, UTF-8, 80 x 25)"}));
+}
+
+// ---- rounds ----
+
+// The first group on the program's own path, the virtual clock giving every burst of
+// test t in round r (from 0) 1000 x (1 + (r + t) % 4) counts: each test's four rounds
+// have the counts 1000 to 4000, a different round the median of each test.
+constexpr int Rounds = 4;
+constexpr int BurstsOf(core::TestId t) { return core::SeriesPerTest * (t < 3 ? 99 : 200); }
+
+platform::MachineConfig CountedConfig(const std::vector<uint32_t>& counts) {
+    auto config = tmach::TestConfig();
+    config.ems.installed = true;
+    config.timer.burstCounts = counts;
+    return config;
+}
+
+// One run of the group with every burst at `count`.
+core::Run RunAt(uint32_t count) {
+    std::vector<uint32_t> counts;
+    for (core::TestId t = 0; t < 15; ++t) counts.insert(counts.end(), size_t(BurstsOf(t)), count);
+    tmach::Boot(CountedConfig(counts));
+    core::Run run;
+    app::MeasureGroups(run, core::GroupProcessorMemory, false, nullptr);
+    return run;
+}
+
+TEST(HeadlessRounds, EachTestIsItsMedianRoundWithTheSpreadOfAllAndTheMedianIsSaved) {
+    core::Run at[Rounds + 1];
+    for (int k = 1; k <= Rounds; ++k) at[k] = RunAt(1000u * uint32_t(k));
+    for (core::TestId t = 0; t < 15; ++t)
+        ASSERT_LT(at[1].precise[size_t(t)], at[2].precise[size_t(t)]) << t;
+
+    std::vector<uint32_t> counts;
+    for (int r = 0; r < Rounds; ++r)
+        for (core::TestId t = 0; t < 15; ++t)
+            counts.insert(counts.end(), size_t(BurstsOf(t)),
+                          1000u * uint32_t(1 + (r + t) % Rounds));
+    tmach::Boot(CountedConfig(counts));
+    ui::InitScreen();
+    struct Step {
+        core::TestId test;
+        int place, count, round, rounds;
+        bool operator==(const Step&) const = default;
+    };
+    std::vector<Step> steps;
+    core::Run run;
+    run.facts.hostName = "lab7";
+    app::MeasureRounds(run, core::GroupProcessorMemory, Rounds, false,
+                       [&](core::TestId test, int place, int count, int round, int rounds) {
+                           steps.push_back({test, place, count, round, rounds});
+                       });
+    // Every round measured afresh, each test once in each.
+    EXPECT_EQ(platform::pit::ScriptedBurstsUsed(), int(counts.size()));
+    ASSERT_EQ(steps.size(), size_t(Rounds * 15));
+    EXPECT_EQ(steps[15], (Step{0, 1, 15, 2, Rounds}));
+    EXPECT_EQ(steps.back(), (Step{14, 15, 15, Rounds, Rounds}));
+    EXPECT_EQ(run.facts.hostName, "lab7");
+    EXPECT_EQ(run.groupsRun, core::GroupProcessorMemory);
+    // Of four, the lower middle: the round at 2000 counts, classic and precise alike.
+    for (core::TestId t = 0; t < 15; ++t) {
+        const size_t i = size_t(t);
+        EXPECT_EQ(run.scores[i], at[2].scores[i]) << t;
+        EXPECT_EQ(run.precise[i], at[2].precise[i]) << t;
+        EXPECT_EQ(run.spread[i].min, at[1].precise[i]) << t;
+        EXPECT_EQ(run.spread[i].max, at[Rounds].precise[i]) << t;
+        EXPECT_EQ(run.spread[i].n, Rounds) << t;
+    }
+    EXPECT_NE(at[2].scores[3], at[1].scores[3]) << "the classic score tells the rounds apart";
+
+    // The report: the median with the spread beside it; in text, the farthest round
+    // (4000 from 2000) in percent of the median.
+    app::CommandLine c;
+    c.command = app::Command::Run;
+    c.groups = core::GroupProcessorMemory;
+    c.noHistory = true;
+    c.format = app::ReportFormat::Json;
+    const json report = json::parse(app::ReportThisRun(c, run, app::Baseline{}).out);
+    for (size_t i = 0; i < 15; ++i) {
+        EXPECT_EQ(report["tests"][i]["precise"], app::InUnit(at[2].precise[i])) << i;
+        EXPECT_EQ(report["tests"][i]["spread"], json({{"min", app::InUnit(at[1].precise[i])},
+                                                      {"max", app::InUnit(at[Rounds].precise[i])},
+                                                      {"n", Rounds}}))
+            << i;
+    }
+    c.format = app::ReportFormat::Text;
+    const std::string text = app::ReportThisRun(c, run, app::Baseline{}).out;
+    for (size_t w : LineWidths(text)) EXPECT_LT(w, 80u);
+    EXPECT_NE(text.find("\nRounds      4: each test's median"), std::string::npos) << text;
+    EXPECT_NE(text.find("Precise Spread PC XT"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nProcessor Loop With CLC-co \xC2\xB5s"), std::string::npos) << text;
+    const size_t clc = text.find("\nProcessor Loop With CLC-co");
+    EXPECT_NE(text.substr(clc, text.find('\n', clc + 1) - clc)
+                  .find(" \xC2\xB1"
+                        "100 % "),
+              std::string::npos)
+        << text;
+
+    // Saved: the median's classic scores, and its precise values in the companion.
+    ASSERT_EQ(app::SaveThisRun(run, "TESTRESU.LTS", "Rounds").status, 0);
+    results::LoadImportSource(tmach::Table(), "TESTRESU.LTS");
+    ASSERT_EQ(tmach::Table().count, 1);
+    for (core::TestId t = 0; t < 15; ++t) {
+        EXPECT_EQ(tmach::Table().entries[0].scores[t], at[2].scores[size_t(t)]) << t;
+        EXPECT_EQ(results::PreciseOf(tmach::Table(), 0)[size_t(t)], at[2].precise[size_t(t)]) << t;
+    }
 }
 
 // ---- save, list, merge ----

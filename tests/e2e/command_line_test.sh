@@ -52,7 +52,7 @@ for c in "${cases[@]}"; do
     case $where in
         pipe) (cd "$E2E_RUN_SOURCE" && timeout 5 "$E2E_BIN" $args </dev/null >"$out" 2>"$err"); status=$? ;;
         full) (cd "$E2E_RUN_SOURCE" && timeout 5 "$E2E_BIN" $args </dev/null >/dev/full 2>"$err"); status=$? ;;
-        tty) in_pane "'$E2E_BIN' $args 2>'$err'" 100; status=$pane_status; screen_text | sed '/^$/d' >"$out" ;;
+        tty) in_pane "'$E2E_BIN' $args 2>'$err'" 120; status=$pane_status; screen_text | sed '/^$/d' >"$out" ;;
         in-tty) in_pane "'$E2E_BIN' $args >'$out' 2>'$err'"; status=$pane_status ;;
         out-tty) in_pane "'$E2E_BIN' $args </dev/null 2>'$err'"; status=$pane_status; screen_text | sed '/^$/d' >"$out" ;;
     esac

@@ -17,6 +17,10 @@
 #   progress  the progress line on a terminal's standard error, cleared at the end
 #   noterminal  no pseudo-terminal to be had: the output tests' rows are dashes, the
 #             report says why, and the entry is saved all the same
+#   repeat    --repeat N: each test's median between the fewest and the most of N rounds
+#             in the JSON, the output and disk tests repeated too, the median saved and
+#             kept in the history with its spread; the rounds in the progress line and
+#             the text report
 #   signals   a hang-up, terminate or interrupt signal while the tests run ends the run
 #             with 128 + n and clears the progress line; one that comes while the save
 #             waits for another copy's lock waits for the save, and the report is written
@@ -349,8 +353,69 @@ noterminal)
     pass "no pseudo-terminal: the output rows are dashes, the run is saved"
     ;;
 
+repeat)
+    headless "$dir" --run processor --repeat 3 --format json --no-history
+    expect_status 0 "--run processor --repeat 3"
+    [ ! -s "$err" ] || fail "standard error: $(cat "$err")"
+    [ "$(json "$out" /tests count)" = 15 ] || fail "$(json "$out" /tests count) tests"
+    for ((i = 0; i < 15; i++)); do
+        read -r n lo mid hi < <(echo "$(json "$out" /tests/$i/spread/n) $(json "$out" /tests/$i/spread/min)" \
+            "$(json "$out" /tests/$i/precise) $(json "$out" /tests/$i/spread/max)")
+        [ "$n" = 3 ] || fail "test $((i + 1)): n $n"
+        awk -v lo="$lo" -v mid="$mid" -v hi="$hi" 'BEGIN { exit !(lo + 0 <= mid + 0 && mid + 0 <= hi + 0) }' ||
+            fail "test $((i + 1)): precise $mid not within $lo to $hi"
+    done
+    pass "--run processor --repeat 3 --format json: n 3, min <= precise <= max for each test"
+
+    # All groups, saved: the disk and output tests repeat too; the entry and the history
+    # hold the median that the report shows.
+    headless "$dir" --run all --repeat 2 --save "Two Rounds" --format json
+    expect_status 0 "--run all --repeat 2 --save"
+    report="$E2E_WORK/report.json"
+    cp "$out" "$report"
+    headless "$dir" --list --format json
+    expect_status 0 "--list"
+    list="$E2E_WORK/list.json"
+    cp "$out" "$list"
+    headless "$dir" --history last --format json
+    expect_status 0 "--history last"
+    for ((i = 0; i < 34; i++)); do
+        precise=$(json "$report" /tests/$i/precise)
+        n=$(json "$report" /tests/$i/spread/n 2>/dev/null || echo null)
+        if [ "$precise" = null ]; then
+            [ "$n" = null ] || fail "test $((i + 1)): a spread without a precise value"
+        else
+            [ "$n" = 2 ] || fail "test $((i + 1)): n $n"
+        fi
+        [ "$(json "$list" /entries/0/tests/$i/classic)" = "$(json "$report" /tests/$i/classic)" ] &&
+            [ "$(json "$list" /entries/0/tests/$i/precise)" = "$precise" ] ||
+            fail "test $((i + 1)): saved $(json "$list" /entries/0/tests/$i/precise), reported $precise"
+        [ "$(json "$out" /tests/$i/spread)" = "$(json "$report" /tests/$i/spread)" ] ||
+            fail "test $((i + 1)): the history's spread $(json "$out" /tests/$i/spread)"
+    done
+    [ "$(json "$report" /tests/27/spread/n)" = 2 ] || fail "the output tests were not repeated"
+    if [ "$(json "$report" /disk/used count)" != 0 ]; then
+        [ "$(json "$report" /tests/15/spread/n)" = 2 ] || fail "the disk tests were not repeated"
+    fi
+    pass "--run all --repeat 2 --save: every measured test twice, the median saved and kept with its spread"
+
+    # The rounds on the progress line, and in the text report.
+    log="$E2E_WORK/typescript"
+    (cd "$dir" && setsid -w script -qfec "env TERM=$E2E_TERM '$E2E_BIN' --run processor --repeat 2 --no-history >'$out'" "$log" </dev/null >/dev/null)
+    expect_status 0 "--run processor --repeat 2 under script"
+    transcript=$(tr '\r' '\n' <"$log")
+    grep -qxF "zemtova: 1 of 15, round 1 of 2, Processor Loop With CLC-commands" <<<"$transcript" &&
+        grep -qxF "zemtova: 15 of 15, round 2 of 2, ROM Read, Block Size 32 Bits" <<<"$transcript" ||
+        fail "no rounds on the progress line: $(head -c 300 "$log" | od -c | head)"
+    [ "$(LC_ALL=C.UTF-8 wc -L <"$out")" -le 79 ] || fail "lines wider than 79 columns: $(cat "$out")"
+    grep -qF "Rounds      2: each test's median" "$out" || fail "no rounds line: $(head -n 10 "$out")"
+    grep -qE '^ROM Read, Block Size 32 Bi +µs +(--|[0-9.]+) +[0-9.e-]+ +±[0-9.]+ % ' "$out" ||
+        fail "no spread in the last row: $(tail -n 2 "$out")"
+    pass "--repeat on the progress line and in the text report's Spread column"
+    ;;
+
 *)
-    echo "usage: $0 <zemtova> <run-dir> json|save|formats|errors|tty|progress|noterminal|signals" >&2
+    echo "usage: $0 <zemtova> <run-dir> json|save|formats|errors|tty|progress|noterminal|signals|repeat" >&2
     exit 2
     ;;
 esac
