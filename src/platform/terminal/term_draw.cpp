@@ -160,7 +160,7 @@ bool ShowMarkedRows(bool mono, Palette palette) {
         reinterpret_cast<const uint16_t*>(Memory + (uint32_t(Mode7() ? 0xB000 : 0xB800) << 4));
     if (moved) {
         // The whole screen moved: every row is read, and compared where it is drawn.
-        std::memcpy(Wanted.data(), buffer, sizeof Wanted);
+        mem::MoveBlock(Wanted.data(), buffer, sizeof Wanted);
         return ShowDirect(Wanted, palette, AllRows, nullptr, moved, Wanted != Shown);
     }
     // Of the rows written, those that now differ from what the terminal shows.
