@@ -687,7 +687,9 @@ void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, in
             ScrollBy(shown, moved, blank)) {
             rows = AllRows;
             spans = nullptr;
-            alike = differ = 0;
+            differ = 0;
+            // The line it brought in shows the blank: right where that looks as wanted.
+            alike = comesInRight ? 1u << incoming : 0;
             // The lines the scroll kept are most often right already: compared at once.
             const int kept = moved > 0 ? 0 : 1;
             if (std::memcmp(shown.data() + kept * ScreenWidth, wanted.data() + kept * ScreenWidth,
