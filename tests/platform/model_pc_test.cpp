@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,107 @@ TEST(Memory, BlockCopiesWrapAndLeaveRomAlone) {
     mem::CopyIn(0xB800, 0x0100, text, 6);
     mem::CopyOut(0xB800, 0x0100, back, 6);
     EXPECT_EQ(std::memcmp(back, text, 6), 0);
+}
+
+// Writes into either text buffer mark the rows they touch and, per row, the first and
+// the last cell: as many byte writes would, however the block lies.
+TEST(Memory, TextWritesMarkTheirRowsAndCells) {
+    struct Case {
+        uint16_t seg, off;
+        size_t n;
+    };
+    const Case cases[] = {
+        {0xB800, 0, 1},      {0xB800, 161, 2},   {0xB800, 150, 20},    {0xB800, 318, 4},
+        {0xB800, 160, 3840}, {0xB800, 0, 4000},  {0xB000, 1000, 1500}, {0xB000, 3990, 100},
+        {0xB7FF, 0x0F, 200}, {0xB800, 4000, 96}, {0xB800, 3839, 161},
+    };
+    for (const Case& c : cases) {
+        tmach::Boot();
+        mem::TakeTextRowsWritten();
+        std::vector<uint8_t> bytes(c.n, 0x5A);
+        mem::CopyIn(c.seg, c.off, bytes.data(), c.n);
+        uint32_t rows = 0;
+        mem::TextSpan want[mem::TextRows] = {};
+        for (size_t i = 0; i < c.n; ++i) {
+            const uint32_t linear = mem::Linear(c.seg, uint16_t(c.off + i));
+            for (uint32_t base : {0xB0000u, 0xB8000u}) {
+                if (linear < base || linear >= base + mem::TextRowBytes * mem::TextRows) continue;
+                const uint32_t r = (linear - base) / mem::TextRowBytes;
+                const uint8_t cell = uint8_t((linear - base) % mem::TextRowBytes / 2);
+                if (!(rows >> r & 1)) want[r] = {cell, cell};
+                want[r].first = std::min(want[r].first, cell);
+                want[r].last = std::max(want[r].last, cell);
+                rows |= 1u << r;
+            }
+        }
+        mem::TextSpan got[mem::TextRows] = {};
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.seg << ":" << c.off << " + " << std::dec << c.n);
+        ASSERT_EQ(mem::TakeTextRowsWritten(got), rows);
+        for (uint32_t r = 0; r < mem::TextRows; ++r)
+            if (rows >> r & 1) {
+                EXPECT_EQ(got[r].first, want[r].first) << "row " << r;
+                EXPECT_EQ(got[r].last, want[r].last) << "row " << r;
+            }
+        EXPECT_EQ(mem::TakeTextRowsWritten(), 0u);
+    }
+}
+
+// Host blocks move as std::memmove moves them, both ways and over several pieces.
+TEST(Memory, BlocksMoveAsMemmoveMovesThem) {
+    const int distances[] = {0, 1, -1, 160, -160, 2048, -2048, 3000, -3000, 9000};
+    const size_t lengths[] = {0, 1, 2047, 2048, 2049, 3840, 5000};
+    for (int distance : distances)
+        for (size_t n : lengths) {
+            std::vector<uint8_t> got(20000), want;
+            for (size_t i = 0; i < got.size(); ++i) got[i] = uint8_t(i * 7 + i / 251);
+            want = got;
+            const size_t from = 6000, to = size_t(int(from) + distance);
+            mem::MoveBlock(got.data() + to, got.data() + from, n);
+            std::memmove(want.data() + to, want.data() + from, n);
+            EXPECT_EQ(got, want) << "distance " << distance << ", " << n << " bytes";
+        }
+}
+
+// A move within the model's memory does what a copy out and back in does: the same
+// bytes, the same marks, around the end of the segment and up to ROM alike.
+TEST(Memory, MovesWithinASegmentAsCopiesDo) {
+    struct Case {
+        uint16_t seg, from, to;
+        size_t n;
+    };
+    const Case cases[] = {
+        {0xB800, 160, 0, 3840},        // the screen up a line
+        {0xB800, 0, 160, 3840},        // and down
+        {0xB000, 0, 2, 4000},          // into the colour buffer's first row
+        {0x2000, 0xFF00, 0xFFF0, 64},  // around the end of the segment
+        {0xEF00, 0x0F00, 0x0FF0, 64},  // into the system ROM
+    };
+    const auto run = [](const Case& c, bool move) {
+        tmach::Boot();
+        std::vector<uint8_t> pattern(0x10000);
+        for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = uint8_t(i * 13 + i / 255);
+        mem::CopyIn(c.seg, 0, pattern.data(), 0x8000);
+        mem::CopyIn(c.seg, 0x8000, pattern.data() + 0x8000, 0x8000);
+        mem::TakeTextRowsWritten();
+        if (move) {
+            mem::Move(c.seg, c.from, c.to, c.n);
+        } else {
+            std::vector<uint8_t> block(c.n);
+            mem::CopyOut(c.seg, c.from, block.data(), c.n);
+            mem::CopyIn(c.seg, c.to, block.data(), c.n);
+        }
+        mem::TextSpan spans[mem::TextRows] = {};
+        const uint32_t rows = mem::TakeTextRowsWritten(spans);
+        std::vector<uint8_t> after(mem::Base(), mem::Base() + mem::Size);
+        for (uint32_t r = 0; r < mem::TextRows; ++r)
+            if (rows >> r & 1)
+                after.insert(after.end(), {uint8_t(r), spans[r].first, spans[r].last});
+        return after;
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(run(c, true) == run(c, false))
+            << std::hex << c.seg << ":" << c.from << " to " << c.to;
 }
 
 TEST(DosMemory, AllocateSplitsAndFreeJoins) {

@@ -430,6 +430,22 @@ TEST_F(TerminalOutputPty, WholeScreenScrollIsSentAsAScroll) {
     ExpectShowsTheBuffer("after the scrolls");
 }
 
+// A scroll whose update changes more than the line it brings in: the teletype's last
+// cell written before the screen moves up, a cell written beside a scroll down.
+TEST_F(TerminalOutputPty, ScrollsWithMoreChangedShowEveryChange) {
+    BeginUnpacedOutput();
+    Take();
+    bios::SetCursorPos(0, 0x184F);
+    bios::Teletype(0, 'Z', 0);
+    terminal.Feed(Take());
+    ExpectShowsTheBuffer("after the teletype's scroll");
+    mem::WriteWord(0xB800, uint16_t(2 * (6 * 80 + 10)), 0x4E41);
+    bios::ScrollDown(1, 0x1F, 0, 0, 25, 80);
+    terminal.Feed(Take());
+    ExpectShowsTheBuffer("after the scroll down");
+    EndUnpacedOutput();
+}
+
 // Teletype and DOS output over the bottom line, the ANSI driver moving about, 256
 // scrolls; then curses draws again from what the terminal shows, cursor included.
 TEST_F(TerminalOutputPty, TheTerminalShowsTheBufferThroughoutAndAfterwards) {

@@ -1,5 +1,9 @@
 #include "platform/bios/bios_video.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include "platform/board/bda.h"
 #include "platform/board/machine.h"
 #include "platform/board/memory.h"
@@ -50,19 +54,18 @@ void Scroll(bool up, uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uin
     if (lines == 0 || lines > height) lines = uint8_t(height);
     const uint16_t seg = TextSegment();
     const size_t bytes = size_t(right - left + 1) * 2;
-    uint8_t blank[2 * 256];
-    for (size_t i = 0; i < bytes; i += 2) {
-        blank[i] = ' ';
-        blank[i + 1] = attr;
-    }
+    // A line of blank cells, as the buffer holds them (character, then attribute).
+    const uint8_t cell[2] = {' ', attr};
+    uint16_t pair;
+    std::memcpy(&pair, cell, sizeof pair);
+    uint16_t blank[256];
+    std::fill(std::begin(blank), std::end(blank), pair);
     const int kept = height - lines;
     if (left == 0 && right == columns - 1) {
         // Whole rows lie end to end: the rows that stay move as one block.
-        uint8_t moved[2 * 256 * 25];
         const uint16_t from = uint16_t(((up ? top + lines : top) * columns) * 2);
         const uint16_t to = uint16_t(((up ? top : top + lines) * columns) * 2);
-        mem::CopyOut(seg, from, moved, bytes * size_t(kept));
-        mem::CopyIn(seg, to, moved, bytes * size_t(kept));
+        mem::Move(seg, from, to, bytes * size_t(kept));
         for (int i = 0; i < lines; ++i) {
             const int row = up ? bottom - i : top + i;
             mem::CopyIn(seg, uint16_t(row * columns * 2), blank, bytes);

@@ -1,9 +1,9 @@
 #include "platform/board/memory.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace platform::mem {
 namespace detail {
@@ -49,22 +49,25 @@ void MarkTextRange(uint32_t linear, size_t n) {
         const uint64_t to = std::min<uint64_t>(uint64_t(linear) + n, base + TextBytes);
         if (from >= to) continue;
         const uint32_t first = from - base, last = uint32_t(to - 1 - base);
-        for (uint32_t row = first / TextRowBytes; row <= last / TextRowBytes; ++row) {
-            const uint32_t start = row * TextRowBytes;
-            MarkTextCells(row, uint8_t(first > start ? (first - start) / 2 : 0),
-                          uint8_t(last < start + TextRowBytes - 1 ? (last - start) / 2 : LastCell));
+        const uint32_t top = first / TextRowBytes, bottom = last / TextRowBytes;
+        const auto cell = [](uint32_t off) { return uint8_t(off % TextRowBytes / 2); };
+        if (top == bottom) {
+            MarkTextCells(top, cell(first), cell(last));
+            continue;
         }
+        MarkTextCells(top, cell(first), LastCell);
+        // The rows in between are written whole (a block move, a scroll).
+        for (uint32_t row = top + 1; row < bottom; ++row) TextSpans[row] = {0, LastCell};
+        TextRowsWritten |= ((1u << bottom) - 1) & ~((2u << top) - 1);
+        MarkTextCells(bottom, 0, cell(last));
     }
 }
 }  // namespace
 
 uint32_t TakeTextRowsWritten(TextSpan* span) {
     const uint32_t rows = TextRowsWritten;
-    if (span)
-        for (uint32_t left = rows; left; left &= left - 1) {
-            const int r = std::countr_zero(left);
-            span[r] = TextSpans[r];
-        }
+    // All at once, in a few moves: quicker than picking out the rows, even for one.
+    if (span) std::memcpy(span, TextSpans, sizeof TextSpans);
     TextRowsWritten = 0;
     return rows;
 }
@@ -81,6 +84,24 @@ int TakeTextScroll() {
 }
 
 uint8_t* Base() { return Memory; }
+
+void MoveBlock(void* to, const void* from, size_t n) {
+    constexpr size_t Piece = 2048;
+    auto* d = static_cast<uint8_t*>(to);
+    const auto* s = static_cast<const uint8_t*>(from);
+    // Towards lower addresses from the start, towards higher ones from the end: no piece
+    // overwrites what a later one has still to read.
+    if (d <= s) {
+        for (size_t at = 0; at < n; at += Piece)
+            std::memmove(d + at, s + at, std::min(Piece, n - at));
+    } else {
+        for (size_t end = n; end > 0;) {
+            const size_t length = std::min(Piece, end);
+            end -= length;
+            std::memmove(d + end, s + end, length);
+        }
+    }
+}
 
 bool IsRom(uint32_t linear) { return RomMap[(linear & (Size - 1)) / RomGrain]; }
 
@@ -165,6 +186,17 @@ void CopyIn(uint16_t seg, uint16_t off, const void* src, size_t n) {
         return;
     }
     for (size_t i = 0; i < n; ++i) WriteByte(seg, uint16_t(off + i), s[i]);
+}
+
+void Move(uint16_t seg, uint16_t from, uint16_t to, size_t n) {
+    if (OnePiece(seg, from, n) && OnePiece(seg, to, n) && !AnyRom(Linear(seg, to), n)) {
+        MoveBlock(Memory + Linear(seg, to), Memory + Linear(seg, from), n);
+        MarkTextRange(Linear(seg, to), n);
+        return;
+    }
+    std::vector<uint8_t> block(n);
+    CopyOut(seg, from, block.data(), n);
+    CopyIn(seg, to, block.data(), n);
 }
 
 void Poke(uint32_t linear, uint8_t v) {

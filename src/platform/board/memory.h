@@ -14,6 +14,12 @@ constexpr uint32_t Linear(uint16_t seg, uint16_t off) {
 
 uint8_t* Base();  // the whole 1 MB array, for devices and the front-end
 
+// n bytes of host memory from `from` to `to`, which may overlap, as std::memmove moves
+// them, in pieces of 2 KB: the C library moves a larger block with the processor's
+// string instruction, which some processors (virtual ones among them) run at less than
+// half the speed of its vector loop, and a screen is 4000 bytes.
+void MoveBlock(void* to, const void* from, size_t n);
+
 uint8_t ReadByte(uint16_t seg, uint16_t off);
 uint16_t ReadWord(uint16_t seg, uint16_t off);  // each byte wraps on its own
 uint32_t ReadDword(uint16_t seg, uint16_t off);
@@ -26,6 +32,9 @@ void WriteDword(uint16_t seg, uint16_t off, uint32_t v);
 // Block copies between the model memory and host buffers (byte by byte with wrap).
 void CopyOut(uint16_t seg, uint16_t off, void* dst, size_t n);
 void CopyIn(uint16_t seg, uint16_t off, const void* src, size_t n);
+// n bytes from seg:from to seg:to, which may overlap (a scroll): as CopyOut into a
+// buffer and CopyIn from it, without the buffer.
+void Move(uint16_t seg, uint16_t from, uint16_t to, size_t n);
 
 // Writes that also reach ROM: used at boot to build ROM images and by test fixtures.
 void Poke(uint32_t linear, uint8_t v);
@@ -44,7 +53,8 @@ void Clear();  // all RAM zero, no ROM marks (boot)
 // seen: the front-end compares the whole screen where those can happen.
 constexpr uint32_t TextRowBytes = 160, TextRows = 25;
 // Bit r for each row changed, in either buffer, since the last call; clears them. With
-// `span`, also the first and the last cell (0-79) changed in each of those rows.
+// `span` (TextRows of them), also the first and the last cell (0-79) changed in each of
+// those rows; the spans of the other rows mean nothing.
 struct TextSpan {
     uint8_t first = 0, last = 0;
 };

@@ -144,10 +144,11 @@ bool ShowDirect(const CellBuffer& wanted, Palette palette, uint32_t rows,
     return true;
 }
 
-CellBuffer Wanted;  // the video buffer as last read
+CellBuffer Wanted;  // the video buffer as last read in whole
 
 // While direct output goes on, the cells the video writes marked are all that can have
-// changed: only they are read and compared. False where the whole screen must be read.
+// changed: only they are compared, and the buffer itself is what the terminal is to
+// show (nothing of it is copied). False where the whole screen must be read.
 bool ShowMarkedRows(bool mono, Palette palette) {
     if (std::endian::native != std::endian::little || BdaWord(bda::ScreenColumns) != ScreenWidth ||
         mono != ShownMono || !UnpacedOutput())
@@ -156,13 +157,10 @@ bool ShowMarkedRows(bool mono, Palette palette) {
     static mem::TextSpan spans[ScreenHeight];
     const uint32_t rows = mem::TakeTextRowsWritten(spans);
     const int moved = mem::TakeTextScroll();
-    const uint16_t* buffer =
-        reinterpret_cast<const uint16_t*>(Memory + (uint32_t(Mode7() ? 0xB000 : 0xB800) << 4));
-    if (moved) {
-        // The whole screen moved: every row is read, and compared where it is drawn.
-        std::memcpy(Wanted.data(), buffer, sizeof Wanted);
-        return ShowDirect(Wanted, palette, AllRows, nullptr, moved, Wanted != Shown);
-    }
+    const CellBuffer& video =
+        *reinterpret_cast<const CellBuffer*>(Memory + (uint32_t(Mode7() ? 0xB000 : 0xB800) << 4));
+    // The whole screen moved: every row is compared where it is drawn.
+    if (moved) return ShowDirect(video, palette, AllRows, nullptr, moved, video != Shown);
     // Of the rows written, those that now differ from what the terminal shows.
     uint32_t changed = 0;
     for (uint32_t left = rows; left; left &= left - 1) {
@@ -172,18 +170,14 @@ bool ShowMarkedRows(bool mono, Palette palette) {
         if (cells <= 4) {
             // A cell or two, as most calls write: no library call for those.
             uint16_t differ = 0;
-            for (size_t i = at; i < at + cells; ++i) {
-                Wanted[i] = buffer[i];
-                differ |= Wanted[i] ^ Shown[i];
-            }
+            for (size_t i = at; i < at + cells; ++i) differ |= video[i] ^ Shown[i];
             if (differ) changed |= 1u << r;
             continue;
         }
-        const size_t bytes = cells * sizeof(uint16_t);
-        std::memcpy(Wanted.data() + at, buffer + at, bytes);
-        if (std::memcmp(Wanted.data() + at, Shown.data() + at, bytes)) changed |= 1u << r;
+        if (std::memcmp(video.data() + at, Shown.data() + at, cells * sizeof(uint16_t)))
+            changed |= 1u << r;
     }
-    return ShowDirect(Wanted, palette, changed, spans, 0, changed != 0);
+    return ShowDirect(video, palette, changed, spans, 0, changed != 0);
 }
 
 // Curses takes over again: it learns what the terminal shows and where its cursor is.

@@ -248,10 +248,19 @@ inline bool Looks(uint16_t shown, uint16_t wanted) {
                                     : ColourLook(shown) == ColourLook(wanted);
 }
 
-// One cell all along the row (a blank line, say): a quick test, with the library's
-// compare.
+// The same without a branch, for passes over many cells (Look: the palette's
+// ColourLook or MonoLook): 0 where it looks so.
+template <uint16_t (*Look)(uint16_t)>
+inline uint16_t LookDifference(uint16_t shown, uint16_t wanted) {
+    return uint16_t((Look(shown) ^ Look(wanted)) | BlinkDiffers(shown, wanted));
+}
+
+// One cell all along the row (a blank line, say): a quick test, in one pass the
+// compiler can do many cells at a time.
 inline bool Uniform(const uint16_t* row) {
-    return std::memcmp(row, row + 1, (ScreenWidth - 1) * sizeof(uint16_t)) == 0;
+    uint16_t differ = 0;
+    for (int c = 0; c < ScreenWidth; ++c) differ |= row[c] ^ row[0];
+    return differ == 0;
 }
 
 // The same for a whole row, in one pass the compiler can do many cells at a time; blank
@@ -261,12 +270,10 @@ bool RowLooks(const uint16_t* shown, const uint16_t* wanted) {
     uint16_t differ = 0;
     if (Colours == Palette::Mono) {
         for (int c = 0; c < ScreenWidth; ++c)
-            differ |=
-                (MonoLook(shown[c]) ^ MonoLook(wanted[c])) | BlinkDiffers(shown[c], wanted[c]);
+            differ |= LookDifference<MonoLook>(shown[c], wanted[c]);
     } else {
         for (int c = 0; c < ScreenWidth; ++c)
-            differ |=
-                (ColourLook(shown[c]) ^ ColourLook(wanted[c])) | BlinkDiffers(shown[c], wanted[c]);
+            differ |= LookDifference<ColourLook>(shown[c], wanted[c]);
     }
     return differ == 0;
 }
@@ -335,8 +342,12 @@ int Shift(const CellBuffer& shown, const CellBuffer& wanted) {
     return 0;
 }
 
-// Scrolls the terminal by a line, if it can, with the line that comes in left to draw.
-bool ScrollBy(CellBuffer& shown, int by) {
+// The lines a scroll keeps.
+constexpr size_t KeptBytes = (ScreenHeight - 1) * ScreenWidth * sizeof(uint16_t);
+
+// Scrolls the terminal by a line, if it can, with the line that comes in left to draw
+// (taken to show `blank`, what ScrolledInBlank gives).
+bool ScrollBy(CellBuffer& shown, int by, uint16_t blank) {
     const int last = ScreenHeight - 1;
     if (by > 0) {
         if (C.ind && C.newlineMoves && Row == last && !WrapPending) {
@@ -349,8 +360,8 @@ bool ScrollBy(CellBuffer& shown, int by) {
         } else {
             return false;
         }
-        std::copy(shown.begin() + ScreenWidth, shown.end(), shown.begin());
-        std::fill(shown.end() - ScreenWidth, shown.end(), ScrolledInBlank());
+        mem::MoveBlock(shown.data(), shown.data() + ScreenWidth, KeptBytes);
+        std::fill(shown.end() - ScreenWidth, shown.end(), blank);
         return true;
     }
     if (C.ri && Row == 0 && !WrapPending) {
@@ -363,8 +374,8 @@ bool ScrollBy(CellBuffer& shown, int by) {
     } else {
         return false;
     }
-    std::copy_backward(shown.begin(), shown.end() - ScreenWidth, shown.end());
-    std::fill(shown.begin(), shown.begin() + ScreenWidth, ScrolledInBlank());
+    mem::MoveBlock(shown.data() + ScreenWidth, shown.data(), KeptBytes);
+    std::fill(shown.begin(), shown.begin() + ScreenWidth, blank);
     return true;
 }
 
@@ -600,12 +611,34 @@ void BeginDirect() {
 
 namespace {
 
+// Lines among `*rows` whose first cell the terminal shows otherwise than `wanted`,
+// counted up to `limit`: taken out of `*rows` and set in `differ`.
+template <uint16_t (*Look)(uint16_t)>
+int DifferAtAGlance(const CellBuffer& shown, const CellBuffer& wanted, uint32_t* rows, int limit,
+                    uint32_t* differ) {
+    int n = 0;
+    for (uint32_t left = *rows; left && n < limit; left &= left - 1) {
+        const int r = std::countr_zero(left);
+        const size_t first = size_t(r * ScreenWidth);
+        if (LookDifference<Look>(shown[first], wanted[first])) {
+            *differ |= 1u << r;
+            *rows &= ~(1u << r);
+            ++n;
+        }
+    }
+    return n;
+}
+
 // Lines among `rows` the terminal shows otherwise than `wanted`, counted up to `limit`.
 // Also sets `alike` to the rows found to look alike on the way, `differ` to those that
 // are not the same.
 int LinesToDraw(const CellBuffer& shown, const CellBuffer& wanted, uint32_t rows, int limit,
                 uint32_t* alike, uint32_t* differ) {
-    int n = 0;
+    // A line whose first cell looks otherwise is told at a glance (after a scroll, most
+    // often the lines that differ); the others are compared cell by cell.
+    int n = Colours == Palette::Mono
+                ? DifferAtAGlance<MonoLook>(shown, wanted, &rows, limit, differ)
+                : DifferAtAGlance<ColourLook>(shown, wanted, &rows, limit, differ);
     for (int r = 0; r < ScreenHeight && n < limit; ++r) {
         if (!(rows >> r & 1)) continue;
         if (RowEqual(shown, r, wanted, r)) {
@@ -641,15 +674,27 @@ void SendDirect(CellBuffer& shown, const CellBuffer& wanted, Palette palette, in
         // lines than that look different.
         const int incoming = moved > 0 ? ScreenHeight - 1 : 0;
         const uint16_t blank = ScrolledInBlank();
+        const uint16_t* in = wanted.data() + incoming * ScreenWidth;
         bool comesInRight = true;
-        for (int c = 0; c < ScreenWidth && comesInRight; ++c)
-            comesInRight = Looks(blank, wanted[size_t(incoming * ScreenWidth + c)]);
+        if (Uniform(in)) {
+            comesInRight = Looks(blank, in[0]);  // a blank line, as scrolls bring in
+        } else {
+            for (int c = 0; c < ScreenWidth && comesInRight; ++c)
+                comesInRight = Looks(blank, in[c]);
+        }
         const int worth = comesInRight ? 1 : 2;
         if (LinesToDraw(shown, wanted, AllRows, worth, &alike, &differ) >= worth &&
-            ScrollBy(shown, moved)) {
+            ScrollBy(shown, moved, blank)) {
             rows = AllRows;
             spans = nullptr;
-            alike = differ = 0;
+            differ = 0;
+            // The line it brought in shows the blank: right where that looks as wanted.
+            alike = comesInRight ? 1u << incoming : 0;
+            // The lines the scroll kept are most often right already: compared at once.
+            const int kept = moved > 0 ? 0 : 1;
+            if (std::memcmp(shown.data() + kept * ScreenWidth, wanted.data() + kept * ScreenWidth,
+                            KeptBytes) == 0)
+                rows = 1u << incoming;
         }
     }
     for (uint32_t left = rows; left; left &= left - 1) {
