@@ -140,12 +140,13 @@ std::vector<double> Round(int round) {
 }
 
 // A known piece of work, n dependent additions, and the same function without them: the
-// timing path of the bursts on its own, against a plain timing of the same function.
+// timing path of the memory tests' bursts on its own (a function of its own and its
+// reference), against a plain timing of the same function. The argument is not used.
 template <int N>
-__attribute__((noinline, aligned(64))) void Additions() {
+__attribute__((noinline, aligned(64))) void Additions(const int&) {
     asm volatile("lfence\n\t.rept %c0\n\tadd $1, %%rax\n\t.endr\n\tlfence" ::"i"(N) : "rax", "cc");
 }
-__attribute__((noinline, aligned(64))) void NoAdditions() {
+__attribute__((noinline, aligned(64))) void NoAdditions(const int&) {
     asm volatile("lfence\n\tlfence" ::: "rax", "cc");
 }
 
@@ -155,19 +156,20 @@ void GateOnKnownWork() {
     std::vector<double> ratios;
     double ns = 0;
     for (int r = 0; r < 7; ++r) {
-        const core::TestResult program = core::MedianSeriesScore([](core::BurstSeries& s) {
+        const int unused = 0;
+        const core::TestResult program = core::MedianSeriesScore([&](core::BurstSeries& s) {
             for (int i = 0; i < 200; ++i)
                 core::TimedBurst(
-                    s, [] {}, [] { Additions<N>(); }, [] { NoAdditions(); });
+                    s, [] {}, Additions<N>, NoAdditions, unused);
         });
         std::vector<double> passes;
         for (int k = 0; k < Passes; ++k) {
             double sum = 0;
             for (int i = 0; i < 200; ++i) {
                 const auto a = Clock::now();
-                NoAdditions();
+                NoAdditions(0);
                 const auto b = Clock::now();
-                Additions<N>();
+                Additions<N>(0);
                 const auto c = Clock::now();
                 sum += std::chrono::duration<double, std::nano>((c - b) - (b - a)).count();
             }

@@ -34,16 +34,12 @@ core::BurstCount TimedMove(core::BurstSeries& series, int width, uint16_t destin
     const uint32_t count = MoveBlockSize / uint32_t(width / 8);
     cpu::StringMove move{};
     auto prepare = [&] { move = cpu::PrepareMove(width, destination, source, offset, count); };
-    auto idle = [&] { cpu::RepMoveIdle(move); };
-    // The width's move is chosen here, before the gate: inside it is the move alone.
-    if (width == 8)
-        return core::TimedBurst(
-            series, prepare, [&] { cpu::RepMoveBytes(move); }, idle);
-    if (width == 16)
-        return core::TimedBurst(
-            series, prepare, [&] { cpu::RepMoveWords(move); }, idle);
-    return core::TimedBurst(
-        series, prepare, [&] { cpu::RepMoveDwords(move); }, idle);
+    // The width's move is chosen here, before the gate: inside it is the move alone. The
+    // reference runs the same path to RepMoveIdle, the same call without the move.
+    void (*const moveFn)(const cpu::StringMove&) = width == 8    ? cpu::RepMoveBytes
+                                                   : width == 16 ? cpu::RepMoveWords
+                                                                 : cpu::RepMoveDwords;
+    return core::TimedBurst(series, prepare, moveFn, cpu::RepMoveIdle, move);
 }
 
 core::BurstCount TimedMove(int width, uint16_t destination, uint16_t source, uint16_t offset) {

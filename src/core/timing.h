@@ -90,6 +90,54 @@ double MeasuredRun(RecentSpans& recent, Prepare& prepare, Work& work, bool burst
     Note(recent, span);
     return span;
 }
+
+// The gate's path for a work that is a function of its own, `work(on)`, and its
+// reference `idle(on)`, in one copy for both: a burst and its reference pass the same
+// instructions at the same addresses, and each of the two calls in it always goes to
+// the same function, the branch between them following the burst's loading of the
+// timer. The host's processor keeps what it learns of code by address. With a copy of
+// the path each, a burst and its reference came out a nanosecond or two longer than
+// usual for milliseconds at a time, each at its own moments; with one call through a
+// pointer to either function, the prediction of its target missed in one of them for
+// the first milliseconds of a process. A move less its reference is some 15 ns: either
+// put a whole test 8 to 20 % off. Neither inlined nor copied for a constant argument.
+#if defined(__clang__)
+#define ZEMTOVA_ONE_COPY __attribute__((noinline))
+#else
+#define ZEMTOVA_ONE_COPY __attribute__((noinline, noclone))
+#endif
+template <typename Prepare, typename Arg>
+ZEMTOVA_ONE_COPY double MeasuredCall(RecentSpans& recent, Prepare& prepare,
+                                     void (*work)(const Arg&), void (*idle)(const Arg&),
+                                     const Arg& on, bool burst) {
+    auto call = [work, idle, &on, burst] {
+        if (burst)
+            work(on);
+        else
+            idle(on);
+    };
+    return MeasuredRun(recent, prepare, call, burst);
+}
+#undef ZEMTOVA_ONE_COPY
+
+// One burst of a series after its reference; `measure(recent, burst)` runs the one or
+// the other and returns its accepted span.
+template <typename Measure>
+BurstCount SeriesBurst(BurstSeries& series, Measure measure) {
+    // A reference stretched by the host would make the burst come out short: the first
+    // references are taken before the first burst, uncounted, so that every reference
+    // counted is judged against normal ones.
+    if (series.references.seen == 0)
+        for (int i = 0; i < RecentSpans::Known; ++i) measure(series.references, false);
+    const double reference = measure(series.references, false);
+    const double span = measure(series.bursts, true);
+    // The span is taken before the count is read: a zero count makes the reading check
+    // the channel with its gate open once more.
+    const BurstCount counts = ReadBurstTimer();
+    series.counts += counts;
+    series.exactCounts += span - reference;
+    return counts;
+}
 }  // namespace detail
 
 // One burst: prepare() does the set-up that is not to be timed, work() is all that runs
@@ -114,20 +162,21 @@ BurstCount TimedBurst(Work work) {
 // off: the work with its timed instructions taken out (by default nothing).
 template <typename Prepare, typename Work, typename Idle>
 BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work, Idle idle) {
-    // A reference stretched by the host would make the burst come out short: the first
-    // references are taken before the first burst, uncounted, so that every reference
-    // counted is judged against normal ones.
-    if (series.references.seen == 0)
-        for (int i = 0; i < RecentSpans::Known; ++i)
-            detail::MeasuredRun(series.references, prepare, idle, false);
-    const double reference = detail::MeasuredRun(series.references, prepare, idle, false);
-    const double span = detail::MeasuredRun(series.bursts, prepare, work, true);
-    // The span is taken before the count is read: a zero count makes the reading check
-    // the channel with its gate open once more.
-    const BurstCount counts = ReadBurstTimer();
-    series.counts += counts;
-    series.exactCounts += span - reference;
-    return counts;
+    return detail::SeriesBurst(series, [&](RecentSpans& recent, bool burst) {
+        return burst ? detail::MeasuredRun(recent, prepare, work, true)
+                     : detail::MeasuredRun(recent, prepare, idle, false);
+    });
+}
+
+// The same for a work that is a function of its own, `work(on)`, whose reference is
+// `idle(on)`, a function alike but for the timed instructions: both run through one copy
+// of the gate's path (detail::MeasuredCall). `prepare` may change what `on` refers to.
+template <typename Prepare, typename Arg>
+BurstCount TimedBurst(BurstSeries& series, Prepare prepare, void (*work)(const Arg&),
+                      void (*idle)(const Arg&), const Arg& on) {
+    return detail::SeriesBurst(series, [&](RecentSpans& recent, bool burst) {
+        return detail::MeasuredCall(recent, prepare, work, idle, on, burst);
+    });
 }
 
 template <typename Prepare, typename Work>

@@ -2,11 +2,15 @@
 // same formula, from the clock at full resolution.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "bench/cpu_tests.h"
 #include "bench/sequencer.h"
 #include "core/run_state.h"
 #include "core/timing.h"
 #include "platform/board/clock.h"
+#include "platform/board/ports.h"
 #include "platform/chips/pit.h"
 #include "tests/support/test_machine.h"
 #include "ui/keyboard.h"
@@ -122,6 +126,40 @@ TEST(Precise, GateCostIsLeftOutBesideEachBurst) {
     // The channel counts the gate's cost too, in whole steps: 200 us of bursts.
     EXPECT_NEAR(double(series.counts), 200 * 2.38, 1.0);
     EXPECT_EQ(core::BurstScore(series).score, series.counts / 119);
+}
+
+// A work that is a function of its own: its reference calls the idle function in the
+// same surroundings, each after the set-up and inside the gate, on what the set-up left.
+struct GateCall {
+    char what;
+    int gate, on;
+};
+std::vector<GateCall> GateCalls;
+void Worked(const int& on) { GateCalls.push_back({'w', platform::ports::In(0x61) & 1, on}); }
+void Idled(const int& on) { GateCalls.push_back({'i', platform::ports::In(0x61) & 1, on}); }
+
+TEST(Precise, FunctionBurstRunsItsReferenceAlike) {
+    auto c = tmach::TestConfig();
+    c.timer.virtualBurstNs = 700;
+    c.timer.virtualGateNs = 300;
+    tmach::Boot(c);
+    GateCalls.clear();
+    core::BurstSeries series;
+    int on = 0, prepared = 0;
+    for (int i = 0; i < 3; ++i)
+        core::TimedBurst(
+            series, [&] { on = ++prepared; }, Worked, Idled, on);
+    // The first burst after the references that show what a normal one takes.
+    const std::string order = "iiiiiiwiwiw";
+    ASSERT_EQ(GateCalls.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(GateCalls[i].what, order[i]) << i;
+        EXPECT_EQ(GateCalls[i].gate, 1) << i;
+        EXPECT_EQ(GateCalls[i].on, int(i) + 1) << i;
+    }
+    EXPECT_NEAR(series.exactCounts, 3 * 1.666, 1e-9);
+    EXPECT_EQ(series.references.seen, 8);
+    EXPECT_EQ(series.bursts.seen, 3);
 }
 
 // A burst that counted nothing makes the reading look whether the channel moves at all,
