@@ -124,15 +124,6 @@ bool OpenTerminal(RunTerminal which, std::string* error) {
 
 // ---- facts ----
 
-std::string NowUtc() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
-
 std::string ProcessorModel() {
     std::ifstream cpuinfo("/proc/cpuinfo");
     std::string line;
@@ -409,6 +400,15 @@ bool InTable(const results::EntryTable& table, const ReportedComputer& c) {
 }
 
 }  // namespace
+
+std::string NowUtc() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
 
 core::RunFacts HostFacts() { return FactsOfThisHost(); }
 

@@ -83,6 +83,8 @@ Outcome MergeEntries(const std::vector<std::string>& sources, const std::string&
 // This host's facts for a run, dated now: the host, the disks the fixed-disk tests read
 // (or why none). The terminal is the caller's to say.
 core::RunFacts HostFacts();
+// Now in UTC, ISO 8601 to the second (2027-01-03T14:40:07Z), as runs are dated.
+std::string NowUtc();
 // The outcome written out: standard output, then standard error; the exit status.
 int Finish(const Outcome& o);
 

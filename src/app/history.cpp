@@ -77,15 +77,6 @@ const char* const Schema[] = {
     " PRIMARY KEY (run, test))",
 };
 
-std::string NowUtc() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
-
 std::string UuidText(uint8_t bytes[16], int version) {
     bytes[6] = uint8_t((bytes[6] & 0x0F) | (version << 4));
     bytes[8] = uint8_t((bytes[8] & 0x3F) | 0x80);
