@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -426,7 +427,9 @@ double InUnit(double hundredths) {
     return value;
 }
 
-double InHundredths(double inUnit) {
+namespace {
+// The decimal point of the value's shortest text moved two places the other way.
+double ShiftedToHundredths(double inUnit) {
     char text[64];
     const auto r =
         std::to_chars(text, text + sizeof text - 8, inUnit, std::chars_format::scientific);
@@ -438,6 +441,24 @@ double InHundredths(double inUnit) {
     double value = 0;
     std::from_chars(text, text + std::strlen(text), value);
     return value;
+}
+}  // namespace
+
+double InHundredths(double inUnit) {
+    // Seventeen significant digits need not come through two shifts unchanged: of the
+    // shift and its nearest neighbours, the one that InUnit turns back into this very
+    // value, so that a value kept in its unit (the history, a report) reads back as it
+    // was written.
+    const double shifted = ShiftedToHundredths(inUnit);
+    if (!std::isfinite(shifted) || InUnit(shifted) == inUnit) return shifted;
+    double up = shifted, down = shifted;
+    for (int i = 0; i < 4; ++i) {
+        up = std::nextafter(up, HUGE_VAL);
+        if (InUnit(up) == inUnit) return up;
+        down = std::nextafter(down, -HUGE_VAL);
+        if (InUnit(down) == inUnit) return down;
+    }
+    return shifted;
 }
 
 std::string RunReport(ReportFormat format, const RunFacts& facts, const ReportedComputer& c) {

@@ -54,7 +54,8 @@ std::string ShownName(const results::ResultEntry& record);
 // A precise value (hundredths of the test's unit, as stored) in the unit itself, the
 // number the companion file writes (results::InUnitText).
 double InUnit(double hundredths);
-// The other way: a value in the unit back in hundredths, the same way.
+// The other way: a value in the unit back in hundredths, the same way, and such that
+// InUnit gives that value again.
 double InHundredths(double inUnit);
 
 // The words --run takes for the groups ("processor", "disk", "output"), and the groups of

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,20 @@ TEST(HeadlessReport, PreciseValuesInTheUnitAsTheCompanionWritesThem) {
     EXPECT_EQ(results::InUnitText(1.0e-7), "1e-9");
     EXPECT_EQ(results::InUnitText(core::NoPrecise), "");
     EXPECT_EQ(results::InUnitText(HUGE_VAL), "");
+}
+
+// What the history and a report keep in the unit reads back as the very value written,
+// also where 17 significant digits do not come through two decimal shifts by themselves.
+TEST(HeadlessReport, AValueInTheUnitReadsBackAsItWasWritten) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> hundredths(1e-3, 1e5);
+    int differed = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const double unit = app::InUnit(hundredths(random));
+        if (app::InUnit(app::InHundredths(unit)) != unit) ++differed;
+    }
+    EXPECT_EQ(differed, 0);
+    EXPECT_EQ(app::InUnit(app::InHundredths(0.011052490315550816)), 0.011052490315550816);
 }
 
 TEST(HeadlessReport, JsonHoldsTheFactsAndOneObjectPerTestOfTheGroupsRun) {
