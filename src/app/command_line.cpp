@@ -226,7 +226,10 @@ bool ParseRepeat(const std::string& text, int* repeat, std::string* error) {
     int v = 0;
     bool fits = !text.empty();
     for (char ch : text) {
-        fits = fits && std::isdigit(static_cast<unsigned char>(ch));
+        if (!std::isdigit(static_cast<unsigned char>(ch))) {
+            fits = false;
+            break;
+        }
         v = std::min(v * 10 + (ch - '0'), MaxRepeat + 1);
     }
     if (!fits || v < 1 || v > MaxRepeat)

@@ -175,6 +175,10 @@ TEST(CommandLine, ABadOneNamesWhatIsWrong) {
          "--repeat: \"99999999999999999999\" is not a number of rounds from 1 to 1000"},
         {{"--run", "all", "--repeat", "three"},
          "--repeat: \"three\" is not a number of rounds from 1 to 1000"},
+        // Letters enough to overflow a number that went on reading them.
+        {{"--run", "all", "--repeat", "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+         "--repeat: \"\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\" is not a number of rounds "
+         "from 1 to 1000"},
         {{"--run", "all", "--repeat", "2.5"},
          "--repeat: \"2.5\" is not a number of rounds from 1 to 1000"},
         {{"--run", "all", "--repeat", "+3"},
