@@ -35,11 +35,6 @@ dir="$E2E_WORK/files"
 rm -rf "$dir"
 mkdir -p "$dir"
 
-# expect_status WANT WHAT: the last command's status was WANT.
-expect_status() {
-    local got=$? want=$1
-    [ "$got" = "$want" ] || fail "$2: status $got, not $want; stderr: $(cat "$err")"
-}
 
 # The number of fields of a CSV line whose quoted fields hold no quote.
 csv_fields() { sed 's/"[^"]*"//g' <<<"$1" | awk -F, '{ print NF }'; }

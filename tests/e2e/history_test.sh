@@ -29,10 +29,6 @@ dir="$E2E_WORK/files"
 rm -rf "$dir"
 mkdir -p "$dir"
 
-expect_status() {
-    local got=$? want=$1
-    [ "$got" = "$want" ] || fail "$2: status $got, not $want; stderr: $(cat "$err")"
-}
 sql() { sqlite3 -batch "${2:-$HISTORY}" "$1"; }
 
 # junit FILE: the JUnit XML read back: "suites tests failures skipped" and, for each

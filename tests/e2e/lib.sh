@@ -94,6 +94,13 @@ fail() {
 
 pass() { echo "ok: $*"; }
 
+# expect_status WANT WHAT: the last command's status was WANT; else fails with WHAT and the
+# standard error the script kept in $err.
+expect_status() {
+    local got=$? want=$1
+    [ "$got" = "$want" ] || fail "$2: status $got, not $want; stderr: $(cat "$err")"
+}
+
 # start [columns rows]: zemtova in a fresh server; its exit status goes to $E2E_WORK/status.
 start() {
     local cols=${1:-80} rows=${2:-25}
