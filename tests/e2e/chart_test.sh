@@ -148,6 +148,9 @@ for i in 0 1 2; do
     [ "$(screen_text)" = "$table" ] || fail "${titles[$i]}: two entries' table changed"
     keys Down
 done
+# Down on the last screen goes round to the first: Escape only once it is up, as the
+# program drops a key typed before its screen reached the terminal.
+wait_for "${titles[0]}"
 pass "F3 in the two-computer form"
 
 keys Escape
