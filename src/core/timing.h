@@ -91,32 +91,28 @@ double MeasuredRun(RecentSpans& recent, Prepare& prepare, Work& work, bool burst
     return span;
 }
 
-// The gate's path for a work that is a function of its own, `work(on)`, and its
-// reference `idle(on)`, in one copy for both: a burst and its reference pass the same
-// instructions at the same addresses, and each of the two calls in it always goes to
-// the same function, the branch between them following the burst's loading of the
-// timer. The host's processor keeps what it learns of code by address. With a copy of
-// the path each, a burst and its reference came out a nanosecond or two longer than
-// usual for milliseconds at a time, each at its own moments; with one call through a
-// pointer to either function, the prediction of its target missed in one of them for
-// the first milliseconds of a process. A move less its reference is some 15 ns: either
-// put a whole test 8 to 20 % off. Neither inlined nor copied for a constant argument.
+// The gate's path for a work that is a function of its own, `fn(on)`: one copy for the
+// bursts and another for their references (`Burst`), each with a single call that always
+// goes to the same function, and nothing between gate on and gate off that depends on
+// which of the two it is. The host's processor keeps what it learns of code by address.
+// With one copy for both, a branch to the burst's or the reference's call inside the
+// gate was predicted worse for the one of them than for the other, in a state that
+// held for hundreds of milliseconds and came and went: every test through that copy
+// (all memory tests) read 10 to 25 % high or low at once, in about one process of
+// seven. With one call through a pointer to either function, the prediction of its
+// target missed in one of them for the first milliseconds of a process. A move less its
+// reference is some 15 ns: a few mispredictions put a whole test off. Neither inlined
+// nor copied for a constant argument.
 #if defined(__clang__)
 #define ZEMTOVA_ONE_COPY __attribute__((noinline))
 #else
 #define ZEMTOVA_ONE_COPY __attribute__((noinline, noclone))
 #endif
-template <typename Prepare, typename Arg>
-ZEMTOVA_ONE_COPY double MeasuredCall(RecentSpans& recent, Prepare& prepare,
-                                     void (*work)(const Arg&), void (*idle)(const Arg&),
-                                     const Arg& on, bool burst) {
-    auto call = [work, idle, &on, burst] {
-        if (burst)
-            work(on);
-        else
-            idle(on);
-    };
-    return MeasuredRun(recent, prepare, call, burst);
+template <bool Burst, typename Prepare, typename Arg>
+ZEMTOVA_ONE_COPY double MeasuredCall(RecentSpans& recent, Prepare& prepare, void (*fn)(const Arg&),
+                                     const Arg& on) {
+    auto call = [fn, &on] { fn(on); };
+    return MeasuredRun(recent, prepare, call, Burst);
 }
 #undef ZEMTOVA_ONE_COPY
 
@@ -169,13 +165,15 @@ BurstCount TimedBurst(BurstSeries& series, Prepare prepare, Work work, Idle idle
 }
 
 // The same for a work that is a function of its own, `work(on)`, whose reference is
-// `idle(on)`, a function alike but for the timed instructions: both run through one copy
-// of the gate's path (detail::MeasuredCall). `prepare` may change what `on` refers to.
+// `idle(on)`, a function alike but for the timed instructions: each runs through a copy
+// of the gate's path of its own (detail::MeasuredCall). `prepare` may change what `on`
+// refers to.
 template <typename Prepare, typename Arg>
 BurstCount TimedBurst(BurstSeries& series, Prepare prepare, void (*work)(const Arg&),
                       void (*idle)(const Arg&), const Arg& on) {
     return detail::SeriesBurst(series, [&](RecentSpans& recent, bool burst) {
-        return detail::MeasuredCall(recent, prepare, work, idle, on, burst);
+        return burst ? detail::MeasuredCall<true>(recent, prepare, work, on)
+                     : detail::MeasuredCall<false>(recent, prepare, idle, on);
     });
 }
 
