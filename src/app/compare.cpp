@@ -15,20 +15,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 using core::TestCatalogue;
 
-const core::TestGroup Groups[] = {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk,
-                                  core::TestGroup::BiosDos};
-
 bool RanTest(const RunFacts& f, core::TestId t) {
     return (f.groups & core::GroupBit(TestCatalogue[t].group)) != 0;
-}
-
-// A value in hundredths of its unit as the reports write it: in the unit.
-double Shown(double hundredths) { return InUnit(hundredths); }
-
-std::string Trimmed(std::string s) {
-    s.erase(0, s.find_first_not_of(' '));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
 }
 
 std::string ValueText(const TestComparison& t, double v) {
@@ -73,7 +61,7 @@ std::string TextReport(const Comparison& c) {
     out += "Now         " + RunLabel(c.now) + "\n";
     out += "Baseline    " + (c.hasBaseline ? RunLabel(c.baseline) : "none: " + c.why) + "\n";
     out += "Threshold   " + Number(c.threshold, "%g") + "% slower\n";
-    for (core::TestGroup g : Groups) {
+    for (core::TestGroup g : core::GroupOrder) {
         if (!(c.now.facts.groups & core::GroupBit(g))) continue;
         out += "\n" + std::string(core::GroupOf(g).title) + "\n";
         out += std::string(36, ' ') + Right("Baseline", 10) + Right("Now", 10) + Right("Ratio", 8) +
@@ -126,8 +114,8 @@ std::string CsvReport(const Comparison& c) {
                Quoted(GroupWord(test.group)) + "," + Quoted(core::UnitName(test.unit)) + ",";
         if (t.compared)
             out += Quoted(t.precise ? "precise" : "classic") + "," +
-                   Number(Shown(t.baseline), "%.17g") + "," + Number(Shown(t.now), "%.17g") + "," +
-                   Number(t.ratio, "%.17g") + "," + (t.regression ? "1" : "0");
+                   Number(InUnit(t.baseline), "%.17g") + "," + Number(InUnit(t.now), "%.17g") +
+                   "," + Number(t.ratio, "%.17g") + "," + (t.regression ? "1" : "0");
         else
             out += ",,,,";
         out += "\r\n";
@@ -154,8 +142,8 @@ std::string JsonReport(const Comparison& c) {
                          {"group", GroupWord(test.group)},
                          {"unit", core::UnitName(test.unit)},
                          {"scale", t.precise ? "precise" : "classic"},
-                         {"baseline", Shown(t.baseline)},
-                         {"now", Shown(t.now)},
+                         {"baseline", InUnit(t.baseline)},
+                         {"now", InUnit(t.now)},
                          {"ratio", t.ratio},
                          {"regression", t.regression}});
     }
@@ -268,7 +256,7 @@ std::string JunitReport(const RunFacts& f, const ReportedComputer& run,
     double total = 0;
     // JUnit's timestamp has no zone; the date is UTC.
     const std::string timestamp = f.date.empty() ? "" : f.date.substr(0, f.date.size() - 1);
-    for (core::TestGroup g : Groups) {
+    for (core::TestGroup g : core::GroupOrder) {
         if (!(f.groups & core::GroupBit(g))) continue;
         const core::GroupInfo& group = core::GroupOf(g);
         std::vector<Case> cases;

@@ -437,8 +437,7 @@ void MeasureGroups(core::Run& run, uint16_t groups, bool withTerminal, Progress 
     core::ReadMachineFacts();
     const int count = TestsIn(groups);
     int place = 0;
-    for (core::TestGroup g :
-         {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk, core::TestGroup::BiosDos}) {
+    for (core::TestGroup g : core::GroupOrder) {
         if (!(groups & core::GroupBit(g))) continue;
         MeasureGroup(run, g, withTerminal, progress, place, count);
         const core::GroupInfo& info = core::GroupOf(g);

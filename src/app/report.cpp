@@ -22,21 +22,12 @@ namespace {
 using Json = nlohmann::ordered_json;
 using core::TestCatalogue;
 
-const core::TestGroup Groups[] = {core::TestGroup::ProcessorMemory, core::TestGroup::FixedDisk,
-                                  core::TestGroup::BiosDos};
-
 std::string ProcessorName(uint16_t code) {
     return code < core::ProcessorTypeCount ? core::ProcessorNames[code] : "";
 }
 
 std::string CoprocessorName(uint16_t code) {
     return code < core::CoprocessorTypeCount ? core::CoprocessorNames[code] : "";
-}
-
-std::string Trimmed(std::string s) {
-    s.erase(0, s.find_first_not_of(' '));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
 }
 
 // The index of a test's result against a reference: of the precise time where there is
@@ -181,7 +172,7 @@ std::string TextRunReport(const RunFacts& f, const ReportedComputer& c) {
     if (rounds > 1)
         out += "Rounds      " + std::to_string(rounds) +
                ": each test's median, \xC2\xB1 its farthest round from it\n";
-    for (core::TestGroup g : Groups)
+    for (core::TestGroup g : core::GroupOrder)
         if (f.groups & core::GroupBit(g)) AppendGroupTable(out, g, c);
     return out;
 }
@@ -193,7 +184,7 @@ std::string TextListReport(const std::string& file, const std::vector<ReportedCo
     for (const ReportedComputer& c : cs) {
         out += "\n" + std::to_string(++number) + ". " + ShownName(c.record) + " (" +
                IdentifiedText(c.record) + ")\n";
-        for (core::TestGroup g : Groups) AppendGroupTable(out, g, c);
+        for (core::TestGroup g : core::GroupOrder) AppendGroupTable(out, g, c);
     }
     return out;
 }
@@ -254,7 +245,7 @@ Json IndexesOf(uint32_t v, double p, const core::TestInfo& test, bool precise) {
 
 Json TestsOf(const ReportedComputer& c, uint16_t groups) {
     Json tests = Json::array();
-    for (core::TestGroup g : Groups) {
+    for (core::TestGroup g : core::GroupOrder) {
         if (!(groups & core::GroupBit(g))) continue;
         const core::GroupInfo& group = core::GroupOf(g);
         for (core::TestId t = group.first; t <= group.last; ++t) {
@@ -311,7 +302,7 @@ Json RunJson(const RunFacts& f, const ReportedComputer& c) {
     }
     j["name"] = c.named ? Json(ShownName(c.record)) : Json(nullptr);
     Json groups = Json::array();
-    for (core::TestGroup g : Groups)
+    for (core::TestGroup g : core::GroupOrder)
         if (f.groups & core::GroupBit(g)) groups.push_back(GroupWord(g));
     j["groups"] = groups;
     const bool facts = f.source != FromResultFile;
@@ -369,7 +360,7 @@ const char* GroupWord(core::TestGroup g) {
 
 std::string GroupsText(uint16_t groups) {
     std::string out;
-    for (core::TestGroup g : Groups)
+    for (core::TestGroup g : core::GroupOrder)
         if (groups & core::GroupBit(g)) out += (out.empty() ? "" : ",") + std::string(GroupWord(g));
     return out;
 }
@@ -381,7 +372,7 @@ uint16_t GroupsOfText(const std::string& text) {
         const size_t comma = std::min(text.find(',', at), text.size());
         const std::string word = text.substr(at, comma - at);
         bool known = false;
-        for (core::TestGroup g : Groups)
+        for (core::TestGroup g : core::GroupOrder)
             if (word == GroupWord(g)) groups |= core::GroupBit(g), known = true;
         if (!known) return 0;
         at = comma + 1;
@@ -396,6 +387,12 @@ double UnitSeconds(core::TestUnit u) {
         case core::TestUnit::Microseconds: return 1e-6;
     }
     return 1;
+}
+
+std::string Trimmed(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
 }
 
 std::string ShownName(const results::ResultEntry& record) {

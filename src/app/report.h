@@ -57,6 +57,8 @@ double InUnit(double hundredths);
 // The other way: a value in the unit back in hundredths, the same way, and such that
 // InUnit gives that value again.
 double InHundredths(double inUnit);
+// A figure or name as the reports write it: without the blanks the screens pad it with.
+std::string Trimmed(std::string s);
 
 // The words --run takes for the groups ("processor", "disk", "output"), and the groups of
 // such a comma list (0 for a word that is none).

@@ -65,6 +65,9 @@ struct GroupInfo {
     const char* title;
 };
 const GroupInfo& GroupOf(TestGroup g);
+// The groups in the order they are run, shown and reported.
+constexpr TestGroup GroupOrder[] = {TestGroup::ProcessorMemory, TestGroup::FixedDisk,
+                                    TestGroup::BiosDos};
 
 // " s ", " ms" or " µs" in code page 437.
 const char* UnitText(TestUnit u);
