@@ -80,13 +80,6 @@ int WriteOut(const Outcome& o) {
     return status;
 }
 
-Outcome Failed(const std::string& message, int status = 1) {
-    Outcome o;
-    o.status = status;
-    o.err = "zemtova: " + message + "\n";
-    return o;
-}
-
 // ---- the machine without a screen ----
 
 // The engine ended the program, or asked for a key: a run without a keyboard cannot go
@@ -400,6 +393,13 @@ bool InTable(const results::EntryTable& table, const ReportedComputer& c) {
 }
 
 }  // namespace
+
+Outcome Failed(const std::string& message, int status) {
+    Outcome o;
+    o.status = status;
+    o.err = "zemtova: " + message + "\n";
+    return o;
+}
 
 std::string NowUtc() {
     const std::time_t now = std::time(nullptr);

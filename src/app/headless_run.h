@@ -34,6 +34,8 @@ struct Outcome {
     int status = 0;
     std::string out, err;
 };
+// A command that failed: "zemtova: MESSAGE" on standard error, and the status.
+Outcome Failed(const std::string& message, int status = 1);
 
 // The parts, on a machine already booted (the host's, or the test machine).
 

@@ -28,13 +28,6 @@ struct KeptSession {
 };
 KeptSession Kept;
 
-Outcome Failed(const std::string& message, int status = 1) {
-    Outcome o;
-    o.status = status;
-    o.err = "zemtova: " + message + "\n";
-    return o;
-}
-
 std::string ThisHostName() {
     char host[256] = "";
     gethostname(host, sizeof host - 1);
